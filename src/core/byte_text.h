@@ -1,0 +1,19 @@
+// Byte text: the two operations that search and cut every page, 1-based and byte-exact.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace twticker {
+
+// 1-based position of the first byte of the first occurrence of `marker` in `text`;
+// 0 when the marker is missing, the text is empty or the marker is empty.
+std::size_t find(std::string_view marker, std::string_view text);
+
+// Bytes start .. start + count - 1 of `text` (1-based), stopping at the end of the text.
+// Empty when the text is shorter than `start` bytes or `count` < 1; a start below 1 counts as 1
+// without shortening the count.
+std::string cut(std::string_view text, long long start, long long count);
+
+}  // namespace twticker

@@ -1,0 +1,26 @@
+// Quote page extraction: from a page body (raw Big5 bytes) to one quote line and the update time.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace twticker {
+
+inline constexpr std::string_view kUpdateTimePrefix = "Update TIME:  ";
+
+// What the label writes of one extraction receive, in the order they happen.
+struct QuoteExtraction {
+  // The update-time text for Label9 ("Update TIME:  " + 5 bytes); set only when asked for.
+  std::optional<std::string> updateTime;
+  std::string name;    // replaces the label's text: name piece + two spaces
+  std::string price;   // appended: price piece
+  std::string change;  // appended: two spaces + change piece
+};
+
+QuoteExtraction extractQuote(std::string_view body, bool withUpdateTime);
+
+// The quote line the three label writes leave behind: name + price + change.
+std::string quoteLine(const QuoteExtraction& extraction);
+
+}  // namespace twticker

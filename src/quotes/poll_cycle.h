@@ -1,0 +1,63 @@
+// The one poll cycle of the six quote slots and the market index poller, driven by their table.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "core/profile.h"
+#include "platform/http_client.h"
+#include "platform/interval_timer.h"
+#include "quotes/text_element.h"
+
+namespace twticker {
+
+enum class PollerKind { Quote, Index };
+
+// The fixed part of one poller: what its tick sets and what it cuts.
+struct PollerSpec {
+  int period;         // ms, set on the poller's own timer at every tick
+  PollerKind kind;
+  bool updateTime;    // quote slots 1 and 6 also write the update-time text
+};
+
+// Pollers 1..6 are the quote slots (5 is the query slot), 7 the market index.
+inline constexpr int kPollerCount = 7;
+inline constexpr std::array<PollerSpec, kPollerCount> kPollerSpecs{{
+    {20000, PollerKind::Quote, true},
+    {20100, PollerKind::Quote, false},
+    {20200, PollerKind::Quote, false},
+    {20300, PollerKind::Quote, false},
+    {20000, PollerKind::Quote, false},
+    {20400, PollerKind::Quote, true},
+    {50000, PollerKind::Index, false},
+}};
+
+// The window's elements one poller works with. `code` is null for the market index.
+struct PollerParts {
+  IntervalTimer* timer = nullptr;
+  HttpClient* client = nullptr;
+  TextElement* label = nullptr;
+  const TextElement* code = nullptr;
+};
+
+class PollCycle {
+ public:
+  // `updateTime` is Label9, `caption` the window caption the index text is copied into.
+  PollCycle(TextElement& updateTime, TextElement& caption, std::optional<ServerAddress> server);
+
+  void setParts(int poller, const PollerParts& parts);  // poller 1..7
+
+  // One tick of poller 1..7: interval, empty label, fetch, cut and write. Throws FetchError.
+  void tick(int poller);
+
+ private:
+  void writeQuote(const PollerSpec& spec, TextElement& label, const QByteArray& body);
+  void writeIndex(TextElement& label, const QByteArray& body);
+
+  TextElement& m_updateTime;
+  TextElement& m_caption;
+  std::optional<ServerAddress> m_server;
+  std::array<PollerParts, kPollerCount> m_parts{};
+};
+
+}  // namespace twticker
