@@ -1,0 +1,21 @@
+// Byte text: find and cut, 1-based and byte-exact, as every page is searched and cut.
+#include "core/byte_text.h"
+
+namespace twticker {
+
+std::size_t find(std::string_view marker, std::string_view text) {
+  if (marker.empty() || text.empty()) return 0;
+  const std::size_t at = text.find(marker);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+std::string cut(std::string_view text, long long start, long long count) {
+  if (count < 1) return {};
+  // A start below 1 counts as 1; the count is not shortened on that account.
+  if (start < 1) start = 1;
+  const auto first = static_cast<unsigned long long>(start);
+  if (text.size() < first) return {};
+  return std::string(text.substr(first - 1, static_cast<unsigned long long>(count)));
+}
+
+}  // namespace twticker
