@@ -1,0 +1,39 @@
+// Number and text formats of the quote pages: prices, change cells, volumes, escaped text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "quote-sim/ticks.h"
+
+namespace twticker::sim {
+
+// "1,234,567.89" style: `decimals` of 0 or 2, thousands grouped when `grouped`.
+std::string decimal(Cents value, int decimals, bool grouped = false);
+
+// A price as local quote pages print it: two decimals below 1000, whole from 1000 on (the tick
+// there is 5, so nothing is lost).
+std::string priceText(Cents price);
+
+// Big5 signs of the change cell: "△" for a rise, "▽" for a fall; "－" for an empty ask.
+inline constexpr std::string_view kRiseSign = "\xA1\xB5";
+inline constexpr std::string_view kFallSign = "\xA1\xBE";
+inline constexpr std::string_view kNoPrice = "\xA1\xD0";
+
+// The Big5 text of a quote page's change cell: the sign, then the amount with two decimals;
+// an unchanged price is "0.00" with no sign. Blanks pad the amount to five bytes and
+// the cell to seven, so the ticker's seven-byte cut ends inside the cell.
+std::string changeCellText(Cents price, Cents reference);
+
+// Font colour of the change cell: red for a rise, green for a fall, black when unchanged.
+std::string_view changeColour(Cents price, Cents reference);
+
+// An index movement for the home page's change cell: two decimals, blanks up to five bytes.
+std::string indexChangeText(Cents value, Cents reference);
+
+// A requested code as it may be echoed in a page: letters, digits, "-", "." and "_" only, at
+// most 16 bytes; everything else is dropped.
+std::string echoableCode(std::string_view code);
+
+}  // namespace twticker::sim

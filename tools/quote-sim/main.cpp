@@ -1,0 +1,94 @@
+// quote-sim: the demo quote site that twticker's run command starts beside the ticker.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <random>
+
+#include "quote-sim/market.h"
+#include "quote-sim/options.h"
+#include "quote-sim/page_templates.h"
+#include "quote-sim/server.h"
+#include "quote-sim/site.h"
+
+namespace {
+
+using namespace twticker::sim;
+
+// The day has been going for a while when the first page is asked for.
+constexpr int kOpeningSteps = 150;
+// A long quiet spell is not walked off step by step on one request.
+constexpr long long kMaxCatchUp = 1000;
+
+int g_stopWrite = -1;
+
+extern "C" void onStopSignal(int) {
+  const char byte = 's';
+  [[maybe_unused]] const ssize_t n = write(g_stopWrite, &byte, 1);
+}
+
+// Returns the read end of a pipe that becomes readable on SIGINT or SIGTERM.
+int stopOnSignals() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe2 failed");
+  g_stopWrite = fds[1];
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+  return fds[0];
+}
+
+int serve(const Options& options) {
+  const int stopFd = stopOnSignals();
+  const std::uint64_t seed = options.seed.value_or(std::random_device{}());
+  Market market(seed);
+  market.step(kOpeningSteps);
+  pageTemplates();  // a text without a Big5 form fails here, not at the first request
+  const auto start = std::chrono::steady_clock::now();
+  long long stepsDone = 0;
+  auto handler = [&](const Request& request) {
+    const long long due = (std::chrono::steady_clock::now() - start) / options.step;
+    market.step(static_cast<int>(std::min(due - stepsDone, kMaxCatchUp)));
+    stepsDone = due;
+    return answer(request, market, taipeiTimeOfDay(std::time(nullptr)));
+  };
+  auto logger = [](std::string_view line) {
+    std::fprintf(stderr, "quote-sim: %.*s\n", static_cast<int>(line.size()), line.data());
+  };
+  ServerOptions serverOptions;
+  serverOptions.bindAddress = options.bindAddress;
+  serverOptions.port = options.port;
+  Server server(serverOptions, handler, logger);
+  std::fprintf(stderr, "quote-sim: listening on %s:%u, seed %llu\n", options.bindAddress.c_str(),
+               server.port(), static_cast<unsigned long long>(seed));
+  std::printf("port %u\n", server.port());
+  std::fflush(stdout);
+  server.run(stopFd);
+  std::fprintf(stderr, "quote-sim: stopped\n");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "quote-sim: %s\n%s", parsed.error.c_str(), kUsage);
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  try {
+    return serve(parsed.options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quote-sim: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,36 @@
+// The pages' HTML templates: written in UTF-8, converted to Big5 once, filled per request.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace twticker::sim {
+
+struct PageTemplates {
+  std::string quote;     // one stock's quote page
+  std::string unknown;   // "查無此股票資料"
+  std::string notFound;  // any other path
+  std::string home;      // the home page around its rows
+  std::string indexRow;  // one index of the home page
+  std::string stockRow;  // one stock of the home page's list
+  // Page titles (the site's name follows them).
+  std::string quoteTitle;  // after the stock's name and code: " 個股報價"
+  std::string unknownTitle;
+  std::string notFoundTitle;
+  std::string homeTitle;
+};
+
+// The Big5 templates, converted on first use; throws std::runtime_error when one has a
+// character without a Big5 form.
+const PageTemplates& pageTemplates();
+
+using Fields = std::initializer_list<std::pair<std::string_view, std::string_view>>;
+
+// The template with every "$key$" replaced by its value's bytes. '$' is no Big5 byte, so
+// Chinese text in the template never looks like a field. Throws std::logic_error for a key
+// without a value.
+std::string fill(std::string_view big5Template, Fields fields);
+
+}  // namespace twticker::sim

@@ -1,0 +1,188 @@
+// The simulator's HTTP/1.0 server: non-blocking sockets on one thread, driven by poll().
+#include "quote-sim/server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+namespace twticker::sim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const std::string& what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+std::string peerName(const sockaddr_in& address) {
+  char text[INET_ADDRSTRLEN] = "?";
+  inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
+  return std::string(text) + ":" + std::to_string(ntohs(address.sin_port));
+}
+
+}  // namespace
+
+struct Server::Connection {
+  enum class State { Reading, Writing, Lingering, Closed };
+  int fd = -1;
+  std::string peer;
+  State state = State::Reading;
+  Clock::time_point deadline;
+  std::string received;
+  std::string outgoing;
+  std::size_t sent = 0;
+};
+
+Server::Server(const ServerOptions& options, Handler handler, Logger logger)
+    : m_options(options), m_handler(std::move(handler)), m_logger(std::move(logger)) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(options.port);
+  if (inet_pton(AF_INET, options.bindAddress.c_str(), &address.sin_addr) != 1) {
+    errno = EINVAL;
+    fail("not an IPv4 address: " + options.bindAddress);
+  }
+  m_listenFd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (m_listenFd < 0) fail("socket");
+  const int on = 1;
+  setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  if (bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(m_listenFd, 64) != 0) {
+    const int error = errno;
+    close(m_listenFd);
+    errno = error;
+    fail("cannot listen on " + options.bindAddress + ":" + std::to_string(options.port));
+  }
+  socklen_t length = sizeof address;
+  getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length);
+  m_port = ntohs(address.sin_port);
+}
+
+Server::~Server() {
+  for (Connection& c : m_connections) close(c.fd);
+  if (m_listenFd >= 0) close(m_listenFd);
+}
+
+void Server::run(int stopFd) {
+  std::vector<pollfd> fds;
+  for (;;) {
+    fds.assign({{stopFd, POLLIN, 0}, {m_listenFd, POLLIN, 0}});
+    if (m_connections.size() >= m_options.maxConnections) fds[1].events = 0;
+    Clock::time_point next = Clock::time_point::max();
+    for (const Connection& c : m_connections) {
+      fds.push_back(
+          {c.fd, static_cast<short>(c.state == Connection::State::Writing ? POLLOUT : POLLIN), 0});
+      next = std::min(next, c.deadline);
+    }
+    int timeout = -1;
+    if (next != Clock::time_point::max()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
+      timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+    }
+    if (poll(fds.data(), fds.size(), timeout) < 0) {
+      if (errno == EINTR) continue;
+      fail("poll");
+    }
+    if (fds[0].revents != 0) break;
+    // Connections accepted below come after the ones polled, so the indices still match.
+    const std::size_t polled = m_connections.size();
+    if (fds[1].revents & POLLIN) acceptAll();
+    const Clock::time_point now = Clock::now();
+    for (std::size_t i = 0; i < polled; ++i) {
+      Connection& c = m_connections[i];
+      const short events = fds[i + 2].revents;
+      if (events & (POLLIN | POLLHUP | POLLERR)) onReadable(c);
+      if (c.state == Connection::State::Writing && (events & (POLLOUT | POLLERR))) onWritable(c);
+      if (c.state != Connection::State::Closed && now >= c.deadline) {
+        if (c.state == Connection::State::Reading) {
+          m_logger(c.peer + " - no request within the time limit, dropped");
+        }
+        close(c.fd);
+        c.state = Connection::State::Closed;
+      }
+    }
+    std::erase_if(m_connections,
+                  [](const Connection& c) { return c.state == Connection::State::Closed; });
+  }
+}
+
+void Server::acceptAll() {
+  while (m_connections.size() < m_options.maxConnections) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    const int fd = accept4(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length,
+                           SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;  // EAGAIN, or a connection that went away before it was taken
+    Connection c;
+    c.fd = fd;
+    c.peer = peerName(address);
+    c.deadline = Clock::now() + m_options.requestLimit;
+    m_connections.push_back(std::move(c));
+  }
+}
+
+void Server::onReadable(Connection& c) {
+  char buffer[4096];
+  const ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+  if (n <= 0) {
+    // The client went away (or, lingering, has read the answer and closed).
+    if (c.state != Connection::State::Writing) {
+      close(c.fd);
+      c.state = Connection::State::Closed;
+    }
+    return;
+  }
+  if (c.state != Connection::State::Reading) return;  // anything after the head is ignored
+  c.received.append(buffer, static_cast<std::size_t>(n));
+  answer(c);
+}
+
+void Server::answer(Connection& c) {
+  const ParsedHead head = parseHead(c.received);
+  if (head.state == HeadState::Incomplete && c.received.size() <= m_options.maxHeadBytes) return;
+  Response response;
+  if (head.state == HeadState::Complete) {
+    try {
+      response = m_handler(head.request);
+    } catch (const std::exception& e) {
+      m_logger(c.peer + " - " + e.what());
+      response = Response{500, "<html><body>Internal Server Error</body></html>\n", true};
+    }
+  } else {
+    response = Response{400, "<html><body>Bad Request</body></html>\n", true};
+  }
+  m_logger(c.peer + " \"" + printableFirstLine(c.received) + "\" " +
+           std::to_string(response.status) + " " + std::to_string(response.body.size()));
+  c.outgoing = responseBytes(response);
+  c.state = Connection::State::Writing;
+  c.deadline = Clock::now() + m_options.requestLimit;
+  onWritable(c);
+}
+
+void Server::onWritable(Connection& c) {
+  while (c.sent < c.outgoing.size()) {
+    const ssize_t n =
+        send(c.fd, c.outgoing.data() + c.sent, c.outgoing.size() - c.sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return;
+    if (n < 0) {
+      close(c.fd);
+      c.state = Connection::State::Closed;
+      return;
+    }
+    c.sent += static_cast<std::size_t>(n);
+  }
+  // HTTP/1.0: the end of the connection ends the answer.
+  shutdown(c.fd, SHUT_WR);
+  c.state = Connection::State::Lingering;
+  c.deadline = Clock::now() + m_options.lingerLimit;
+}
+
+}  // namespace twticker::sim

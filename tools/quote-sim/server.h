@@ -1,0 +1,59 @@
+// The simulator's HTTP/1.0 server: one thread, poll(), one request per connection.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quote-sim/http.h"
+
+namespace twticker::sim {
+
+struct ServerOptions {
+  std::string bindAddress = "127.0.0.1";  // IPv4
+  std::uint16_t port = 0;                 // 0: the system picks a free one
+  // A connection that has not sent a whole request head by then is dropped.
+  std::chrono::milliseconds requestLimit{10000};
+  // After the answer the server stops sending and reads until the client closes, at most this
+  // long, so that a close never cuts the answer short with a reset.
+  std::chrono::milliseconds lingerLimit{2000};
+  std::size_t maxHeadBytes = 8192;
+  std::size_t maxConnections = 64;
+};
+
+using Handler = std::function<Response(const Request&)>;
+// One line per request: peer, request line, status and body length.
+using Logger = std::function<void(std::string_view line)>;
+
+class Server {
+ public:
+  // Binds and listens; throws std::system_error when it cannot.
+  Server(const ServerOptions& options, Handler handler, Logger logger);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  std::uint16_t port() const { return m_port; }
+
+  // Serves until `stopFd` becomes readable (or reaches its end); then closes every connection.
+  void run(int stopFd);
+
+ private:
+  struct Connection;
+  void acceptAll();
+  void onReadable(Connection& c);
+  void onWritable(Connection& c);
+  void answer(Connection& c);
+
+  ServerOptions m_options;
+  Handler m_handler;
+  Logger m_logger;
+  int m_listenFd = -1;
+  std::uint16_t m_port = 0;
+  std::vector<Connection> m_connections;
+};
+
+}  // namespace twticker::sim

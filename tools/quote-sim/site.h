@@ -1,0 +1,22 @@
+// The simulated quote site: which page answers which request.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "quote-sim/http.h"
+#include "quote-sim/market.h"
+
+namespace twticker::sim {
+
+inline constexpr std::string_view kQuotePath = "/q/q";
+
+// "/" is the home page, "/q/q?s=CODE" a quote page (a code the market does not know gets the
+// site's "no such stock" page), anything else the not-found page. GET and HEAD only.
+Response answer(const Request& request, const Market& market, std::string_view timeOfDay);
+
+// "HH:MM" in Taipei (UTC+8, no daylight saving time) at the given moment.
+std::string taipeiTimeOfDay(std::time_t moment);
+
+}  // namespace twticker::sim
