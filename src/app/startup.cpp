@@ -1,0 +1,72 @@
+// Start-up of the program: application title and icon, the window's options, its first showing.
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QWindow>
+
+#include "core/profile.h"
+#include "core/texts.h"
+#include "platform/handler_guard.h"
+
+// The icon's resource lives in this library: registered by hand, since nothing else refers to it.
+static void registerIconResource() { Q_INIT_RESOURCE(twticker); }
+
+namespace twticker {
+
+namespace {
+
+// Activates the window at its first exposure, then goes.
+class FirstExposure : public QObject {
+ public:
+  FirstExposure(QWindow& handle, QWidget& window) : QObject(&handle), m_window(window) {
+    handle.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* handle = qobject_cast<QWindow*>(watched);
+    if (event->type() == QEvent::Expose && handle != nullptr && handle->isExposed()) {
+      handle->removeEventFilter(this);
+      m_window.activateWindow();
+      deleteLater();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget& m_window;
+};
+
+}  // namespace
+
+QString executablePath() { return QCoreApplication::applicationFilePath(); }
+
+void prepareApplication(QApplication& app, const QString& executable) {
+  const std::string path = executable.toStdString();
+  const QString title = QString::fromStdString(applicationTitle(path));
+  // The application's name only: a display name would be appended to every caption on X11.
+  QApplication::setApplicationName(title);
+  setApplicationTitle(title);
+  registerIconResource();
+  QIcon icon;
+  for (const char* size : {"16", "32", "64"}) {
+    icon.addFile(QStringLiteral(":/MAINICON/%1.png").arg(QLatin1String(size)));
+  }
+  QApplication::setWindowIcon(icon);
+  app.setQuitOnLastWindowClosed(false);
+}
+
+Form1Options formOptionsFor(const QString& executable) {
+  Form1Options options;
+  options.settingsPath = settingsPathFor(executable.toStdString());
+  return options;
+}
+
+void showFirst(Form1& window) {
+  window.show();
+  if (QWindow* handle = window.windowHandle()) new FirstExposure(*handle, window);
+}
+
+}  // namespace twticker

@@ -1,0 +1,26 @@
+// Start-up of the program: application title and icon, the window's options, its first showing.
+#pragma once
+
+#include <QString>
+
+#include "ui/form1.h"
+
+class QApplication;
+
+namespace twticker {
+
+// The executable's full path, symbolic links resolved.
+QString executablePath();
+
+// The application title from the executable's name, as the application's name and the caption of
+// every error box; the icon MAINICON; closing the window leaves the ending to the window itself.
+void prepareApplication(QApplication& app, const QString& executable);
+
+// set.ini beside the executable.
+Form1Options formOptionsFor(const QString& executable);
+
+// Shows the window and, once it is on screen, activates it: with no window manager to do so, the
+// first focus would otherwise never land.
+void showFirst(Form1& window);
+
+}  // namespace twticker

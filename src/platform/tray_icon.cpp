@@ -1,0 +1,53 @@
+// The tray presence: the application icon in the notification area, minimise to it and double
+// click to come back.
+#include "platform/tray_icon.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+namespace twticker {
+
+TrayIcon::TrayIcon(QWidget& window, const QIcon& icon) : m_window(window), m_icon(icon) {
+  connect(&m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::iconActivated);
+  m_window.installEventFilter(this);
+  // Shown even with no notification area yet: Qt embeds the icon as soon as a tray host comes up.
+  m_icon.show();
+}
+
+TrayIcon::~TrayIcon() {
+  m_window.removeEventFilter(this);
+  m_icon.hide();
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
+  // Minimised to the tray only while there is a tray to come back from: Linux desktops may have
+  // no notification area, and a window hidden without one could never be brought back. Without
+  // a tray, minimising works as the desktop does it.
+  if (watched == &m_window && event->type() == QEvent::WindowStateChange &&
+      m_window.isMinimized() && m_trayAvailable()) {
+    // Hidden once the state change has been handled, so the desktop sees the minimise complete.
+    QTimer::singleShot(0, this, &TrayIcon::hideMinimised);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TrayIcon::hideMinimised() {
+  // Hiding also takes the window's taskbar button away.
+  if (m_window.isMinimized()) m_window.hide();
+}
+
+void TrayIcon::iconActivated(QSystemTrayIcon::ActivationReason reason) {
+  // A double click arrives as Trigger and then DoubleClick: only the second one restores; single,
+  // right and middle clicks do nothing.
+  if (reason == QSystemTrayIcon::DoubleClick) restore();
+}
+
+void TrayIcon::restore() {
+  // Back at its former place and size, with its taskbar button, in front.
+  m_window.showNormal();
+  m_window.raise();
+  m_window.activateWindow();
+}
+
+}  // namespace twticker

@@ -1,0 +1,48 @@
+// Start-up: the application title from the executable's name, the icon, set.ini beside the
+// executable, and the first showing of the window.
+#include "app/startup.h"
+
+#include "form_fixture.h"
+
+namespace twticker::test {
+namespace {
+
+class Startup : public FormTest {
+ protected:
+  void TearDown() override {
+    QApplication::setApplicationName(QString());
+    QApplication::setWindowIcon(QIcon());
+    setApplicationTitle(QString());
+    qApp->setQuitOnLastWindowClosed(false);
+  }
+};
+
+TEST_F(Startup, TitleComesFromTheExecutablesName) {
+  qApp->setQuitOnLastWindowClosed(true);
+  prepareApplication(*qApp, QStringLiteral("/opt/Tick/TwTicker.Release.bin"));
+  EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Twticker"));
+  EXPECT_EQ(applicationTitleText(), QStringLiteral("Twticker"));
+  // No display name: it would be appended to every caption.
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Twticker"));
+  EXPECT_FALSE(qApp->quitOnLastWindowClosed());
+  // MAINICON, in the sizes drawn for it.
+  const QIcon icon = QApplication::windowIcon();
+  EXPECT_EQ(icon.availableSizes(), QList<QSize>({{16, 16}, {32, 32}, {64, 64}}));
+  EXPECT_FALSE(icon.pixmap(64, 64).isNull());
+}
+
+TEST_F(Startup, SetIniIsTheOneBesideTheExecutable) {
+  EXPECT_EQ(formOptionsFor(QStringLiteral("/opt/tick/twticker")).settingsPath, "/opt/tick/set.ini");
+}
+
+TEST_F(Startup, FirstShowingActivatesTheWindowOnceItIsOnScreen) {
+  auto form = makeForm(nullptr);
+  stopPollers(*form);
+  showFirst(*form);
+  EXPECT_TRUE(form->isVisible());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Button1"));
+}
+
+}  // namespace
+}  // namespace twticker::test
