@@ -17,6 +17,10 @@ using ErrorReporter = std::function<void(const QString& caption, const std::stri
 // Replaces the report (tests install a recorder); an empty function restores the box.
 void setErrorReporter(ErrorReporter reporter);
 
+// The caption of every error box; while none is set, the application name is used.
+void setApplicationTitle(const QString& title);
+QString applicationTitleText();
+
 // Reports `message` (raw bytes) through the current reporter, with the full-stop rule.
 void reportError(std::string_view message);
 
@@ -27,6 +31,10 @@ int handlersInProgress();
 // every handler in progress (and the fetch it waits on) runs to its end first.
 void requestApplicationEnd();
 bool applicationEndRequested();
+
+// Forgets an end request once its loop has ended, so that a later loop in the same process (as in
+// tests) runs until it is asked to end again.
+void resetApplicationEnd();
 
 // Runs `handler`; whatever escapes it goes to the error report. Never lets an exception unwind
 // into the event loop.

@@ -29,6 +29,10 @@ struct ResolvedAddress {
 using Resolver = std::function<void(const std::string& host,
                                     std::function<void(std::vector<ResolvedAddress>)> done)>;
 
+// The default: a numeric address at once (no name service is asked), a name through getaddrinfo
+// on a worker thread. The answer comes back through the event loop of the application's thread.
+Resolver systemResolver();
+
 class HttpClient : public QObject {
   Q_OBJECT
  public:
