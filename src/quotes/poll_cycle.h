@@ -15,9 +15,9 @@ enum class PollerKind { Quote, Index };
 
 // The fixed part of one poller: what its tick sets and what it cuts.
 struct PollerSpec {
-  int period;         // ms, set on the poller's own timer at every tick
+  int period;  // ms, set on the poller's own timer at every tick
   PollerKind kind;
-  bool updateTime;    // quote slots 1 and 6 also write the update-time text
+  bool updateTime;  // quote slots 1 and 6 also write the update-time text
 };
 
 // Pollers 1..6 are the quote slots (5 is the query slot), 7 the market index.

@@ -1,0 +1,71 @@
+// The one poll cycle: re-arm, empty the label, fetch, and cut the page into the window's texts.
+#include "quotes/poll_cycle.h"
+
+#include <string>
+#include <string_view>
+
+#include "core/index_text.h"
+#include "core/quote_page.h"
+#include "core/url.h"
+
+namespace twticker {
+
+namespace {
+
+QByteArray bytes(const std::string& text) {
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string_view view(const QByteArray& text) {
+  return {text.constData(), static_cast<std::size_t>(text.size())};
+}
+
+}  // namespace
+
+PollCycle::PollCycle(TextElement& updateTime, TextElement& caption,
+                     std::optional<ServerAddress> server)
+    : m_updateTime(updateTime), m_caption(caption), m_server(std::move(server)) {}
+
+void PollCycle::setParts(int poller, const PollerParts& parts) { m_parts.at(poller - 1) = parts; }
+
+void PollCycle::tick(int poller) {
+  const PollerSpec& spec = kPollerSpecs.at(poller - 1);
+  const PollerParts& parts = m_parts.at(poller - 1);
+
+  // First, so the timer stays armed whatever follows.
+  parts.timer->setInterval(spec.period);
+  // The previous fetch of this poller is still waiting further down the stack: leave it alone,
+  // it writes its own line when it returns.
+  if (parts.client->busy()) return;
+
+  parts.label->setText({});
+  const std::string path = spec.kind == PollerKind::Quote ? quotePagePath(view(parts.code->text()))
+                                                          : std::string(kHomePath);
+  // Without a configured host every fetch fails as an unknown address would.
+  const ServerAddress server = m_server.value_or(ServerAddress{});
+  parts.client->get(server.host, server.port, path);
+  if (parts.client->bytesReceived() == 0) return;
+
+  // From here on nothing dispatches events until the texts are written.
+  if (spec.kind == PollerKind::Quote) {
+    writeQuote(spec, *parts.label, parts.client->body());
+  } else {
+    writeIndex(*parts.label, parts.client->body());
+  }
+}
+
+void PollCycle::writeQuote(const PollerSpec& spec, TextElement& label, const QByteArray& body) {
+  const QuoteExtraction line = extractQuote(view(body), spec.updateTime);
+  if (line.updateTime) m_updateTime.setText(bytes(*line.updateTime));
+  // The name replaces whatever the label held; price and change are appended to it.
+  label.setText(bytes(line.name));
+  label.setText(label.text() + bytes(line.price));
+  label.setText(label.text() + bytes(line.change));
+}
+
+void PollCycle::writeIndex(TextElement& label, const QByteArray& body) {
+  label.setText(bytes(indexText(view(body))));
+  m_caption.setText(label.text());
+}
+
+}  // namespace twticker

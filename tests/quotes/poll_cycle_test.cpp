@@ -1,0 +1,272 @@
+// The poll cycle against a scripted quote server: what each tick writes, in which order, and what
+// a failed, empty, nested or overlapping fetch leaves behind.
+#include "quotes/poll_cycle.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/fake_quote_server.h"
+
+namespace twticker {
+namespace {
+
+using test::Answer;
+using test::FakeQuoteServer;
+
+std::string readFixture(const std::string& name) {
+  std::ifstream in(std::string(TWTICKER_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+QByteArray qbytes(const std::string& text) {
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A text element that logs every write as "name=text", so tests see the order of writes.
+class LoggedText : public TextElement {
+ public:
+  LoggedText(std::string name, std::vector<std::string>& log)
+      : m_name(std::move(name)), m_log(log) {}
+  QByteArray text() const override { return m_text; }
+  void setText(const QByteArray& text) override {
+    m_text = text;
+    m_log.push_back(m_name + "=" + text.toStdString());
+  }
+
+ private:
+  std::string m_name;
+  std::vector<std::string>& m_log;
+  QByteArray m_text;
+};
+
+const std::string kTsmcLine =
+    "\xA5\x78\xBF\x6E\xB9\x71  595.0  \xA1\xB5"
+    "15.00";
+const std::string kChinaSteelLine =
+    "\xA4\xA4\xBF\xFB  29.8  \xA1\xBE"
+    "0.50<";
+const std::string kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+
+// The window's pollers in miniature: seven timers, clients, labels and code fields.
+class PollCycleTest : public ::testing::Test {
+ protected:
+  PollCycleTest() : label9("Label9", log), caption("Caption", log) {
+    for (int n = 1; n <= kPollerCount; ++n) {
+      labels.emplace_back("Label" + std::to_string(n), log);
+      codes.emplace_back("Edit" + std::to_string(n), log);
+    }
+    for (auto& client : clients) client.setTimeOut(2000);
+  }
+
+  PollCycle& cycle(std::optional<ServerAddress> address) {
+    m_cycle.emplace(label9, caption, std::move(address));
+    for (int n = 1; n <= kPollerCount; ++n) {
+      const TextElement* code = n == 7 ? nullptr : &codes[n - 1];
+      m_cycle->setParts(n, {&timers[n - 1], &clients[n - 1], &labels[n - 1], code});
+    }
+    return *m_cycle;
+  }
+  PollCycle& cycle() { return cycle(ServerAddress{"127.0.0.1", server.port()}); }
+
+  void setCode(int n, const std::string& code) {
+    codes[n - 1].setText(qbytes(code));
+    log.clear();
+  }
+  std::string label(int n) const { return labels[n - 1].text().toStdString(); }
+
+  FakeQuoteServer server;
+  std::vector<std::string> log;
+  std::array<IntervalTimer, kPollerCount> timers;
+  std::array<HttpClient, kPollerCount> clients;
+  std::vector<LoggedText> labels;
+  std::vector<LoggedText> codes;
+  LoggedText label9;
+  LoggedText caption;
+
+ private:
+  std::optional<PollCycle> m_cycle;
+};
+
+TEST_F(PollCycleTest, QuoteTickEmptiesThenWritesNameAndAppendsPriceAndChange) {
+  server.route("/q/q?s=2330", Answer::response(200, readFixture("quote_2330.html")));
+  labels[0].setText("Label1");
+  setCode(1, "2330");
+
+  cycle().tick(1);
+
+  EXPECT_EQ(timers[0].interval(), 20000);
+  const std::string name = "\xA5\x78\xBF\x6E\xB9\x71  ";
+  const std::vector<std::string> expected = {
+      "Label1=",
+      "Label9=Update TIME:  13:30",
+      "Label1=" + name,
+      "Label1=" + name + "595.0",
+      "Label1=" + kTsmcLine,
+  };
+  EXPECT_EQ(log, expected);
+  ASSERT_EQ(server.requests().size(), 1u);
+  const std::string request = server.requests()[0];
+  EXPECT_EQ(request.rfind("GET /q/q?s=2330 HTTP/1.0\r\n", 0), 0u) << request;
+  EXPECT_NE(request.find("\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"),
+            std::string::npos)
+      << request;
+}
+
+// Every quote slot: its period, its own label, and the update time only for slots 1 and 6.
+class QuoteSlotTest : public PollCycleTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QuoteSlotTest, SetsItsPeriodAndWritesItsOwnLabel) {
+  const int slot = GetParam();
+  server.route("/q/q?s=2002", Answer::response(200, readFixture("quote_2002.html")));
+  label9.setText("TIME");
+  setCode(slot, "2002");
+
+  cycle().tick(slot);
+
+  const int periods[] = {20000, 20100, 20200, 20300, 20000, 20400};
+  EXPECT_EQ(timers[slot - 1].interval(), periods[slot - 1]);
+  EXPECT_EQ(label(slot), kChinaSteelLine);
+  const bool updateTime = slot == 1 || slot == 6;
+  EXPECT_EQ(label9.text().toStdString(), updateTime ? "Update TIME:  13:25" : "TIME");
+  for (int other = 1; other <= kPollerCount; ++other) {
+    if (other != slot) {
+      EXPECT_EQ(timers[other - 1].interval(), 0) << other;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, QuoteSlotTest, ::testing::Range(1, 7));
+
+TEST_F(PollCycleTest, CodeIsSentPercentEncoded) {
+  setCode(5, "23 0\r\n\xA4\xA4");
+  cycle().tick(5);
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].rfind("GET /q/q?s=23%200%0D%0A%A4%A4 HTTP/1.0\r\n", 0), 0u);
+}
+
+TEST_F(PollCycleTest, ErrorPageBodyIsCutLikeAQuotePage) {
+  server.route("/q/q?s=9999", Answer::response(404, kAlphabet));
+  setCode(2, "9999");
+  cycle().tick(2);
+  EXPECT_EQ(label(2), "pqrstu  jklmn  0123456");
+}
+
+TEST_F(PollCycleTest, EmptyBodyLeavesTheLabelEmptyWithoutError) {
+  server.route("/q/q?s=2330", Answer::response(200, ""));
+  labels[0].setText("old line");
+  label9.setText("TIME");
+  setCode(1, "2330");
+
+  EXPECT_NO_THROW(cycle().tick(1));
+  EXPECT_EQ(label(1), "");
+  EXPECT_EQ(label9.text().toStdString(), "TIME");
+  EXPECT_EQ(timers[0].interval(), 20000);
+}
+
+TEST_F(PollCycleTest, FailedFetchLeavesLabelEmptyAndTimerArmed) {
+  test::RefusingPort refusing;
+  labels[2].setText("old line");
+  setCode(3, "2330");
+  auto& pollers = cycle(ServerAddress{"127.0.0.1", refusing.port()});
+
+  for (int round = 0; round < 2; ++round) {  // a failing slot goes on failing the same way
+    try {
+      pollers.tick(3);
+      ADD_FAILURE() << "the fetch did not fail";
+    } catch (const FetchError& error) {
+      EXPECT_STREQ(error.what(), "Connection Failed");
+    }
+    EXPECT_EQ(label(3), "");
+    EXPECT_EQ(timers[2].interval(), 20200);
+  }
+}
+
+TEST_F(PollCycleTest, WithoutAServerEveryFetchIsANullAddress) {
+  auto& pollers = cycle(std::nullopt);
+  for (int n : {1, 7}) {
+    try {
+      pollers.tick(n);
+      ADD_FAILURE() << n;
+    } catch (const FetchError& error) {
+      EXPECT_STREQ(error.what(), "Null Remote Address") << n;
+    }
+  }
+  EXPECT_EQ(server.connections(), 0);
+}
+
+TEST_F(PollCycleTest, IndexTickSetsLabel7AndCaption) {
+  server.route("/", Answer::response(200, readFixture("home.html")));
+  cycle().tick(7);
+  const std::string rise = "\xBA\xA6:   45.67";
+  EXPECT_EQ(timers[6].interval(), 50000);
+  EXPECT_EQ(log, (std::vector<std::string>{"Label7=", "Label7=" + rise, "Caption=" + rise}));
+  EXPECT_EQ(server.requests().at(0).rfind("GET / HTTP/1.0\r\n", 0), 0u);
+}
+
+TEST_F(PollCycleTest, CaptionKeepsItsTextAfterAnEmptyOrFailedIndexFetch) {
+  caption.setText("Test");
+  server.route("/", Answer::response(200, ""));
+  auto& pollers = cycle();
+  pollers.tick(7);
+  EXPECT_EQ(labels[6].text(), "");
+  EXPECT_EQ(caption.text(), "Test");
+
+  server.route("/", Answer().send(Answer::head(200, 0)).reset());
+  labels[6].setText("Label7");
+  EXPECT_THROW(pollers.tick(7), FetchError);
+  EXPECT_EQ(labels[6].text(), "");
+  EXPECT_EQ(caption.text(), "Test");
+}
+
+TEST_F(PollCycleTest, ATickDuringAnotherSlotsFetchRunsWholeInsideIt) {
+  const std::string page = readFixture("quote_2330.html");
+  server.route("/q/q?s=2330", Answer().pause(300).then(Answer::response(200, page)));
+  server.route("/q/q?s=2002", Answer::response(200, readFixture("quote_2002.html")));
+  setCode(1, "2330");
+  setCode(2, "2002");
+  auto& pollers = cycle();
+  QTimer::singleShot(20, [&] { pollers.tick(2); });
+
+  pollers.tick(1);
+
+  // Slot 2's whole cycle sits between slot 1's emptied label and slot 1's line.
+  ASSERT_GE(log.size(), 8u);
+  EXPECT_EQ(log[0], "Label1=");
+  EXPECT_EQ(log[1], "Label2=");
+  EXPECT_EQ(log[4], "Label2=" + kChinaSteelLine);
+  EXPECT_EQ(log[5], "Label9=Update TIME:  13:30");
+  EXPECT_EQ(log.back(), "Label1=" + kTsmcLine);
+}
+
+TEST_F(PollCycleTest, ATickWhileItsOwnFetchIsInFlightOnlyRearms) {
+  const std::string page = readFixture("quote_2330.html");
+  server.route("/q/q?s=2330", Answer().pause(300).then(Answer::response(200, page)));
+  setCode(5, "2330");
+  auto& pollers = cycle();
+  timers[4].setInterval(1000);
+  bool nestedReturned = false;
+  QTimer::singleShot(20, [&] {
+    timers[4].setInterval(1000);  // as a Query press does meanwhile
+    pollers.tick(5);
+    nestedReturned = true;
+  });
+
+  pollers.tick(5);
+
+  EXPECT_TRUE(nestedReturned);
+  EXPECT_EQ(timers[4].interval(), 20000);
+  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(log, (std::vector<std::string>{"Label5=", "Label5=\xA5\x78\xBF\x6E\xB9\x71  ",
+                                           "Label5=\xA5\x78\xBF\x6E\xB9\x71  595.0",
+                                           "Label5=" + kTsmcLine}));
+}
+
+}  // namespace
+}  // namespace twticker
