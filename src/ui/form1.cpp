@@ -90,11 +90,7 @@ void Form1::createControls() {
   Button1->setFocus(Qt::OtherFocusReason);
 
   // Wheel turns reach the window whichever control lies under the pointer.
-  for (QWidget* child :
-       {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3),
-        static_cast<QWidget*>(Label5), static_cast<QWidget*>(Label4), static_cast<QWidget*>(Label6),
-        static_cast<QWidget*>(Button1), static_cast<QWidget*>(Edit5),
-        static_cast<QWidget*>(Button4)}) {
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     child->installEventFilter(this);
   }
 }
