@@ -27,8 +27,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const QStringList args = QApplication::arguments();
   if (args.size() != 10) {
-    std::fputs("usage: e2e_reference_window DATA_DIR X Y CODE1 .. CODE6\n",
-               stderr);
+    std::fputs("usage: e2e_reference_window DATA_DIR X Y CODE1 .. CODE6\n", stderr);
     return 2;
   }
   twticker::Form1Options options;
