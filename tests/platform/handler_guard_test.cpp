@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -55,6 +56,17 @@ class HandlerGuardTest : public ::testing::Test {
 struct FullStopCase {
   std::string message;
   std::string shown;
+  friend void PrintTo(const FullStopCase& c, std::ostream* os) {
+    if (c.message.empty()) *os << "empty";
+    for (const char byte : c.message) {
+      const auto u = static_cast<unsigned char>(byte);
+      if (u >= 0x20 && u < 0x7F) {
+        *os << byte;
+      } else {
+        *os << "\\x" << std::hex << int(u) << std::dec;
+      }
+    }
+  }
 };
 
 class FullStopRuleTest : public HandlerGuardTest,

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ struct FailureCase {
   const char* name;
   std::function<Target(Scene&)> setUp;
   std::string message;
+  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string head200() { return Answer::head(200, 100, {"Content-Type: text/html"}); }
@@ -196,6 +198,7 @@ TEST(FetchFailureTest, LookupAnswerAfterTheTimeOutIsDropped) {
 struct ErrorTextCase {
   int posixErrno;
   std::string text;
+  friend void PrintTo(const ErrorTextCase& c, std::ostream* os) { *os << c.text; }
 };
 
 class SocketErrorMessageTest : public ::testing::TestWithParam<ErrorTextCase> {};

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,7 @@ TEST_F(HttpClientTest, ErrorPageBodyIsReturnedLikeAnyOther) {
 struct EmptyAnswerCase {
   const char* name;
   Answer answer;
+  friend void PrintTo(const EmptyAnswerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EmptyAnswerTest : public HttpClientTest,
