@@ -24,10 +24,14 @@ std::string decimal(Cents value, int decimals, bool group) {
   const Cents magnitude = negative ? -value : value;
   std::string whole = std::to_string(magnitude / 100);
   if (group) whole = grouped(whole);
-  std::string text = negative ? "-" + whole : whole;
+  // Appended piece by piece: GCC 12 at -O3 warns falsely about "-" + std::string.
+  std::string text;
+  if (negative) text += '-';
+  text += whole;
   if (decimals == 2) {
     const Cents fraction = magnitude % 100;
-    text += fraction < 10 ? ".0" + std::to_string(fraction) : "." + std::to_string(fraction);
+    text += fraction < 10 ? ".0" : ".";
+    text += std::to_string(fraction);
   }
   return text;
 }

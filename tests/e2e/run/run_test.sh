@@ -90,6 +90,7 @@ caption_changed() {
 run_once() {
   local picture=$1
   shift
+  rm -f "$out/run.log"
   TWTICKER_BUILD_DIR=$tree "$repo/scripts/run" >"$out/run.log" 2>&1 &
   run_pid=$!
   wait_for "$limit" child_running "$tree/src/app/twticker" >/dev/null || fail "no ticker started"
@@ -115,9 +116,10 @@ run_once() {
   wait_for "$limit" none_left || fail "left running: $(tree_processes)"
 }
 
+rm -f "$out/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
 xvfb_pid=$!
-wait_for "$limit" test -s "$out/display" || fail "Xvfb did not start"
+wait_for "$limit" grep -sqx "[0-9][0-9]*" "$out/display" || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$out/display")"
 unset WAYLAND_DISPLAY
 trayer --edge top --align right --widthtype request --height 24 >"$out/trayer.log" 2>&1 &
@@ -131,9 +133,10 @@ grep -qxF "Host=127.0.0.1:$port" "$ini" || fail "set.ini does not point at port 
 grep -qx "1=2330" "$ini" || fail "set.ini has no codes: $(cat "$ini")"
 
 echo "-- beside the user's set.ini: kept byte for byte"
+rm -f "$out/own-sim.port"
 "$tree/tools/quote-sim/quote-sim" --port 0 --seed 5 >"$out/own-sim.port" 2>"$out/own-sim.log" &
 own_sim_pid=$!
-wait_for "$limit" grep -q '^port ' "$out/own-sim.port" || fail "our own demo server did not start"
+wait_for "$limit" grep -sqx 'port [0-9]*' "$out/own-sim.port" || fail "our own demo server did not start"
 own_port=$(sed -n 's/^port //p' "$out/own-sim.port")
 printf '[all]\r\n1 = 2882\r\n5=2412\r\n[Server]\r\nHost=127.0.0.1:%s\r\n' "$own_port" >"$ini"
 cp "$ini" "$out/users-set.ini"
