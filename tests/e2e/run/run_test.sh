@@ -82,7 +82,8 @@ main_window() {
 }
 
 caption_changed() {
-  caption=$(xdotool getwindowname "$window" 2>/dev/null) && [[ -n "$caption" && "$caption" != "Test" ]]
+  caption=$(xdotool getwindowname "$window" 2>/dev/null) &&
+    [[ -n "$caption" && "$caption" != "Test" ]]
 }
 
 # One run of scripts/run: window up, caption changed, picture taken, wheel notch, all gone.
@@ -129,14 +130,16 @@ wait_for "$limit" xdotool search --classname '^trayer$' >/dev/null || fail "tray
 echo "-- without set.ini: scripts/run writes one for the demo server"
 run_once "$out/run_command.png"
 port=$(sed -n 's/^port //p' "$tree/quote-sim.port")
-grep -qxF "Host=127.0.0.1:$port" "$ini" || fail "set.ini does not point at port $port: $(cat "$ini")"
+grep -qxF "Host=127.0.0.1:$port" "$ini" ||
+  fail "set.ini does not point at port $port: $(cat "$ini")"
 grep -qx "1=2330" "$ini" || fail "set.ini has no codes: $(cat "$ini")"
 
 echo "-- beside the user's set.ini: kept byte for byte"
 rm -f "$out/own-sim.port"
 "$tree/tools/quote-sim/quote-sim" --port 0 --seed 5 >"$out/own-sim.port" 2>"$out/own-sim.log" &
 own_sim_pid=$!
-wait_for "$limit" grep -sqx 'port [0-9]*' "$out/own-sim.port" || fail "our own demo server did not start"
+wait_for "$limit" grep -sqx 'port [0-9]*' "$out/own-sim.port" ||
+  fail "our own demo server did not start"
 own_port=$(sed -n 's/^port //p' "$out/own-sim.port")
 printf '[all]\r\n1 = 2882\r\n5=2412\r\n[Server]\r\nHost=127.0.0.1:%s\r\n' "$own_port" >"$ini"
 cp "$ini" "$out/users-set.ini"
