@@ -14,8 +14,6 @@
 namespace twticker::sim {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 [[noreturn]] void fail(const std::string& what) {
   throw std::system_error(errno, std::generic_category(), what);
 }
@@ -72,19 +70,7 @@ Server::~Server() {
 void Server::run(int stopFd) {
   std::vector<pollfd> fds;
   for (;;) {
-    fds.assign({{stopFd, POLLIN, 0}, {m_listenFd, POLLIN, 0}});
-    if (m_connections.size() >= m_options.maxConnections) fds[1].events = 0;
-    Clock::time_point next = Clock::time_point::max();
-    for (const Connection& c : m_connections) {
-      fds.push_back(
-          {c.fd, static_cast<short>(c.state == Connection::State::Writing ? POLLOUT : POLLIN), 0});
-      next = std::min(next, c.deadline);
-    }
-    int timeout = -1;
-    if (next != Clock::time_point::max()) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
-      timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-    }
+    const int timeout = pollSet(stopFd, fds);
     if (poll(fds.data(), fds.size(), timeout) < 0) {
       if (errno == EINTR) continue;
       fail("poll");
@@ -94,21 +80,35 @@ void Server::run(int stopFd) {
     const std::size_t polled = m_connections.size();
     if (fds[1].revents & POLLIN) acceptAll();
     const Clock::time_point now = Clock::now();
-    for (std::size_t i = 0; i < polled; ++i) {
-      Connection& c = m_connections[i];
-      const short events = fds[i + 2].revents;
-      if (events & (POLLIN | POLLHUP | POLLERR)) onReadable(c);
-      if (c.state == Connection::State::Writing && (events & (POLLOUT | POLLERR))) onWritable(c);
-      if (c.state != Connection::State::Closed && now >= c.deadline) {
-        if (c.state == Connection::State::Reading) {
-          m_logger(c.peer + " - no request within the time limit, dropped");
-        }
-        close(c.fd);
-        c.state = Connection::State::Closed;
-      }
-    }
+    for (std::size_t i = 0; i < polled; ++i) serve(m_connections[i], fds[i + 2].revents, now);
     std::erase_if(m_connections,
                   [](const Connection& c) { return c.state == Connection::State::Closed; });
+  }
+}
+
+int Server::pollSet(int stopFd, std::vector<pollfd>& fds) const {
+  fds.assign({{stopFd, POLLIN, 0}, {m_listenFd, POLLIN, 0}});
+  if (m_connections.size() >= m_options.maxConnections) fds[1].events = 0;
+  Clock::time_point next = Clock::time_point::max();
+  for (const Connection& c : m_connections) {
+    const bool writing = c.state == Connection::State::Writing;
+    fds.push_back({c.fd, static_cast<short>(writing ? POLLOUT : POLLIN), 0});
+    next = std::min(next, c.deadline);
+  }
+  if (next == Clock::time_point::max()) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+void Server::serve(Connection& c, short events, Clock::time_point now) {
+  if (events & (POLLIN | POLLHUP | POLLERR)) onReadable(c);
+  if (c.state == Connection::State::Writing && (events & (POLLOUT | POLLERR))) onWritable(c);
+  if (c.state != Connection::State::Closed && now >= c.deadline) {
+    if (c.state == Connection::State::Reading) {
+      m_logger(c.peer + " - no request within the time limit, dropped");
+    }
+    close(c.fd);
+    c.state = Connection::State::Closed;
   }
 }
 

@@ -10,6 +10,8 @@
 
 #include "quote-sim/http.h"
 
+struct pollfd;
+
 namespace twticker::sim {
 
 struct ServerOptions {
@@ -42,7 +44,12 @@ class Server {
   void run(int stopFd);
 
  private:
+  using Clock = std::chrono::steady_clock;
   struct Connection;
+  // Fills the poll set (the stop pipe, the listening socket, the connections) and returns the
+  // milliseconds to the nearest deadline, -1 for none.
+  int pollSet(int stopFd, std::vector<pollfd>& fds) const;
+  void serve(Connection& c, short events, Clock::time_point now);
   void acceptAll();
   void onReadable(Connection& c);
   void onWritable(Connection& c);
