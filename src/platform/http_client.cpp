@@ -14,6 +14,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace twticker {
@@ -27,18 +28,23 @@ constexpr const char* kConnectionFailed = "Connection Failed";
 constexpr const char* kReadlnAborted = "Socket readln aborted";
 constexpr const char* kCaptureAborted = "Socket capture aborted";
 
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on chains of string additions.
 std::string hostField(const std::string& host, std::uint16_t port) {
-  std::string field = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-  if (port != 80) field += ":" + std::to_string(port);
+  const bool literal = host.find(':') != std::string::npos;  // an IPv6 address
+  std::string field;
+  if (literal) field.append("[");
+  field.append(host);
+  if (literal) field.append("]");
+  if (port != 80) field.append(":").append(std::to_string(port));
   return field;
 }
 
 std::string requestText(const std::string& host, std::uint16_t port, const std::string& path) {
-  return "GET " + (path.empty() ? std::string("/") : path) + " HTTP/1.0\r\n" +
-         "Host: " + hostField(host, port) + "\r\n" +
-         "Accept: */*\r\n"
-         "User-Agent: twticker\r\n"
-         "\r\n";
+  std::string request("GET ");
+  request.append(path.empty() ? std::string_view("/") : std::string_view(path));
+  request.append(" HTTP/1.0\r\nHost: ").append(hostField(host, port));
+  request.append("\r\nAccept: */*\r\nUser-Agent: twticker\r\n\r\n");
+  return request;
 }
 
 // Sends all of `data`. Sending does not dispatch events: the request is small and the socket
