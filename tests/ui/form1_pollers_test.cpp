@@ -5,6 +5,8 @@
 #include "ui/big5_label.h"
 #include "ui/code_field.h"
 
+#include <QTimer>
+
 namespace twticker::test {
 namespace {
 
@@ -103,6 +105,50 @@ TEST_F(Pollers, AFailedFetchReachesTheErrorReportAndLeavesTheLabelEmpty) {
   EXPECT_EQ(form->Label3->text(), QByteArray());
   ASSERT_EQ(m_errors.messages.size(), 1u);
   EXPECT_EQ(form->Timer3.interval(), 20200);
+}
+
+// The window closed while slot 1 waits for its page: the window goes, but the program's loop
+// ends only after that fetch has returned and its line is written.
+TEST(CloseDuringAFetch, TheCycleRunsToItsEndBeforeTheLoopEnds) {
+  ErrorRecorder errors;
+  FakeQuoteServer server;
+  server.route("/q/q?s=2330",
+               Answer().pause(300).then(Answer::response(200, readFixture("quote_2330.html"))));
+  QTemporaryDir dir;
+  const QString ini = dir.filePath(QStringLiteral("set.ini"));
+  QFile file(ini);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(("[All]\n1=2330\n[Server]\nHost=127.0.0.1:" + std::to_string(server.port())).c_str());
+  file.close();
+  Form1Options options;
+  options.settingsPath = ini.toStdString();
+  options.timeOut = 3000;
+  Form1 form(options);  // the real end request, not a counted one
+  for (IntervalTimer* timer :
+       {&form.Timer2, &form.Timer3, &form.Timer4, &form.Timer6, &form.Timer7}) {
+    timer->setInterval(0);
+  }
+  form.show();
+
+  QByteArray lineAtQuit;
+  bool hiddenAtQuit = false;
+  const auto quitting = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] {
+    lineAtQuit = form.Label1->text();
+    hiddenAtQuit = !form.isVisible();
+  });
+  QObject::connect(&form.NMHTTP1, &HttpClient::aboutToSend,
+                   [&] { QTimer::singleShot(50, &form, [&] { form.close(); }); });
+  QTimer hang;  // a hang fails the test instead of stalling it
+  hang.setSingleShot(true);
+  QObject::connect(&hang, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  hang.start(10000);
+
+  EXPECT_EQ(QApplication::exec(), 0);
+  QObject::disconnect(quitting);
+  resetApplicationEnd();
+  EXPECT_TRUE(hiddenAtQuit);
+  EXPECT_EQ(lineAtQuit, kTsmcLine);
+  EXPECT_TRUE(errors.messages.empty());
 }
 
 }  // namespace
