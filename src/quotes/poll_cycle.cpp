@@ -29,33 +29,33 @@ PollCycle::PollCycle(TextElement& updateTime, TextElement& caption,
 void PollCycle::setParts(int poller, const PollerParts& parts) { m_parts.at(poller - 1) = parts; }
 
 void PollCycle::tick(int poller) {
-  const PollerSpec& spec = kPollerSpecs.at(poller - 1);
+  const PollerRow& row = kPollerRows.at(poller - 1);
   const PollerParts& parts = m_parts.at(poller - 1);
 
   // First, so the timer stays armed whatever follows.
-  parts.timer->setInterval(spec.period);
+  parts.timer->setInterval(row.period);
   // The previous fetch of this poller is still waiting further down the stack: leave it alone,
   // it writes its own line when it returns.
   if (parts.client->busy()) return;
 
   parts.label->setText({});
-  const std::string path = spec.kind == PollerKind::Quote ? quotePagePath(view(parts.code->text()))
-                                                          : std::string(kHomePath);
+  const std::string path = row.kind == PollerKind::Quote ? quotePagePath(view(parts.code->text()))
+                                                         : std::string(kHomePath);
   // Without a configured host every fetch fails as an unknown address would.
   const ServerAddress server = m_server.value_or(ServerAddress{});
   parts.client->get(server.host, server.port, path);
   if (parts.client->bytesReceived() == 0) return;
 
   // From here on nothing dispatches events until the texts are written.
-  if (spec.kind == PollerKind::Quote) {
-    writeQuote(spec, *parts.label, parts.client->body());
+  if (row.kind == PollerKind::Quote) {
+    writeQuote(row, *parts.label, parts.client->body());
   } else {
     writeIndex(*parts.label, parts.client->body());
   }
 }
 
-void PollCycle::writeQuote(const PollerSpec& spec, TextElement& label, const QByteArray& body) {
-  const QuoteExtraction line = extractQuote(view(body), spec.updateTime);
+void PollCycle::writeQuote(const PollerRow& row, TextElement& label, const QByteArray& body) {
+  const QuoteExtraction line = extractQuote(view(body), row.updateTime);
   if (line.updateTime) m_updateTime.setText(bytes(*line.updateTime));
   // The name replaces whatever the label held; price and change are appended to it.
   label.setText(bytes(line.name));

@@ -14,7 +14,7 @@ namespace twticker {
 enum class PollerKind { Quote, Index };
 
 // The fixed part of one poller: what its tick sets and what it cuts.
-struct PollerSpec {
+struct PollerRow {
   int period;  // ms, set on the poller's own timer at every tick
   PollerKind kind;
   bool updateTime;  // quote slots 1 and 6 also write the update-time text
@@ -22,7 +22,7 @@ struct PollerSpec {
 
 // Pollers 1..6 are the quote slots (5 is the query slot), 7 the market index.
 inline constexpr int kPollerCount = 7;
-inline constexpr std::array<PollerSpec, kPollerCount> kPollerSpecs{{
+inline constexpr std::array<PollerRow, kPollerCount> kPollerRows{{
     {20000, PollerKind::Quote, true},
     {20100, PollerKind::Quote, false},
     {20200, PollerKind::Quote, false},
@@ -51,7 +51,7 @@ class PollCycle {
   void tick(int poller);
 
  private:
-  void writeQuote(const PollerSpec& spec, TextElement& label, const QByteArray& body);
+  void writeQuote(const PollerRow& row, TextElement& label, const QByteArray& body);
   void writeIndex(TextElement& label, const QByteArray& body);
 
   TextElement& m_updateTime;

@@ -1,12 +1,13 @@
-// GoogleTest main for the window tests: a QApplication on Qt's offscreen platform.
+// GoogleTest main for tests that need events: one QApplication on Qt's offscreen platform.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
   ::testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  // The program ends through its own end request; a test's closed window must not end it.
+  app.setQuitOnLastWindowClosed(false);
   return RUN_ALL_TESTS();
 }
