@@ -80,6 +80,8 @@ struct EncodeCase {
   QByteArray bytes;
 };
 
+void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
+
 class EncodeBig5 : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(EncodeBig5, GivesTheBytesTheServerKnows) {
