@@ -2,6 +2,7 @@
 #include "core/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -153,12 +154,43 @@ TEST(ProfileFileTest, DirectoryInPlaceOfTheFileGivesAnEmptyProfile) {
   EXPECT_EQ(Profile::load((dir.path() / "set.ini").string()).readString("All", "1", " "), "");
 }
 
+// Key "1" of section "All" as the reader finds it in `path`, read as an ordinary user: root reads
+// files of mode 000, so as root the read runs in a child process that has given up root first.
+std::string readAsUser(const std::string& path) {
+  if (geteuid() != 0) return Profile::load(path).readString("All", "1", " ");
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    constexpr uid_t kNobody = 65534;
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+    const std::string code = Profile::load(path).readString("All", "1", " ");
+    const bool written = ::write(pipeFds[1], code.data(), code.size()) == ssize_t(code.size());
+    _exit(written ? 0 : 3);
+  }
+  close(pipeFds[1]);
+  std::string code;
+  char buffer[64];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    code.append(buffer, size_t(n));
+  close(pipeFds[0]);
+  int status = -1;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? code : "child failed";
+}
+
 TEST(ProfileFileTest, UnreadableFileGivesAnEmptyProfile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads files of mode 000; see the directory case";
   test::TempDir dir;
+  // The folder stays open to everyone: only the file's own mode keeps it from being read.
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
   const std::string path = dir.write("set.ini", "[All]\r\n1=2330\r\n");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  ASSERT_EQ(readAsUser(path), "2330");
   std::filesystem::permissions(path, std::filesystem::perms::none);
-  EXPECT_EQ(Profile::load(path).readString("All", "1", " "), "");
+  EXPECT_EQ(readAsUser(path), "");
 }
 
 TEST(ReadSettingsTest, KeysOneToFiveInOrderAndTheServer) {
