@@ -149,6 +149,7 @@ TickerSettings readSettings(const Profile& profile) {
     settings.codes[i] = profile.readString("All", kKeys[i], " ");
   }
   settings.server = parseHostSetting(profile.readString("Server", "Host", " "));
+  settings.colours = profile.readString("Display", "Colors", " ") == "1";
   return settings;
 }
 

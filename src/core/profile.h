@@ -47,6 +47,8 @@ struct TickerSettings {
   std::array<std::string, 5> codes;
   // Section "Server", key "Host"; none when absent or unusable.
   std::optional<ServerAddress> server;
+  // Section "Display", key "Colors" set to 1: rising lines red, falling ones green.
+  bool colours = false;
 };
 
 TickerSettings readSettings(const Profile& profile);

@@ -222,6 +222,14 @@ TEST(ReadSettingsTest, EmptyProfileGivesNothing) {
   EXPECT_EQ(settings.server, std::nullopt);
 }
 
+TEST(ReadSettingsTest, ColoursOnlyWithColorsSetToOne) {
+  EXPECT_TRUE(readSettings(Profile::parse("[display]\ncolors = 1 \n")).colours);
+  EXPECT_FALSE(readSettings(Profile::parse("[Display]\nColors=0\n")).colours);
+  EXPECT_FALSE(readSettings(Profile::parse("[Display]\nColors=yes\n")).colours);
+  EXPECT_FALSE(readSettings(Profile::parse("[All]\nColors=1\n")).colours);
+  EXPECT_FALSE(readSettings(Profile{}).colours);
+}
+
 TEST(ReadSettingsTest, UnusableHostGivesNoServer) {
   EXPECT_EQ(readSettings(Profile::parse("[Server]\nHost=a b\n")).server, std::nullopt);
   EXPECT_EQ(readSettings(Profile::parse("[Server]\nHost=host:0\n")).server, std::nullopt);

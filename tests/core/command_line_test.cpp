@@ -1,0 +1,73 @@
+// The command line: our three options, Qt's options let through, and every usage error.
+#include "core/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace twticker {
+namespace {
+
+using Action = CommandLine::Action;
+
+struct LineCase {
+  const char* label;
+  std::vector<std::string_view> arguments;
+  Action action;
+  std::optional<std::string> configFile;
+  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class CommandLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLineTest, Parses) {
+  const LineCase& c = GetParam();
+  const CommandLine line = parseCommandLine(c.arguments);
+  EXPECT_EQ(line.action, c.action);
+  EXPECT_EQ(line.configFile, c.configFile);
+  // A usage error always says what was wrong; anything else says nothing.
+  EXPECT_EQ(line.problem.empty(), c.action != Action::Usage) << line.problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineTest,
+    ::testing::Values(
+        LineCase{"Nothing", {}, Action::Run, {}}, LineCase{"Help", {"--help"}, Action::Help, {}},
+        LineCase{"ShortHelp", {"-h"}, Action::Help, {}},
+        LineCase{
+            "HelpAfterAnUnknownOptionIsStillAnError", {"--colour", "--help"}, Action::Usage, {}},
+        LineCase{"Version", {"--version"}, Action::Version, {}},
+        LineCase{"Config", {"--config", "/x/set.ini"}, Action::Run, "/x/set.ini"},
+        LineCase{"ConfigWithEquals", {"--config=/x/a b.ini"}, Action::Run, "/x/a b.ini"},
+        LineCase{"ConfigValueThatLooksLikeAnOption", {"--config", "--help"}, Action::Run, "--help"},
+        LineCase{"ConfigMissingItsValue", {"--config"}, Action::Usage, {}},
+        LineCase{"UnknownLongOption", {"--frobnicate"}, Action::Usage, {}},
+        LineCase{"UnknownShortOption", {"-x"}, Action::Usage, {}},
+        LineCase{"StrayArgument", {"set.ini"}, Action::Usage, {}},
+        LineCase{"LoneDash", {"-"}, Action::Usage, {}},
+        LineCase{"QtPlatformWithConfig",
+                 {"-platform", "offscreen", "--config", "c.ini"},
+                 Action::Run,
+                 "c.ini"},
+        LineCase{
+            "QtOptionsWithTwoDashes", {"--platform", "xcb", "--display", ":1"}, Action::Run, {}},
+        LineCase{"QtFlagsAndEqualsForms",
+                 {"-reverse", "-style=fusion", "-qmljsdebugger=port:1234"},
+                 Action::Run,
+                 {}},
+        LineCase{"QtOptionMissingItsValue", {"-display"}, Action::Usage, {}},
+        LineCase{"QtValueIsNotReadAsAnOption", {"-title", "--version"}, Action::Run, {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(CommandLineTextTest, UsageAndVersion) {
+  const std::string usage = usageText("twticker");
+  EXPECT_TRUE(usage.starts_with("Usage: twticker [--config FILE]")) << usage;
+  for (const char* part : {"--help", "--version", "$XDG_CONFIG_HOME", "$XDG_CONFIG_DIRS"}) {
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(usage.back(), '\n');
+  EXPECT_EQ(versionText("1.2.3"), "twticker 1.2.3\n");
+}
+
+}  // namespace
+}  // namespace twticker

@@ -1,0 +1,127 @@
+// Where set.ini is looked for: the order of the places, --config alone, the XDG defaults.
+#include "core/config_search.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "test_files.h"
+
+namespace twticker {
+namespace {
+
+using Outcome = ConfigChoice::Outcome;
+
+constexpr const char* kExecutable = "/opt/tick/twticker";
+constexpr const char* kBeside = "/opt/tick/set.ini";
+constexpr const char* kUser = "/home/ann/.config/twticker/set.ini";
+constexpr const char* kSystem = "/etc/xdg/twticker/set.ini";
+
+struct SearchCase {
+  const char* label;
+  std::map<std::string, std::string> variables;
+  std::set<std::string> readableFiles;
+  std::optional<std::string> configOption;
+  ConfigChoice expected;
+  friend void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.label; }
+};
+
+ConfigEnvironment fakeEnvironment(const SearchCase& c) {
+  return {[&c](std::string_view name) -> std::optional<std::string> {
+            const auto found = c.variables.find(std::string(name));
+            if (found == c.variables.end()) return std::nullopt;
+            return found->second;
+          },
+          [&c](const std::string& path) { return c.readableFiles.contains(path); }};
+}
+
+class ConfigSearchTest : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(ConfigSearchTest, TakesTheFirstReadablePlace) {
+  const SearchCase& c = GetParam();
+  EXPECT_EQ(findConfig(c.configOption, kExecutable, fakeEnvironment(c)), c.expected);
+}
+
+const std::map<std::string, std::string> kHomeOnly{{"HOME", "/home/ann"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ConfigSearchTest,
+    ::testing::Values(
+        SearchCase{"AllThreePresentBesideWins",
+                   kHomeOnly,
+                   {kBeside, kUser, kSystem},
+                   {},
+                   {Outcome::Found, kBeside}},
+        SearchCase{
+            "UserFolderBeforeSystem", kHomeOnly, {kUser, kSystem}, {}, {Outcome::Found, kUser}},
+        SearchCase{"SystemFolderLast", kHomeOnly, {kSystem}, {}, {Outcome::Found, kSystem}},
+        SearchCase{"NothingAnywhere", kHomeOnly, {}, {}, {Outcome::NoneFound, ""}},
+        SearchCase{"ConfigHomeReplacesTheDefault",
+                   {{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "/cfg/"}},
+                   {kUser, "/cfg/twticker/set.ini"},
+                   {},
+                   {Outcome::Found, "/cfg/twticker/set.ini"}},
+        SearchCase{"RelativeConfigHomeIsIgnored",
+                   {{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "cfg"}},
+                   {"cfg/twticker/set.ini", kUser},
+                   {},
+                   {Outcome::Found, kUser}},
+        SearchCase{"EmptyConfigHomeMeansTheDefault",
+                   {{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", ""}},
+                   {kUser},
+                   {},
+                   {Outcome::Found, kUser}},
+        SearchCase{"NoHomeNoUserFolder", {}, {kSystem}, {}, {Outcome::Found, kSystem}},
+        SearchCase{"ConfigDirsInTheirOrder",
+                   {{"XDG_CONFIG_DIRS", "/a:relative::/b"}},
+                   {"/b/twticker/set.ini", "/a/twticker/set.ini", kSystem},
+                   {},
+                   {Outcome::Found, "/a/twticker/set.ini"}},
+        SearchCase{"LaterConfigDirWhenTheFirstHasNone",
+                   {{"XDG_CONFIG_DIRS", "/a:/b"}},
+                   {"/b/twticker/set.ini", kSystem},
+                   {},
+                   {Outcome::Found, "/b/twticker/set.ini"}},
+        SearchCase{"ConfigDirsReplaceEtcXdg",
+                   {{"XDG_CONFIG_DIRS", "/a"}},
+                   {kSystem},
+                   {},
+                   {Outcome::NoneFound, ""}},
+        SearchCase{"ConfigOptionWinsOverEveryPlace",
+                   kHomeOnly,
+                   {kBeside, kUser, "/x/mine.ini"},
+                   "/x/mine.ini",
+                   {Outcome::Found, "/x/mine.ini"}},
+        SearchCase{"UnreadableConfigOptionFailsThoughOthersExist",
+                   kHomeOnly,
+                   {kBeside, kUser},
+                   "/x/missing.ini",
+                   {Outcome::ConfigOptionUnreadable, "/x/missing.ini"}},
+        SearchCase{"EmptyConfigOptionFails",
+                   kHomeOnly,
+                   {kBeside},
+                   "",
+                   {Outcome::ConfigOptionUnreadable, ""}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(ConfigCandidatesTest, ListsThePlacesInOrder) {
+  const SearchCase c{"", {{"XDG_CONFIG_HOME", "/u"}, {"XDG_CONFIG_DIRS", "/s1:/s2/"}}, {}, {}, {}};
+  EXPECT_EQ(configCandidates("/bin/twticker", fakeEnvironment(c)),
+            (std::vector<std::string>{"/bin/set.ini", "/u/twticker/set.ini", "/s1/twticker/set.ini",
+                                      "/s2/twticker/set.ini"}));
+}
+
+// The real file system: a folder is no file, an existing file is, a missing one is not.
+TEST(SystemConfigEnvironmentTest, ReadableFileIsARegularFileThatOpens) {
+  test::TempDir dir;
+  const std::string file = (dir.path() / "set.ini").string();
+  dir.write("set.ini", "[All]\n");
+  const ConfigEnvironment environment = systemConfigEnvironment();
+  EXPECT_TRUE(environment.readableFile(file));
+  EXPECT_FALSE(environment.readableFile(dir.path().string()));
+  EXPECT_FALSE(environment.readableFile((dir.path() / "none.ini").string()));
+}
+
+}  // namespace
+}  // namespace twticker
