@@ -1,13 +1,24 @@
-// The program's entry: start-up, the window, the main loop; the exit code is 0 in every case.
+// The program's entry: the command line and set.ini first, then the window and the main loop.
 #include <QApplication>
+#include <iostream>
+#include <vector>
 
+#include "app/launch.h"
 #include "app/startup.h"
 
 int main(int argc, char* argv[]) {
+  const char* programName = argc > 0 ? argv[0] : "twticker";
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const twticker::Launch launch =
+      twticker::prepareLaunch(programName, arguments, twticker::runningExecutablePath(programName),
+                              twticker::systemConfigEnvironment(), std::cout, std::cerr);
+  if (launch.exitCode) return *launch.exitCode;
+  twticker::choosePlatform(arguments);
+
   QApplication app(argc, argv);
   const QString executable = twticker::executablePath();
   twticker::prepareApplication(app, executable);
-  twticker::Form1 window(twticker::formOptionsFor(executable));
+  twticker::Form1 window(twticker::formOptionsFor(launch.settingsPath));
   twticker::showFirst(window);
   QApplication::exec();
   return 0;

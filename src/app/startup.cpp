@@ -58,9 +58,9 @@ void prepareApplication(QApplication& app, const QString& executable) {
   app.setQuitOnLastWindowClosed(false);
 }
 
-Form1Options formOptionsFor(const QString& executable) {
+Form1Options formOptionsFor(const std::string& settingsPath) {
   Form1Options options;
-  options.settingsPath = settingsPathFor(executable.toStdString());
+  options.settingsPath = settingsPath;
   return options;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 #include "ui/form1.h"
 
@@ -16,8 +17,8 @@ QString executablePath();
 // every error box; the icon MAINICON; closing the window leaves the ending to the window itself.
 void prepareApplication(QApplication& app, const QString& executable);
 
-// set.ini beside the executable.
-Form1Options formOptionsFor(const QString& executable);
+// The window's options with the set.ini that the launch found (empty: none found).
+Form1Options formOptionsFor(const std::string& settingsPath);
 
 // Shows the window and, once it is on screen, activates it: with no window manager to do so, the
 // first focus would otherwise never land.

@@ -1,5 +1,5 @@
-// Start-up: the application title from the executable's name, the icon, set.ini beside the
-// executable, and the first showing of the window.
+// Start-up: the application title from the executable's name, the icon, and the first showing of
+// the window.
 #include "app/startup.h"
 
 #include "form_fixture.h"
@@ -29,10 +29,6 @@ TEST_F(Startup, TitleComesFromTheExecutablesName) {
   const QIcon icon = QApplication::windowIcon();
   EXPECT_EQ(icon.availableSizes(), QList<QSize>({{16, 16}, {32, 32}, {64, 64}}));
   EXPECT_FALSE(icon.pixmap(64, 64).isNull());
-}
-
-TEST_F(Startup, SetIniIsTheOneBesideTheExecutable) {
-  EXPECT_EQ(formOptionsFor(QStringLiteral("/opt/tick/twticker")).settingsPath, "/opt/tick/set.ini");
 }
 
 TEST_F(Startup, FirstShowingActivatesTheWindowOnceItIsOnScreen) {
