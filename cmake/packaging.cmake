@@ -1,0 +1,36 @@
+# The Debian package (`cpack -G DEB` in a build tree): its dependencies come from the shared
+# libraries the programs link (dpkg-shlibdeps), its copyright file carries the MIT licence.
+set(CPACK_PACKAGE_NAME twticker)
+set(CPACK_PACKAGE_VENDOR "twticker")
+set(CPACK_PACKAGE_CONTACT "twticker maintainers <twticker@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Taiwan stock market ticker in a small always-on window")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A low window near the bottom of the screen keeps six quote lines and the market index\n\
+current by polling a quote web site over HTTP; it lives in the system tray when minimised.\n\
+Includes quote-sim, a demo quote server.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # twticker_VERSION_ARCH.deb
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://localhost/twticker")
+
+# Debian keeps a package's licence in /usr/share/doc/PACKAGE/copyright (machine-readable form).
+set(copyright ${PROJECT_BINARY_DIR}/packaging/copyright)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE license_text)
+string(REGEX REPLACE "^MIT License\n\n[^\n]*\n\n" "" license_body "${license_text}")
+string(REGEX REPLACE "\n\n" "\n.\n" license_body "${license_body}")
+string(REGEX REPLACE "\n([^\n])" "\n \\1" license_body "${license_body}")
+file(WRITE ${copyright}
+     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+     "Upstream-Name: twticker\n\n"
+     "Files: *\n"
+     "Copyright: 2026 the twticker authors\n"
+     "License: Expat\n"
+     " ${license_body}")
+install(FILES ${copyright} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+include(CPack)

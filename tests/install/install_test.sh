@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# `cmake --install` into temporary prefixes, then: the desktop entry is valid and its Exec is the
+# installed program's absolute path (quoted where the path needs it), the icons and quote-sim are
+# there, and the installed ticker reads the set.ini under a temporary XDG_CONFIG_HOME, shown by
+# the quote it asks the installed quote-sim for.
+# Usage: install_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+for tool in desktop-file-validate file; do
+  command -v "$tool" >/dev/null || { echo "skip: $tool is missing (scripts/setup installs it)"; exit 77; }
+done
+
+work=$(mktemp -d)
+sim_pid=""
+ticker_pid=""
+cleanup() {
+  [[ -n "$ticker_pid" ]] && kill "$ticker_pid" 2>/dev/null && wait "$ticker_pid" 2>/dev/null
+  [[ -n "$sim_pid" ]] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+check_prefix() {
+  local prefix=$1 expected_exec=$2
+  cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake --install"
+  local entry="$prefix/share/applications/twticker.desktop"
+  [[ -f "$entry" ]] || fail "no desktop entry at $entry"
+  desktop-file-validate "$entry" || fail "desktop-file-validate $entry"
+  local exec_line
+  exec_line=$(grep '^Exec=' "$entry")
+  [[ "$exec_line" == "Exec=$expected_exec" ]] || fail "$exec_line, want Exec=$expected_exec"
+  echo "ok: $exec_line"
+  for size in 16 32 48 64; do
+    local icon="$prefix/share/icons/hicolor/${size}x${size}/apps/twticker.png"
+    file "$icon" | grep -q "PNG image data, $size x $size" || fail "icon $icon"
+  done
+  grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/twticker.svg" || fail "scalable icon"
+  for program in twticker quote-sim; do
+    [[ -x "$prefix/bin/$program" ]] || fail "$prefix/bin/$program missing"
+  done
+  echo "ok: icons and programs under $prefix"
+}
+
+prefix=$work/prefix
+check_prefix "$prefix" "$prefix/bin/twticker"
+# A folder name with a blank and a dollar sign: the entry quotes the path as desktop entries must.
+spaced=$work/my apps\$1
+check_prefix "$spaced" "\"$work/my apps\\\\\$1/bin/twticker\""
+
+# The installed programs: quote-sim on a free loopback port, the ticker with no set.ini beside it,
+# one under XDG_CONFIG_HOME (code 2330) and a decoy under XDG_CONFIG_DIRS (code 2317) that must
+# lose to it.
+"$prefix/bin/quote-sim" --port 0 >"$work/sim.out" 2>"$work/sim.log" &
+sim_pid=$!
+port=""
+for _ in $(seq 100); do
+  port=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$work/sim.out")
+  [[ -n "$port" ]] && break
+  sleep 0.1
+done
+[[ -n "$port" ]] || fail "quote-sim reported no port"
+[[ ! -e "$prefix/bin/set.ini" ]] || fail "a set.ini beside the installed program"
+mkdir -p "$work/home/config/twticker" "$work/system/twticker"
+printf '[All]\n1=2330\n[Server]\nHost=127.0.0.1:%s\n' "$port" >"$work/home/config/twticker/set.ini"
+printf '[All]\n1=2317\n[Server]\nHost=127.0.0.1:%s\n' "$port" >"$work/system/twticker/set.ini"
+
+env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
+  XDG_CONFIG_DIRS="$work/system" QT_QPA_PLATFORM=offscreen \
+  "$prefix/bin/twticker" >"$work/ticker.log" 2>&1 &
+ticker_pid=$!
+# Slot 1's first tick comes about a second after start; generous room for a loaded machine.
+for _ in $(seq 600); do
+  grep -q 's=2330' "$work/sim.log" && break
+  kill -0 "$ticker_pid" 2>/dev/null || { cat "$work/ticker.log"; fail "the ticker ended"; }
+  sleep 0.1
+done
+grep -q 's=2330' "$work/sim.log" || { cat "$work/sim.log"; fail "no request for 2330"; }
+if grep -q 's=2317' "$work/sim.log"; then fail "the system-wide set.ini was read"; fi
+echo "ok: the installed ticker read \$XDG_CONFIG_HOME/twticker/set.ini and asked for 2330"
