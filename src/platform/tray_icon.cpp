@@ -1,15 +1,24 @@
 // The tray presence: the application icon in the notification area, minimise to it and double
-// click to come back.
+// click to come back; a menu to show or quit, and a tooltip with the caption.
 #include "platform/tray_icon.h"
 
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/handler_guard.h"
+
 namespace twticker {
 
 TrayIcon::TrayIcon(QWidget& window, const QIcon& icon) : m_window(window), m_icon(icon) {
   connect(&m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::iconActivated);
+  m_showAction = m_menu.addAction(QStringLiteral("Show"));
+  m_quitAction = m_menu.addAction(QStringLiteral("Quit"));
+  connect(m_showAction, &QAction::triggered, this, [this] { guarded([this] { restore(); }); });
+  connect(m_quitAction, &QAction::triggered, this, &TrayIcon::quitRequested);
+  m_menu.setAccessibleName(QStringLiteral("Tray menu"));
+  m_icon.setContextMenu(&m_menu);
+  updateToolTip();
   m_window.installEventFilter(this);
   // Shown even with no notification area yet: Qt embeds the icon as soon as a tray host comes up.
   m_icon.show();
@@ -29,6 +38,8 @@ bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
     // Hidden once the state change has been handled, so the desktop sees the minimise complete.
     QTimer::singleShot(0, this, &TrayIcon::hideMinimised);
   }
+  // The index in the caption stays readable while the window is hidden.
+  if (watched == &m_window && event->type() == QEvent::WindowTitleChange) updateToolTip();
   return QObject::eventFilter(watched, event);
 }
 
@@ -41,6 +52,10 @@ void TrayIcon::iconActivated(QSystemTrayIcon::ActivationReason reason) {
   // A double click arrives as Trigger and then DoubleClick: only the second one restores; single,
   // right and middle clicks do nothing.
   if (reason == QSystemTrayIcon::DoubleClick) restore();
+}
+
+void TrayIcon::updateToolTip() {
+  m_icon.setToolTip(applicationTitleText() + u'\n' + m_window.windowTitle());
 }
 
 void TrayIcon::restore() {

@@ -1,8 +1,9 @@
 // The tray presence: the application icon in the notification area, minimise to it and double
-// click to come back.
+// click to come back; a menu to show or quit, and a tooltip with the caption.
 #pragma once
 
 #include <QIcon>
+#include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>
 #include <functional>
@@ -14,8 +15,9 @@ namespace twticker {
 class TrayIcon : public QObject {
   Q_OBJECT
  public:
-  // Shows `icon` in the tray at once, without tooltip or menu, and takes over the minimising of
-  // `window`. The icon goes with this object.
+  // Shows `icon` in the tray at once and takes over the minimising of `window`. Its tooltip is
+  // the application title and the window's caption; its menu holds "Show" and "Quit". The icon
+  // goes with this object.
   TrayIcon(QWidget& window, const QIcon& icon);
   ~TrayIcon() override;
 
@@ -23,6 +25,12 @@ class TrayIcon : public QObject {
   void setTrayAvailable(std::function<bool()> available) { m_trayAvailable = std::move(available); }
 
   QSystemTrayIcon& systemTrayIcon() { return m_icon; }
+  QAction& showAction() { return *m_showAction; }
+  QAction& quitAction() { return *m_quitAction; }
+
+ signals:
+  // The menu's "Quit": the window ends as its Close button ends it.
+  void quitRequested();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,9 +39,13 @@ class TrayIcon : public QObject {
   void iconActivated(QSystemTrayIcon::ActivationReason reason);
   void hideMinimised();
   void restore();
+  void updateToolTip();
 
   QWidget& m_window;
   QSystemTrayIcon m_icon;
+  QMenu m_menu;
+  QAction* m_showAction = nullptr;
+  QAction* m_quitAction = nullptr;
   std::function<bool()> m_trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
 };
 
