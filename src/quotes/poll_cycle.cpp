@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/change_tone.h"
 #include "core/index_text.h"
 #include "core/quote_page.h"
 #include "core/url.h"
@@ -61,6 +62,7 @@ void PollCycle::writeQuote(const PollerRow& row, TextElement& label, const QByte
   label.setText(bytes(line.name));
   label.setText(label.text() + bytes(line.price));
   label.setText(label.text() + bytes(line.change));
+  label.setTone(changeTone(line.change));
 }
 
 void PollCycle::writeIndex(TextElement& label, const QByteArray& body) {

@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 
+#include "core/change_tone.h"
+
 namespace twticker {
 
 class TextElement {
@@ -10,6 +12,9 @@ class TextElement {
   virtual ~TextElement() = default;
   virtual QByteArray text() const = 0;
   virtual void setText(const QByteArray& text) = 0;
+  // The tone of the quote line just written, by its change piece's marker. A later setText
+  // drops it; elements that draw no colour ignore it.
+  virtual void setTone(ChangeTone /*tone*/) {}
 };
 
 }  // namespace twticker

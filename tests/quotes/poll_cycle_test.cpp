@@ -37,8 +37,12 @@ class LoggedText : public TextElement {
   QByteArray text() const override { return m_text; }
   void setText(const QByteArray& text) override {
     m_text = text;
+    tone = ChangeTone::Plain;
     m_log.push_back(m_name + "=" + text.toStdString());
   }
+  void setTone(ChangeTone newTone) override { tone = newTone; }
+
+  ChangeTone tone = ChangeTone::Plain;  // as a label that draws colours keeps it
 
  private:
   std::string m_name;
@@ -117,6 +121,28 @@ TEST_F(PollCycleTest, QuoteTickEmptiesThenWritesNameAndAppendsPriceAndChange) {
   EXPECT_NE(request.find("\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"),
             std::string::npos)
       << request;
+}
+
+// The tone follows the change piece cut from the page, and comes after the line is complete.
+TEST_F(PollCycleTest, QuoteLineGetsTheToneOfItsChangePiece) {
+  server.route("/q/q?s=2330", Answer::response(200, readFixture("quote_2330.html")));
+  server.route("/q/q?s=2002", Answer::response(200, readFixture("quote_2002.html")));
+  std::string halfCut = readFixture("quote_2330.html");
+  // One byte less in the cell's tag: the cut now starts on the marker's trail byte.
+  halfCut.erase(halfCut.find("#ff0000") + 1, 1);
+  server.route("/q/q?s=HALF", Answer::response(200, halfCut));
+  setCode(1, "2330");
+  setCode(2, "2002");
+  setCode(3, "HALF");
+
+  cycle().tick(1);
+  cycle().tick(2);
+  cycle().tick(3);
+
+  EXPECT_EQ(labels[0].tone, ChangeTone::Rise) << label(1);
+  EXPECT_EQ(labels[1].tone, ChangeTone::Fall) << label(2);
+  EXPECT_EQ(labels[2].tone, ChangeTone::Plain) << label(3);
+  EXPECT_NE(label(3).find("\xB5"), std::string::npos) << "the marker's trail byte is still cut";
 }
 
 // Every quote slot: its period, its own label, and the update time only for slots 1 and 6.
