@@ -116,17 +116,17 @@ const TextElement* TickerWindow::codeSourceOf(int poller) const {
 }
 
 void TickerWindow::wirePollers() {
+  // One row of kPollerRows each: the poller's timer, client, output and code source go to the
+  // poll cycle, and its timer's ticks come back to the one tick handler with its number.
   for (int n = 1; n <= kPollerCount; ++n) {
     TextElement* output =
         n == kIndexPoller ? static_cast<TextElement*>(&marketIndexText) : quoteLine(n);
     m_cycle.setParts(n, {&poller(n).timer, &poller(n).client, output, codeSourceOf(n)});
+    connect(&poller(n).timer, &IntervalTimer::timeout, this, [this, n] { onPollerTimeout(n); });
   }
 }
 
 void TickerWindow::connectHandlers() {
-  for (int n = 1; n <= kPollerCount; ++n) {
-    connect(&poller(n).timer, &IntervalTimer::timeout, this, [this, n] { onPollerTimeout(n); });
-  }
   connect(queryButton, &QPushButton::clicked, this, &TickerWindow::onQueryClicked);
   connect(closeButton, &QPushButton::clicked, this, &TickerWindow::onCloseClicked);
   connect(codeField, &CodeField::changed, this, &TickerWindow::onCodeEdited);
