@@ -18,7 +18,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const QString executable = twticker::executablePath();
   twticker::prepareApplication(app, executable);
-  twticker::Form1 window(twticker::formOptionsFor(launch.settingsPath));
+  twticker::TickerWindow window(twticker::windowOptionsFor(launch.settingsPath));
   twticker::showFirst(window);
   QApplication::exec();
   return 0;

@@ -58,13 +58,13 @@ void prepareApplication(QApplication& app, const QString& executable) {
   app.setQuitOnLastWindowClosed(false);
 }
 
-Form1Options formOptionsFor(const std::string& settingsPath) {
-  Form1Options options;
+TickerWindowOptions windowOptionsFor(const std::string& settingsPath) {
+  TickerWindowOptions options;
   options.settingsPath = settingsPath;
   return options;
 }
 
-void showFirst(Form1& window) {
+void showFirst(TickerWindow& window) {
   window.show();
   if (QWindow* handle = window.windowHandle()) new FirstExposure(*handle, window);
 }

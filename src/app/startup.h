@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "ui/form1.h"
+#include "ui/ticker_window.h"
 
 class QApplication;
 
@@ -18,10 +18,10 @@ QString executablePath();
 void prepareApplication(QApplication& app, const QString& executable);
 
 // The window's options with the set.ini that the launch found (empty: none found).
-Form1Options formOptionsFor(const std::string& settingsPath);
+TickerWindowOptions windowOptionsFor(const std::string& settingsPath);
 
 // Shows the window and, once it is on screen, activates it: with no window manager to do so, the
 // first focus would otherwise never land.
-void showFirst(Form1& window);
+void showFirst(TickerWindow& window);
 
 }  // namespace twticker
