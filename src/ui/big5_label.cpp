@@ -25,10 +25,38 @@ Big5Label::Big5Label(const QByteArray& text, const QRect& geometry, Sizing sizin
   setText(text);
 }
 
+// The Taiwan market's colours: red for a rise, green for a fall.
+const QColor Big5Label::kRiseColour{0xD0, 0x00, 0x00};
+const QColor Big5Label::kFallColour{0x00, 0x80, 0x00};
+
 void Big5Label::setText(const QByteArray& text) {
   m_bytes = text;
   QLabel::setText(decodeBig5(text));
   if (m_sizing == Sizing::FollowText) fitToText();
+  if (m_tone != ChangeTone::Plain) {
+    m_tone = ChangeTone::Plain;
+    applyTone();
+  }
+}
+
+void Big5Label::setTone(ChangeTone tone) {
+  m_tone = tone;
+  applyTone();
+}
+
+void Big5Label::showColours(bool shown) {
+  m_coloursShown = shown;
+  applyTone();
+}
+
+void Big5Label::applyTone() {
+  if (!m_coloursShown) return;
+  QColor colour = Qt::black;
+  if (m_tone == ChangeTone::Rise) colour = kRiseColour;
+  if (m_tone == ChangeTone::Fall) colour = kFallColour;
+  QPalette shades = palette();
+  shades.setColor(QPalette::WindowText, colour);
+  setPalette(shades);
 }
 
 void Big5Label::changeEvent(QEvent* event) {

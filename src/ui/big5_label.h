@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QLabel>
 #include <QRect>
 
@@ -19,7 +20,16 @@ class Big5Label : public QLabel, public TextElement {
   Big5Label(const QByteArray& text, const QRect& geometry, Sizing sizing, QWidget* parent);
 
   QByteArray text() const override { return m_bytes; }
+  // Every new text is drawn black again until its tone is given.
   void setText(const QByteArray& text) override;
+  void setTone(ChangeTone tone) override;
+
+  // With colours shown, a rising line is drawn red, a falling one green, any other black;
+  // without, the tone is ignored and the text keeps the window's colour.
+  void showColours(bool shown);
+
+  static const QColor kRiseColour;
+  static const QColor kFallColour;
 
   static constexpr int kLineHeight = 13;
 
@@ -28,9 +38,12 @@ class Big5Label : public QLabel, public TextElement {
 
  private:
   void fitToText();
+  void applyTone();
 
   QByteArray m_bytes;
   Sizing m_sizing;
+  ChangeTone m_tone = ChangeTone::Plain;
+  bool m_coloursShown = false;
 };
 
 }  // namespace twticker

@@ -8,6 +8,7 @@
 #include "platform/tray_icon.h"
 #include "ui/big5_label.h"
 #include "ui/code_field.h"
+#include "ui/long_code_entry.h"
 #include "ui/push_button.h"
 
 namespace twticker {
@@ -47,6 +48,8 @@ TickerWindow::TickerWindow(const TickerWindowOptions& options)
   connectHandlers();
   // In the notification area before the window is first shown and before any timer is armed.
   trayIcon = std::make_unique<TrayIcon>(*this, windowIcon());
+  // The tray menu's Quit ends the program as the Close button does.
+  connect(trayIcon.get(), &TrayIcon::quitRequested, this, &TickerWindow::onCloseClicked);
   onCreated();
 }
 
@@ -81,6 +84,8 @@ void TickerWindow::createQuoteLines() {
     auto* line =
         new Big5Label("Label" + QByteArray::number(place.slot), place.geometry, place.sizing, this);
     line->setObjectName(QStringLiteral("quoteLine%1").arg(place.slot));
+    // [Display] Colors=1: red for a rise, green for a fall.
+    line->showColours(m_settings.colours);
     m_quoteLines.at(static_cast<std::size_t>(place.slot - 1)) = line;
   }
 }
@@ -130,6 +135,7 @@ void TickerWindow::connectHandlers() {
   connect(queryButton, &QPushButton::clicked, this, &TickerWindow::onQueryClicked);
   connect(closeButton, &QPushButton::clicked, this, &TickerWindow::onCloseClicked);
   connect(codeField, &CodeField::changed, this, &TickerWindow::onCodeEdited);
+  m_longCodeEntry = new LongCodeEntry(*queryButton, *codeField, [this] { onQueryClicked(); });
   connect(&poller(1).client, &HttpClient::aboutToSend, this, &TickerWindow::onSlot1AboutToSend);
 }
 

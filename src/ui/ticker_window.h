@@ -27,6 +27,7 @@ namespace twticker {
 
 class Big5Label;
 class CodeField;
+class LongCodeEntry;
 class PushButton;
 class TrayIcon;
 
@@ -114,7 +115,8 @@ class TickerWindow : public QWidget {
   const int m_timeOut;
   const TickerSettings m_settings;
   PollCycle m_cycle;
-  int m_wheelDelta = 0;  // wheel units turned since the last full notch
+  LongCodeEntry* m_longCodeEntry = nullptr;  // owned by the query button
+  int m_wheelDelta = 0;                      // wheel units turned since the last full notch
 };
 
 }  // namespace twticker

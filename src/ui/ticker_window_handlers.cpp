@@ -6,6 +6,7 @@
 #include "core/texts.h"
 #include "platform/handler_guard.h"
 #include "ui/code_field.h"
+#include "ui/long_code_entry.h"
 #include "ui/push_button.h"
 #include "ui/ticker_window.h"
 
@@ -71,7 +72,10 @@ void TickerWindow::onCodeEdited() {
   guarded([&] {
     // Only once the caret stands at the end of a four-byte code.
     if (codeField->selectionStartInBytes() != kCodeLength) return;
-    if (codeField->text().size() == kCodeLength) queryButton->setFocus(Qt::OtherFocusReason);
+    if (codeField->text().size() != kCodeLength) return;
+    queryButton->setFocus(Qt::OtherFocusReason);
+    // A letter or digit typed now still goes into the field: codes can be longer than four.
+    m_longCodeEntry->jumpedToQuery();
   });
 }
 

@@ -1,5 +1,6 @@
 // The tray presence: the icon is there before the window shows, minimising hides the window only
-// while a tray exists, and only a double click brings it back.
+// while a tray exists, a double click or the menu's Show brings it back, and the menu's Quit ends
+// the program as Close does.
 #include <QSystemTrayIcon>
 
 #include "platform/tray_icon.h"
@@ -32,12 +33,37 @@ class Tray : public WindowTest {
   std::unique_ptr<TestTickerWindow> window;
 };
 
-TEST_F(Tray, IconIsThereBeforeTheWindowShowsWithTheApplicationIconOnly) {
+TEST_F(Tray, IconIsThereBeforeTheWindowShowsWithTheApplicationIconAndTheCaption) {
   EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(icon().isVisible());
   EXPECT_EQ(icon().icon().pixmap(16, 16).toImage().pixel(8, 8), QColor(Qt::red).rgb());
-  EXPECT_TRUE(icon().toolTip().isEmpty());
-  EXPECT_EQ(icon().contextMenu(), nullptr);
+  EXPECT_EQ(icon().toolTip(), applicationTitleText() + QStringLiteral("\nTest"));
+  ASSERT_NE(icon().contextMenu(), nullptr);
+}
+
+TEST_F(Tray, ToolTipFollowsTheIndexInTheCaption) {
+  // "漲 12.34" as the index poller writes it, in Big5.
+  window->caption.setText(QByteArray("\xBA\xA6 12.34"));
+  EXPECT_EQ(icon().toolTip(), applicationTitleText() + QString::fromUtf8("\n漲 12.34"));
+}
+
+TEST_F(Tray, MenuShowBringsTheMinimisedWindowBack) {
+  window->trayIcon->setTrayAvailable([] { return true; });
+  showThenMinimise();
+  ASSERT_TRUE(window->isHidden());
+  window->trayIcon->showAction().trigger();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->pos(), QPoint(400, 688));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+}
+
+TEST_F(Tray, MenuQuitStopsEveryTimerAndEndsAsCloseDoes) {
+  window = makeWindow(nullptr);  // timers armed as at start
+  window->poller(5).timer.setInterval(1000);
+  window->trayIcon->quitAction().trigger();
+  for (int n = 1; n <= kPollerCount; ++n) EXPECT_EQ(window->poller(n).timer.interval(), 0) << n;
+  EXPECT_EQ(window->endRequests, 1);
+  EXPECT_TRUE(m_errors.messages.empty());
 }
 
 TEST_F(Tray, MinimiseHidesTheWindowWhileATrayIsThere) {

@@ -1,0 +1,64 @@
+// Codes of four, five and six characters typed key by key and ended with Enter: the query slot
+// polls exactly the code typed, and Enter in the field presses nothing unless typing went on
+// after the jump.
+#include "support/fake_quote_server.h"
+#include "ui/code_field.h"
+#include "ui/push_button.h"
+#include "window_fixture.h"
+
+namespace twticker::test {
+namespace {
+
+class LongCodes : public WindowTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    server.route("/q/q?s=2330", Answer::response(200, readFixture("quote_2330.html")));
+    const std::string ini = "[Server]\nHost=127.0.0.1:" + std::to_string(server.port()) + "\n";
+    window = makeWindow(ini.c_str());
+    stopPollers(*window);
+    showActive(*window);
+    QTest::mouseClick(window->codeField, Qt::LeftButton, {}, QPoint(5, 10));
+  }
+  void TearDown() override { stopPollers(*window); }
+
+  // Key by key, each to the control that has the focus by then, as a user types.
+  static void typeKeys(const std::string& keys) {
+    for (const char key : keys) QTest::keyClick(QApplication::focusWidget(), key);
+  }
+
+  FakeQuoteServer server;
+  std::unique_ptr<TestTickerWindow> window;
+};
+
+TEST_P(LongCodes, TypedThenEnterQueriesExactlyThatCode) {
+  const std::string code = GetParam();
+  typeKeys(code);
+  EXPECT_EQ(window->codeField->text(), QByteArray::fromStdString(code));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  // Query pressed: the query slot's first tick one second later.
+  ASSERT_EQ(window->poller(5).timer.interval(), 1000);
+  emit window->poller(5).timer.timeout();
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].rfind("GET /q/q?s=" + code + " HTTP/1.0\r\n", 0), 0u)
+      << server.requests()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, LongCodes, ::testing::Values("00878", "006208", "2330"));
+
+TEST_F(LongCodes, EnterInTheFieldWithoutTypingOnPressesNothing) {
+  typeKeys("233");
+  QTest::keyClick(window->codeField, Qt::Key_Return);
+  EXPECT_EQ(window->poller(5).timer.interval(), 0);
+}
+
+TEST_F(LongCodes, EnterAfterLeavingTheFieldAndComingBackPressesNothing) {
+  typeKeys("00878");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->closeButton));
+  QTest::mouseClick(window->codeField, Qt::LeftButton, {}, QPoint(5, 10));
+  QTest::keyClick(window->codeField, Qt::Key_Return);
+  EXPECT_EQ(window->poller(5).timer.interval(), 0);
+}
+
+}  // namespace
+}  // namespace twticker::test
