@@ -14,8 +14,11 @@ work=$(mktemp -d)
 sim_pid=""
 ticker_pid=""
 cleanup() {
-  [[ -n "$ticker_pid" ]] && kill "$ticker_pid" 2>/dev/null && wait "$ticker_pid" 2>/dev/null
-  [[ -n "$sim_pid" ]] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  local pid
+  for pid in $ticker_pid $sim_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -45,7 +48,7 @@ check_prefix() {
 prefix=$work/prefix
 check_prefix "$prefix" "$prefix/bin/twticker"
 # A folder name with a blank and a dollar sign: the entry quotes the path as desktop entries must.
-spaced=$work/my apps\$1
+spaced="$work/my apps\$1"
 check_prefix "$spaced" "\"$work/my apps\\\\\$1/bin/twticker\""
 
 # The installed programs: quote-sim on a free loopback port, the ticker with no set.ini beside it,

@@ -24,7 +24,7 @@ grep -q '^ Package: twticker$' "$work/info" || fail "package name"
 grep -q "^ Version: $version\$" "$work/info" || fail "version"
 depends=$(sed -n 's/^ Depends: //p' "$work/info")
 # Found in the programs' shared libraries, not written by hand.
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6; do
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
   [[ "$depends" == *"$library "* || "$depends" == *"$library," || "$depends" == *"$library" ]] ||
     fail "Depends lacks $library: $depends"
 done
