@@ -129,7 +129,7 @@ TEST_F(PollCycleTest, QuoteLineGetsTheToneOfItsChangePiece) {
   server.route("/q/q?s=2002", Answer::response(200, readFixture("quote_2002.html")));
   std::string halfCut = readFixture("quote_2330.html");
   // One byte less in the cell's tag: the cut now starts on the marker's trail byte.
-  halfCut.erase(halfCut.find("#ff0000") + 1, 1);
+  halfCut.erase(halfCut.find("nowrap><font") + 12, 1);
   server.route("/q/q?s=HALF", Answer::response(200, halfCut));
   setCode(1, "2330");
   setCode(2, "2002");
