@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # `cmake --install` into temporary prefixes, then: the desktop entry is valid and its Exec is the
 # installed program's absolute path (quoted where the path needs it), the icons and quote-sim are
-# there, and the installed ticker reads the set.ini under a temporary XDG_CONFIG_HOME, shown by
-# the quote it asks the installed quote-sim for.
+# there, and the installed ticker, started with Qt's -platform option, reads the set.ini under a
+# temporary XDG_CONFIG_HOME, shown by the quote it asks the installed quote-sim for.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -68,9 +68,11 @@ mkdir -p "$work/home/config/twticker" "$work/system/twticker"
 printf '[All]\n1=2330\n[Server]\nHost=127.0.0.1:%s\n' "$port" >"$work/home/config/twticker/set.ini"
 printf '[All]\n1=2317\n[Server]\nHost=127.0.0.1:%s\n' "$port" >"$work/system/twticker/set.ini"
 
-env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
-  XDG_CONFIG_DIRS="$work/system" QT_QPA_PLATFORM=offscreen \
-  "$prefix/bin/twticker" >"$work/ticker.log" 2>&1 &
+# Qt's own -platform option passes the ticker's command line on to Qt: without a display, any
+# other platform would end the program at once.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work/home" \
+  XDG_CONFIG_HOME="$work/home/config" XDG_CONFIG_DIRS="$work/system" \
+  "$prefix/bin/twticker" -platform offscreen >"$work/ticker.log" 2>&1 &
 ticker_pid=$!
 # Slot 1's first tick comes about a second after start; generous room for a loaded machine.
 for _ in $(seq 600); do
