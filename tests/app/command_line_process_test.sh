@@ -11,12 +11,13 @@ printf '[All]\n' >"$work/locked.ini"
 chmod 000 "$work/locked.ini"
 
 failures=0
+run_as=()  # a command the ticker runs under, such as another user's identity
 # run EXPECTED_CODE STDOUT_PATTERN STDERR_PATTERN ARGS...: an empty pattern means "empty".
 run() {
   local code=$1 out_pattern=$2 err_pattern=$3
   shift 3
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$ticker" "$@" \
-    >"$work/out" 2>"$work/err"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 ${run_as[@]+"${run_as[@]}"} \
+    "$ticker" "$@" >"$work/out" 2>"$work/err"
   local got=$?
   local ok=1
   [[ $got -eq $code ]] || ok=0
@@ -46,10 +47,18 @@ run 2 '' '^twticker: -display needs a value$' -display
 run 2 '' '^twticker: cannot read the settings file "/nonexistent/set.ini"$' \
   --config /nonexistent/set.ini
 run 2 '' "^twticker: cannot read the settings file \"$work\"\$" --config "$work"
+# A mode-000 file: root reads it all the same, so as root this row runs as the user nobody.
+chmod 755 "$work"
 if [[ $(id -u) -ne 0 ]]; then
-  run 2 '' 'cannot read the settings file' --config "$work/locked.ini"
+  run 2 '' "^twticker: cannot read the settings file \"$work/locked.ini\"\$" \
+    --config "$work/locked.ini"
+elif command -v setpriv >/dev/null; then
+  run_as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  run 2 '' "^twticker: cannot read the settings file \"$work/locked.ini\"\$" \
+    --config "$work/locked.ini"
+  run_as=()
 else
-  echo "note: running as root, so a mode-000 file is readable; that row is left out"
+  echo "note: running as root without setpriv, so the mode-000 row is left out"
 fi
 
 [[ $failures -eq 0 ]]
