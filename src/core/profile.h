@@ -13,6 +13,9 @@ namespace twticker {
 
 // Longest value the reader hands back; longer values are cut.
 inline constexpr std::size_t kMaxProfileValue = 2047;
+// Bytes of a settings file that are read at all: a set.ini holds a few lines, and a huge file put
+// in its place by mistake must not fill the memory. What lies past this is ignored.
+inline constexpr std::size_t kMaxProfileFile = 1024 * 1024;
 
 // A parsed profile text. Section and key names match without regard to (ASCII) case, blanks
 // around keys and values are dropped, CRLF and LF both end a line, the first occurrence wins and

@@ -141,6 +141,18 @@ TEST(ProfileFileTest, LongValueInAFileIsCut) {
   EXPECT_EQ(Profile::load(path).readString("All", "1", " "), std::string(2047, 'x'));
 }
 
+TEST(ProfileFileTest, OnlyTheFirstMebibyteOfAHugeFileIsRead) {
+  test::TempDir dir;
+  const std::string head = "[All]\n1=2330\n;";
+  const std::string padding(kMaxProfileFile - head.size() - 1, 'x');
+  const std::string path =
+      dir.write("set.ini", head + padding + "\n2=2002\n" + std::string(1 << 20, ';'));
+  const Profile profile = Profile::load(path);
+  EXPECT_EQ(profile.readString("All", "1", " "), "2330");
+  // Key 2 starts exactly one byte past the limit.
+  EXPECT_EQ(profile.readString("All", "2", " "), "");
+}
+
 TEST(ProfileFileTest, MissingFileGivesAnEmptyProfile) {
   test::TempDir dir;
   const Profile profile = Profile::load((dir.path() / "set.ini").string());
