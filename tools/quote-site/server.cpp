@@ -1,5 +1,5 @@
 // The simulator's HTTP/1.0 server: non-blocking sockets on one thread, driven by poll().
-#include "quote-sim/server.h"
+#include "quote-site/server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace twticker::sim {
+namespace twticker::site {
 namespace {
 
 [[noreturn]] void fail(const std::string& what) {
@@ -185,4 +185,4 @@ void Server::onWritable(Connection& c) {
   c.deadline = Clock::now() + m_options.lingerLimit;
 }
 
-}  // namespace twticker::sim
+}  // namespace twticker::site

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "quote-sim/http.h"
+#include "quote-site/http.h"
 
 struct pollfd;
 
-namespace twticker::sim {
+namespace twticker::site {
 
 struct ServerOptions {
   std::string bindAddress = "127.0.0.1";  // IPv4
@@ -63,4 +63,4 @@ class Server {
   std::vector<Connection> m_connections;
 };
 
-}  // namespace twticker::sim
+}  // namespace twticker::site
