@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """A stand-in for the exchange's quote service (getStockInfo.jsp), for the relay's tests.
 
-Serves on 127.0.0.1 (HTTPS when given a certificate and key), prints "port N" once it listens:
+Serves on 127.0.0.1 (HTTPS when given a certificate and key), and on a second port plain HTTP for
+the tests' own requests; prints "port N control M" once both listen:
   /stock/index.jsp               the start page; sets the session cookie
   /stock/api/getStockInfo.jsp    the JSON answer for the ex_ch channels, from the fixture table
-  /control?mode=M                how later answers go wrong: ok, html503, nonjson, rtcode, huge
+  /control?mode=M                how later answers go wrong: ok, html503, nonjson, rtcode, huge,
+                                 slow (no answer for 30 s)
   /control?z=CODE:PRICE          sets a code's last trade ("-" for none)
   /log                           every service request so far, as JSON lines
 A code in the table is answered on its own exchange; any other code of four digits not starting
@@ -98,6 +100,8 @@ class Handler(BaseHTTPRequestHandler):
         if mode == "rtcode":
             return self.send(200, b'{"rtcode":"5001","rtmessage":"too many requests"}',
                              "application/json")
+        if mode == "slow":
+            time.sleep(30)
         if mode == "huge":
             return self.send(200, b'{"msgArray":[' + b" " * (5 * 1024 * 1024) + b"]}",
                              "application/json")
@@ -122,7 +126,10 @@ def main():
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(args.cert, args.key)
         server.socket = context.wrap_socket(server.socket, server_side=True)
-    print(f"port {server.server_address[1]}", flush=True)
+    control = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    control.daemon_threads = True
+    threading.Thread(target=control.serve_forever, daemon=True).start()
+    print(f"port {server.server_address[1]} control {control.server_address[1]}", flush=True)
     server.serve_forever()
 
 
