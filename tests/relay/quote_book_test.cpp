@@ -37,6 +37,20 @@ TEST(QuoteBook, NewCodesGoOnBothExchangesThenOnTheirOwn) {
   EXPECT_EQ(book.channels(), "tse_t00.tw|tse_2317.tw|otc_2317.tw|tse_2330.tw|otc_6488.tw");
 }
 
+TEST(QuoteBook, ACodeOnBothExchangesStaysOnTheOneItWasFirstFoundOn) {
+  QuoteBook book(10min);
+  book.request("1234", t0);
+  MisQuote otc = quoteOf("otc", "1234");
+  otc.lastTrade = 2000;
+  book.apply({otc, quoteOf("tse", "1234")}, book.queriedCodes());
+  ASSERT_NE(book.quote("1234"), nullptr);
+  EXPECT_EQ(book.quote("1234")->exchange, "tse") << "the exchange's own listing first";
+  MisQuote tse = quoteOf("tse", "1234");
+  tse.lastTrade = 1500;
+  book.apply({otc, tse}, book.queriedCodes());
+  EXPECT_EQ(book.quote("1234")->price, 1500);
+}
+
 TEST(QuoteBook, AKnownCodeMissingFromAnAnswerKeepsItsLastQuote) {
   QuoteBook book(10min);
   book.request("2330", t0);
@@ -49,8 +63,9 @@ TEST(QuoteBook, AKnownCodeMissingFromAnAnswerKeepsItsLastQuote) {
 
 TEST(QuoteBook, ClientCodesOtherThanLettersAndDigitsNeverReachAQuery) {
   QuoteBook book(10min);
-  const char* bad[] = {"",        "1234567",  "23 30",    "2330|tse_1101", "2330.tw",   "../x",
-                       "23%7C30", "\xA5\x78", "2330\r\n", "t00",           "2330&ex=1", "tse_2330"};
+  const char* bad[] = {"",        "23|30",     "1234567", "23 30",    "2330|tse_1101",
+                       "2330.tw", "../x",      "23%7C30", "\xA5\x78", "2330\r\n",
+                       "t00",     "2330&ex=1", "tse_2330"};
   for (const char* code : bad) {
     EXPECT_EQ(book.request(code, t0), CodeState::Unknown) << code;
   }

@@ -56,9 +56,12 @@ class HeldServer : public testing::Test {
 TEST_F(HeldServer, AnswersWhenWokenAndReady) {
   start(60s);
   std::thread later([this] {
+    // A wake while still not ready leaves the request held.
+    std::this_thread::sleep_for(100ms);
+    [[maybe_unused]] ssize_t n = write(m_wake[1], "w", 1);
     std::this_thread::sleep_for(100ms);
     m_ready = true;
-    [[maybe_unused]] const ssize_t n = write(m_wake[1], "w", 1);
+    n = write(m_wake[1], "w", 1);
   });
   EXPECT_EQ(body(), "fresh") << "far before the hold limit of a minute";
   later.join();
