@@ -30,6 +30,37 @@ std::string stkname(const std::string& utf8Name) {
 // delay; a fourth request is allowed this much short of a full window after the first.
 constexpr double kArrivalSlack = 0.5;
 
+void expectAtMostThreeInAnyWindow(const std::vector<UpstreamRequest>& requests) {
+  ASSERT_GE(requests.size(), 4u);
+  for (std::size_t i = 3; i < requests.size(); ++i) {
+    EXPECT_GE(requests[i].at - requests[i - 3].at, 5.0 - kArrivalSlack)
+        << "requests " << i - 3 << " to " << i << " within one window";
+  }
+}
+
+// Each query carries every code of the ones before it (nothing expires in 20 s) and the index,
+// with the session cookie. Returns every channel asked for.
+std::set<std::string> expectEachQueryCarriesAllBefore(
+    const std::vector<UpstreamRequest>& requests) {
+  std::set<std::string> carried;
+  int queries = 0;
+  for (const UpstreamRequest& r : requests) {
+    if (r.path != "/stock/api/getStockInfo.jsp") continue;
+    ++queries;
+    EXPECT_EQ(r.cookie, "JSESSIONID=FAKE0123456789");
+    const std::set<std::string> channels(r.channels.begin(), r.channels.end());
+    EXPECT_TRUE(channels.contains("tse_t00.tw"));
+    for (const std::string& earlier : carried) {
+      const std::string code = earlier.substr(4);
+      EXPECT_TRUE(channels.contains("tse_" + code) || channels.contains("otc_" + code))
+          << code << " dropped at " << r.at;
+    }
+    carried.insert(channels.begin(), channels.end());
+  }
+  EXPECT_GE(queries, 3) << "the relay kept asking";
+  return carried;
+}
+
 class RelayPace : public testing::TestWithParam<bool> {};
 
 TEST_P(RelayPace, SevenClientsEveryTenthOfASecondForTwentySeconds) {
@@ -72,28 +103,8 @@ TEST_P(RelayPace, SevenClientsEveryTenthOfASecondForTwentySeconds) {
   for (std::thread& t : clients) t.join();
 
   const std::vector<UpstreamRequest> requests = upstream.requests();
-  ASSERT_GE(requests.size(), 4u);
-  for (std::size_t i = 3; i < requests.size(); ++i) {
-    EXPECT_GE(requests[i].at - requests[i - 3].at, 5.0 - kArrivalSlack)
-        << "requests " << i - 3 << " to " << i << " within one window";
-  }
-  // Each query carries every code of the ones before it (nothing expires in 20 s) and the index.
-  std::set<std::string> carried;
-  int queries = 0;
-  for (const UpstreamRequest& r : requests) {
-    if (r.path != "/stock/api/getStockInfo.jsp") continue;
-    ++queries;
-    EXPECT_EQ(r.cookie, "JSESSIONID=FAKE0123456789");
-    const std::set<std::string> channels(r.channels.begin(), r.channels.end());
-    EXPECT_TRUE(channels.contains("tse_t00.tw"));
-    for (const std::string& earlier : carried) {
-      const std::string code = earlier.substr(4);
-      EXPECT_TRUE(channels.contains("tse_" + code) || channels.contains("otc_" + code))
-          << code << " dropped at " << r.at;
-    }
-    carried.insert(channels.begin(), channels.end());
-  }
-  EXPECT_GE(queries, 3) << "the relay kept asking";
+  expectAtMostThreeInAnyWindow(requests);
+  const std::set<std::string> carried = expectEachQueryCarriesAllBefore(requests);
   for (const std::string& code : askedEarly) {
     EXPECT_TRUE(carried.contains("tse_" + code + ".tw")) << code << " never asked for";
   }
