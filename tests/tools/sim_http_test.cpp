@@ -4,10 +4,11 @@
 #include <ostream>
 #include <string>
 
-#include "quote-sim/big5.h"
 #include "quote-sim/site.h"
+#include "quote-site/big5.h"
 
 namespace twticker::sim {
+using namespace twticker::site;
 namespace {
 
 struct HeadCase {

@@ -7,12 +7,13 @@
 
 #include "core/index_text.h"
 #include "core/quote_page.h"
-#include "quote-sim/big5.h"
-#include "quote-sim/format.h"
 #include "quote-sim/pages.h"
+#include "quote-site/big5.h"
+#include "quote-site/format.h"
 #include "sim_numbers.h"
 
 namespace twticker::sim {
+using namespace twticker::site;
 namespace {
 
 // The first `count` characters of a UTF-8 text.

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "loopback.h"
-#include "quote-sim/big5.h"
-#include "quote-sim/server.h"
 #include "quote-sim/site.h"
+#include "quote-site/big5.h"
+#include "quote-site/server.h"
 
 namespace twticker::sim {
+using namespace twticker::site;
 namespace {
 
 using namespace std::chrono_literals;

@@ -9,13 +9,14 @@
 
 #include "quote-sim/market.h"
 #include "quote-sim/options.h"
-#include "quote-sim/page_templates.h"
-#include "quote-sim/server.h"
 #include "quote-sim/site.h"
+#include "quote-site/page_templates.h"
+#include "quote-site/server.h"
 
 namespace {
 
 using namespace twticker::sim;
+using namespace twticker::site;
 
 // The day has been going for a while when the first page is asked for.
 constexpr int kOpeningSteps = 150;

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
-#include "quote-sim/big5.h"
+#include "quote-site/big5.h"
 
 namespace twticker::sim {
+
+using site::toBig5;
 namespace {
 
 // Per mille chance of a one-tick move each way when the price stands at the reference; the pull

@@ -1,29 +1,37 @@
-// The simulated quote site's routing.
+// The simulated quote site: the market's moment as pages.
 #include "quote-sim/site.h"
 
 #include <cstdio>
 
 #include "quote-sim/pages.h"
+#include "quote-site/site.h"
 
 namespace twticker::sim {
+namespace {
+
+class MarketPages : public site::PageSource {
+ public:
+  MarketPages(const Market& market, std::string_view timeOfDay)
+      : m_market(market), m_timeOfDay(timeOfDay) {}
+  std::string home() const override {
+    return homePage(m_market.indices(), m_market.stocks(), m_timeOfDay);
+  }
+  std::string quote(std::string_view code) const override {
+    const StockQuote* stock = m_market.find(code);
+    return stock ? quotePage(*stock, m_timeOfDay) : site::unknownCodePage(code);
+  }
+  site::Origin origin() const override { return site::Origin::Simulated; }
+  std::string_view software() const override { return "quote-sim"; }
+
+ private:
+  const Market& m_market;
+  std::string_view m_timeOfDay;
+};
+
+}  // namespace
 
 Response answer(const Request& request, const Market& market, std::string_view timeOfDay) {
-  const bool head = request.method == "HEAD";
-  if (request.method != "GET" && !head) return {501, notFoundPage(), true};
-  const std::string_view path = pathOf(request.target);
-  Response response;
-  response.withBody = !head;
-  if (path == "/" || path == "/index.html") {
-    response.body = homePage(market.indices(), market.stocks(), timeOfDay);
-  } else if (path == kQuotePath) {
-    const std::string code = queryValue(request.target, "s").value_or("");
-    const StockQuote* stock = market.find(code);
-    response.body = stock ? quotePage(*stock, timeOfDay) : unknownCodePage(code);
-  } else {
-    response.status = 404;
-    response.body = notFoundPage();
-  }
-  return response;
+  return site::answer(request, MarketPages(market, timeOfDay));
 }
 
 std::string taipeiTimeOfDay(std::time_t moment) {

@@ -1,16 +1,17 @@
-// The simulated quote site: which page answers which request.
+// The simulated quote site: the simulated market's pages behind the shared routing.
 #pragma once
 
 #include <ctime>
 #include <string>
 #include <string_view>
 
-#include "quote-sim/http.h"
 #include "quote-sim/market.h"
+#include "quote-site/http.h"
 
 namespace twticker::sim {
 
-inline constexpr std::string_view kQuotePath = "/q/q";
+using site::Request;
+using site::Response;
 
 // "/" is the home page, "/q/q?s=CODE" a quote page (a code the market does not know gets the
 // site's "no such stock" page), anything else the not-found page. GET and HEAD only.

@@ -1,11 +1,11 @@
 // Exchange price rules: tick sizes per price band and the daily limits, in whole cents.
 #pragma once
 
-#include <cstdint>
+#include "quote-site/format.h"
 
 namespace twticker::sim {
 
-using Cents = std::int64_t;
+using site::Cents;
 
 // Stocks and ETFs step in different ticks.
 enum class Kind { Stock, Etf };

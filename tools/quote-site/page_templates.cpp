@@ -1,11 +1,11 @@
 // The pages' HTML templates, in UTF-8 here and in Big5 once converted.
-#include "quote-sim/page_templates.h"
+#include "quote-site/page_templates.h"
 
 #include <stdexcept>
 
-#include "quote-sim/big5.h"
+#include "quote-site/big5.h"
 
-namespace twticker::sim {
+namespace twticker::site {
 namespace {
 
 constexpr std::string_view kHead =
@@ -26,9 +26,17 @@ constexpr std::string_view kFormEnd =
     "股票代號：<input type=text name=s size=8 maxlength=10 value=\"$code$\">\n"
     "<input type=submit value=\"查詢\">\n</form>\n";
 
-constexpr std::string_view kFoot =
-    "<hr size=1>\n<p><font size=-1>本站報價為模擬資料，僅供測試，不代表實際成交。"
-    "</font></p>\n</body>\n</html>\n";
+// The footer's notice says where the prices come from.
+constexpr std::string_view kSimulatedNotice = "本站報價為模擬資料，僅供測試，不代表實際成交。";
+constexpr std::string_view kRelayedNotice =
+    "本站報價轉自臺灣證券交易所基本市況報導網站，僅供參考；時間欄為報價時間。";
+
+std::string foot(std::string_view notice) {
+  std::string text = "<hr size=1>\n<p><font size=-1>";
+  text += notice;
+  text += "</font></p>\n</body>\n</html>\n";
+  return text;
+}
 
 // The name rides in the form's hidden field; the first "nowrap>" is the time cell's.
 constexpr std::string_view kHiddenName = "<input type=hidden name=\"stkname\" value=\"$name$\">\n";
@@ -73,20 +81,20 @@ constexpr std::string_view kStockRow =
     "<tr><td><a href=\"/q/q?s=$code$\">$code$ $name$</a></td><td align=right>$price$</td>"
     "<td align=right><font color=$colour$>$change$</font></td></tr>\n";
 
-std::string page(std::string_view body, std::string_view beforeBody = {}) {
-  return std::string(kHead) + std::string(beforeBody) + std::string(body) + std::string(kFoot);
+std::string page(std::string_view notice, std::string_view body, std::string_view beforeBody = {}) {
+  return std::string(kHead) + std::string(beforeBody) + std::string(body) + foot(notice);
 }
 
 std::string form(std::string_view hidden = {}) {
   return std::string(kFormStart) + std::string(hidden) + std::string(kFormEnd);
 }
 
-PageTemplates convert() {
+PageTemplates convert(std::string_view notice) {
   PageTemplates t;
-  t.quote = toBig5(page(kQuoteTable, form(kHiddenName)));
-  t.unknown = toBig5(page(kUnknownBody, form()));
-  t.notFound = toBig5(page(kNotFoundBody));
-  t.home = toBig5(page(kHomeBody, form()));
+  t.quote = toBig5(page(notice, kQuoteTable, form(kHiddenName)));
+  t.unknown = toBig5(page(notice, kUnknownBody, form()));
+  t.notFound = toBig5(page(notice, kNotFoundBody));
+  t.home = toBig5(page(notice, kHomeBody, form()));
   t.indexRow = toBig5(kIndexRow);
   t.stockRow = toBig5(kStockRow);
   t.quoteTitle = toBig5(" 個股報價");
@@ -98,9 +106,10 @@ PageTemplates convert() {
 
 }  // namespace
 
-const PageTemplates& pageTemplates() {
-  static const PageTemplates templates = convert();
-  return templates;
+const PageTemplates& pageTemplates(Origin origin) {
+  static const PageTemplates simulated = convert(kSimulatedNotice);
+  static const PageTemplates relayed = convert(kRelayedNotice);
+  return origin == Origin::Relayed ? relayed : simulated;
 }
 
 std::string fill(std::string_view big5Template, Fields fields) {
@@ -128,4 +137,4 @@ std::string fill(std::string_view big5Template, Fields fields) {
   return out;
 }
 
-}  // namespace twticker::sim
+}  // namespace twticker::site

@@ -1,7 +1,7 @@
 // HTTP/1.0 request heads and answers.
-#include "quote-sim/http.h"
+#include "quote-site/http.h"
 
-namespace twticker::sim {
+namespace twticker::site {
 namespace {
 
 int hexValue(char c) {
@@ -113,7 +113,9 @@ std::string_view reasonPhrase(int status) {
 std::string responseBytes(const Response& response) {
   std::string bytes = "HTTP/1.0 " + std::to_string(response.status) + " " +
                       std::string(reasonPhrase(response.status)) + "\r\n";
-  bytes += "Server: quote-sim\r\n";
+  bytes += "Server: ";
+  bytes += response.software;
+  bytes += "\r\n";
   bytes += "Content-Type: text/html; charset=big5\r\n";
   bytes += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
   bytes += "Cache-Control: no-cache\r\n";
@@ -122,4 +124,4 @@ std::string responseBytes(const Response& response) {
   return bytes;
 }
 
-}  // namespace twticker::sim
+}  // namespace twticker::site

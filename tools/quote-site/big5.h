@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace twticker::sim {
+namespace twticker::site {
 
 // The Big5 bytes of a UTF-8 text; throws std::runtime_error when a character has no Big5 form.
 std::string toBig5(std::string_view utf8);
 
-}  // namespace twticker::sim
+}  // namespace twticker::site

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-namespace twticker::sim {
+namespace twticker::site {
 
 struct PageTemplates {
   std::string quote;     // one stock's quote page
@@ -22,9 +22,12 @@ struct PageTemplates {
   std::string homeTitle;
 };
 
+// Where a site's prices come from: the simulator's walk or the exchange's service.
+enum class Origin { Simulated, Relayed };
+
 // The Big5 templates, converted on first use; throws std::runtime_error when one has a
-// character without a Big5 form.
-const PageTemplates& pageTemplates();
+// character without a Big5 form. Only the footer's notice differs between the origins.
+const PageTemplates& pageTemplates(Origin origin = Origin::Simulated);
 
 using Fields = std::initializer_list<std::pair<std::string_view, std::string_view>>;
 
@@ -33,4 +36,4 @@ using Fields = std::initializer_list<std::pair<std::string_view, std::string_vie
 // without a value.
 std::string fill(std::string_view big5Template, Fields fields);
 
-}  // namespace twticker::sim
+}  // namespace twticker::site

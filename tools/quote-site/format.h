@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "quote-sim/ticks.h"
+namespace twticker::site {
 
-namespace twticker::sim {
+// Prices and index points in hundredths.
+using Cents = std::int64_t;
 
 // "1,234,567.89" style: `decimals` of 0 or 2, thousands grouped when `grouped`.
 std::string decimal(Cents value, int decimals, bool grouped = false);
@@ -36,4 +37,4 @@ std::string indexChangeText(Cents value, Cents reference);
 // most 16 bytes; everything else is dropped.
 std::string echoableCode(std::string_view code);
 
-}  // namespace twticker::sim
+}  // namespace twticker::site

@@ -1,5 +1,5 @@
 // The simulator's HTTP/1.0 server: non-blocking sockets on one thread, driven by poll().
-#include "quote-sim/server.h"
+#include "quote-site/server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace twticker::sim {
+namespace twticker::site {
 namespace {
 
 [[noreturn]] void fail(const std::string& what) {
@@ -27,18 +27,22 @@ std::string peerName(const sockaddr_in& address) {
 }  // namespace
 
 struct Server::Connection {
-  enum class State { Reading, Writing, Lingering, Closed };
+  enum class State { Reading, Holding, Writing, Lingering, Closed };
   int fd = -1;
   std::string peer;
   State state = State::Reading;
   Clock::time_point deadline;
   std::string received;
+  Request request;  // while Holding
   std::string outgoing;
   std::size_t sent = 0;
 };
 
-Server::Server(const ServerOptions& options, Handler handler, Logger logger)
-    : m_options(options), m_handler(std::move(handler)), m_logger(std::move(logger)) {
+Server::Server(const ServerOptions& options, Handler handler, Logger logger, Readiness readiness)
+    : m_options(options),
+      m_handler(std::move(handler)),
+      m_logger(std::move(logger)),
+      m_readiness(std::move(readiness)) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(options.port);
@@ -67,10 +71,10 @@ Server::~Server() {
   if (m_listenFd >= 0) close(m_listenFd);
 }
 
-void Server::run(int stopFd) {
+void Server::run(int stopFd, int wakeFd) {
   std::vector<pollfd> fds;
   for (;;) {
-    const int timeout = pollSet(stopFd, fds);
+    const int timeout = pollSet(stopFd, wakeFd, fds);
     if (poll(fds.data(), fds.size(), timeout) < 0) {
       if (errno == EINTR) continue;
       fail("poll");
@@ -79,20 +83,24 @@ void Server::run(int stopFd) {
     // Connections accepted below come after the ones polled, so the indices still match.
     const std::size_t polled = m_connections.size();
     if (fds[1].revents & POLLIN) acceptAll();
+    if (fds[2].revents != 0) wakeHeld(wakeFd);
     const Clock::time_point now = Clock::now();
-    for (std::size_t i = 0; i < polled; ++i) serve(m_connections[i], fds[i + 2].revents, now);
+    for (std::size_t i = 0; i < polled; ++i) serve(m_connections[i], fds[i + 3].revents, now);
     std::erase_if(m_connections,
                   [](const Connection& c) { return c.state == Connection::State::Closed; });
   }
 }
 
-int Server::pollSet(int stopFd, std::vector<pollfd>& fds) const {
-  fds.assign({{stopFd, POLLIN, 0}, {m_listenFd, POLLIN, 0}});
+int Server::pollSet(int stopFd, int wakeFd, std::vector<pollfd>& fds) const {
+  // A negative descriptor is left out by poll(), so the wake pipe's slot is always there.
+  fds.assign({{stopFd, POLLIN, 0}, {m_listenFd, POLLIN, 0}, {wakeFd, POLLIN, 0}});
   if (m_connections.size() >= m_options.maxConnections) fds[1].events = 0;
   Clock::time_point next = Clock::time_point::max();
   for (const Connection& c : m_connections) {
     const bool writing = c.state == Connection::State::Writing;
-    fds.push_back({c.fd, static_cast<short>(writing ? POLLOUT : POLLIN), 0});
+    // A held connection only needs to hear of a hang-up, which poll() reports unasked.
+    const bool holding = c.state == Connection::State::Holding;
+    fds.push_back({c.fd, static_cast<short>(writing ? POLLOUT : holding ? 0 : POLLIN), 0});
     next = std::min(next, c.deadline);
   }
   if (next == Clock::time_point::max()) return -1;
@@ -101,6 +109,15 @@ int Server::pollSet(int stopFd, std::vector<pollfd>& fds) const {
 }
 
 void Server::serve(Connection& c, short events, Clock::time_point now) {
+  if (c.state == Connection::State::Holding) {
+    if (events & (POLLHUP | POLLERR)) {
+      close(c.fd);
+      c.state = Connection::State::Closed;
+    } else if (now >= c.deadline) {
+      respond(c, &c.request);
+    }
+    return;
+  }
   if (events & (POLLIN | POLLHUP | POLLERR)) onReadable(c);
   if (c.state == Connection::State::Writing && (events & (POLLOUT | POLLERR))) onWritable(c);
   if (c.state != Connection::State::Closed && now >= c.deadline) {
@@ -144,13 +161,44 @@ void Server::onReadable(Connection& c) {
   answer(c);
 }
 
+void Server::wakeHeld(int wakeFd) {
+  char drained[256];
+  while (read(wakeFd, drained, sizeof drained) > 0) {
+  }
+  for (Connection& c : m_connections) {
+    if (c.state != Connection::State::Holding) continue;
+    bool ready = true;
+    try {
+      ready = m_readiness(c.request);
+    } catch (const std::exception& e) {
+      m_logger(c.peer + " - " + e.what());
+    }
+    if (ready) respond(c, &c.request);
+  }
+}
+
 void Server::answer(Connection& c) {
   const ParsedHead head = parseHead(c.received);
   if (head.state == HeadState::Incomplete && c.received.size() <= m_options.maxHeadBytes) return;
+  if (head.state != HeadState::Complete) return respond(c, nullptr);
+  bool ready = true;
+  try {
+    ready = !m_readiness || m_readiness(head.request);
+  } catch (const std::exception& e) {
+    m_logger(c.peer + " - " + e.what());
+  }
+  if (ready) return respond(c, &head.request);
+  c.request = head.request;
+  c.state = Connection::State::Holding;
+  c.deadline = Clock::now() + m_options.holdLimit;
+}
+
+// Answers a complete request, or with 400 when there is none.
+void Server::respond(Connection& c, const Request* request) {
   Response response;
-  if (head.state == HeadState::Complete) {
+  if (request) {
     try {
-      response = m_handler(head.request);
+      response = m_handler(*request);
     } catch (const std::exception& e) {
       m_logger(c.peer + " - " + e.what());
       response = Response{500, "<html><body>Internal Server Error</body></html>\n", true};
@@ -185,4 +233,4 @@ void Server::onWritable(Connection& c) {
   c.deadline = Clock::now() + m_options.lingerLimit;
 }
 
-}  // namespace twticker::sim
+}  // namespace twticker::site

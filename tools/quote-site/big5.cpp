@@ -1,5 +1,5 @@
 // UTF-8 to Big5 conversion through iconv(3), one conversion descriptor per call.
-#include "quote-sim/big5.h"
+#include "quote-site/big5.h"
 
 #include <iconv.h>
 
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace twticker::sim {
+namespace twticker::site {
 
 std::string toBig5(std::string_view utf8) {
   iconv_t cd = iconv_open("BIG5", "UTF-8");
@@ -30,4 +30,4 @@ std::string toBig5(std::string_view utf8) {
   return std::string(out.data(), out.size() - outLeft);
 }
 
-}  // namespace twticker::sim
+}  // namespace twticker::site

@@ -1,9 +1,9 @@
 // Number and text formats of the quote pages.
-#include "quote-sim/format.h"
+#include "quote-site/format.h"
 
 #include <cstdlib>
 
-namespace twticker::sim {
+namespace twticker::site {
 namespace {
 
 void padTo(std::string& text, std::size_t bytes) {
@@ -73,4 +73,4 @@ std::string echoableCode(std::string_view code) {
   return out;
 }
 
-}  // namespace twticker::sim
+}  // namespace twticker::site

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace twticker::sim {
+namespace twticker::site {
 
 struct Request {
   std::string method;
@@ -36,8 +36,9 @@ std::string_view pathOf(std::string_view target);
 
 struct Response {
   int status = 200;
-  std::string body;      // Big5 HTML
-  bool withBody = true;  // false for HEAD
+  std::string body;                         // Big5 HTML
+  bool withBody = true;                     // false for HEAD
+  std::string_view software = "quote-sim";  // the Server header
 };
 
 std::string_view reasonPhrase(int status);
@@ -46,4 +47,4 @@ std::string_view reasonPhrase(int status);
 // close) and body, as sent before the server closes the connection.
 std::string responseBytes(const Response& response);
 
-}  // namespace twticker::sim
+}  // namespace twticker::site

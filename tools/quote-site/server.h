@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "quote-sim/http.h"
+#include "quote-site/http.h"
 
 struct pollfd;
 
-namespace twticker::sim {
+namespace twticker::site {
 
 struct ServerOptions {
   std::string bindAddress = "127.0.0.1";  // IPv4
@@ -24,16 +24,22 @@ struct ServerOptions {
   std::chrono::milliseconds lingerLimit{2000};
   std::size_t maxHeadBytes = 8192;
   std::size_t maxConnections = 64;
+  // A request the readiness check holds back is answered at the latest after this long.
+  std::chrono::milliseconds holdLimit{3000};
 };
 
 using Handler = std::function<Response(const Request&)>;
 // One line per request: peer, request line, status and body length.
 using Logger = std::function<void(std::string_view line)>;
+// Whether a request can be answered now; one held back is asked again whenever the wake pipe
+// becomes readable, and answered anyway at the hold limit.
+using Readiness = std::function<bool(const Request&)>;
 
 class Server {
  public:
   // Binds and listens; throws std::system_error when it cannot.
-  Server(const ServerOptions& options, Handler handler, Logger logger);
+  Server(const ServerOptions& options, Handler handler, Logger logger,
+         Readiness readiness = nullptr);
   ~Server();
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
@@ -41,26 +47,30 @@ class Server {
   std::uint16_t port() const { return m_port; }
 
   // Serves until `stopFd` becomes readable (or reaches its end); then closes every connection.
-  void run(int stopFd);
+  // Bytes on `wakeFd` (when not -1) are read and dropped, and the held requests asked again.
+  void run(int stopFd, int wakeFd = -1);
 
  private:
   using Clock = std::chrono::steady_clock;
   struct Connection;
   // Fills the poll set (the stop pipe, the listening socket, the connections) and returns the
   // milliseconds to the nearest deadline, -1 for none.
-  int pollSet(int stopFd, std::vector<pollfd>& fds) const;
+  int pollSet(int stopFd, int wakeFd, std::vector<pollfd>& fds) const;
   void serve(Connection& c, short events, Clock::time_point now);
   void acceptAll();
   void onReadable(Connection& c);
   void onWritable(Connection& c);
   void answer(Connection& c);
+  void respond(Connection& c, const Request* request);
+  void wakeHeld(int wakeFd);
 
   ServerOptions m_options;
   Handler m_handler;
   Logger m_logger;
+  Readiness m_readiness;
   int m_listenFd = -1;
   std::uint16_t m_port = 0;
   std::vector<Connection> m_connections;
 };
 
-}  // namespace twticker::sim
+}  // namespace twticker::site

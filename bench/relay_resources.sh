@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# quote-relay's CPU time and memory as a process, against the fake of the exchange's service:
+# 100 watched codes, then PAGES quote pages served over loopback, then REFRESHES refreshes with
+# nobody asking. Reads utime+stime and VmRSS/VmHWM from /proc.
+#
+# usage: bench/relay_resources.sh [BUILD_DIR] [PAGES] [REFRESHES]
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$repo/build}
+pages=${2:-2000}
+refreshes=${3:-200}
+relay=$build/tools/quote-relay/quote-relay
+python=/usr/bin/python3
+[[ -x $python ]] || python=python3
+work=$(mktemp -d)
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+
+"$python" "$repo/tests/relay/fake_mis.py" --table "$repo/tests/data/mis_table.json" \
+  >"$work/fake.port" 2>"$work/fake.log" &
+pids+=($!)
+until grep -q '^port ' "$work/fake.port"; do sleep 0.1; done
+fake=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$work/fake.port")
+control=$(sed -n 's/.* control \([0-9]*\)$/\1/p' "$work/fake.port")
+
+codes=$(seq -s, 1101 1200)
+# A refresh every 50 ms (3 requests per 100 ms allowed here) to count many of them quickly.
+"$relay" --port 0 --upstream "http://127.0.0.1:$fake" --codes "$codes" --refresh-ms 50 \
+  --window-ms 100 >"$work/relay.port" 2>"$work/relay.log" &
+relay_pid=$!
+pids+=($relay_pid)
+until grep -q '^port ' "$work/relay.port"; do sleep 0.1; done
+port=$(sed -n 's/^port //p' "$work/relay.port")
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$relay_pid/stat"; }
+queries() { curl -s "http://127.0.0.1:$control/log" | grep -c getStockInfo || true; }
+tick=$(getconf CLK_TCK)
+
+# Every code once (the first query answers them all), then the pages.
+for c in $(seq 1101 1200); do curl -s -o /dev/null "http://127.0.0.1:$port/q/q?s=$c"; done
+q0=$(queries)
+sleep 2
+before=$(cpu_ticks)
+start=$(date +%s.%N)
+q1=$(queries)
+for i in $(seq "$pages"); do printf 'url = "http://127.0.0.1:%s/q/q?s=%s"\noutput = "/dev/null"\n' "$port" "$((1101 + i % 100))"; done |
+  curl -s -K -
+end=$(date +%s.%N)
+after=$(cpu_ticks)
+q2=$(queries)
+# Refreshes made while serving ran as well; their share is taken off below.
+sleep_s=$(awk -v r="$refreshes" 'BEGIN {print r * 0.05}')
+r_before=$(cpu_ticks)
+r_q0=$(queries)
+sleep "$sleep_s"
+r_after=$(cpu_ticks)
+r_q1=$(queries)
+rss=$(awk '/^VmRSS/ {print $2}' "/proc/$relay_pid/status")
+hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$relay_pid/status")
+
+awk -v b="$r_before" -v a="$r_after" -v n="$((r_q1 - r_q0))" -v t="$tick" \
+  -v pb="$before" -v pa="$after" -v pn="$pages" -v pq="$((q2 - q1))" -v s="$start" -v e="$end" \
+  -v rss="$rss" -v hwm="$hwm" -v q0="$q0" 'BEGIN {
+  per_refresh = n > 0 ? (a - b) / t / n * 1000 : 0
+  serve_cpu = (pa - pb) / t - pq * per_refresh / 1000
+  printf "watched codes: 100 (%d queries while they were first asked for)\n", q0
+  printf "refreshes: %d with nobody asking, CPU %.3f s: %.3f ms per refresh\n", n, (a - b) / t, per_refresh
+  printf "pages: %d in %.2f s wall, CPU %.3f s (less %d refreshes): %.1f us per page\n", pn, e - s, serve_cpu, pq, serve_cpu / pn * 1e6
+  printf "RSS: %d KiB now, %d KiB peak\n", rss, hwm
+}'

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""A stand-in for the exchange's quote service (getStockInfo.jsp), for the relay's tests.
+
+Serves on 127.0.0.1 (HTTPS when given a certificate and key), and on a second port plain HTTP for
+the tests' own requests; prints "port N control M" once both listen:
+  /stock/index.jsp               the start page; sets the session cookie
+  /stock/api/getStockInfo.jsp    the JSON answer for the ex_ch channels, from the fixture table
+  /control?mode=M                how later answers go wrong: ok, html503, nonjson, rtcode, huge,
+                                 slow (no answer for 30 s)
+  /control?z=CODE:PRICE          sets a code's last trade ("-" for none)
+  /log                           every service request so far, as JSON lines
+A code in the table is answered on its own exchange; any other code of four digits not starting
+with 9 is a made-up listed stock; everything else is unknown to both exchanges.
+"""
+import argparse
+import json
+import ssl
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+COOKIE = "JSESSIONID=FAKE0123456789"
+lock = threading.Lock()
+state = {"mode": "ok", "log": [], "table": {}}
+started = time.monotonic()
+
+
+def made_up(code):
+    price = 10 + int(code) % 900
+    return {"c": code, "ex": "tse", "n": "測" + code, "z": f"{price}.0000", "y": f"{price}.0000",
+            "u": f"{price * 1.1:.4f}", "w": f"{price * 0.9:.4f}", "t": "10:15:00", "d": "20260115",
+            "b": f"{price}.0000_", "a": f"{price + 1}.0000_"}
+
+
+def entry_for(exchange, code):
+    known = state["table"].get(code)
+    if known is not None:
+        return known if known["ex"] == exchange else None
+    if exchange == "tse" and len(code) == 4 and code.isdigit() and code[0] != "9":
+        return made_up(code)
+    return None
+
+
+def answer(channels):
+    entries = []
+    for channel in channels.split("|"):
+        exchange, _, rest = channel.partition("_")
+        entry = entry_for(exchange, rest.removesuffix(".tw"))
+        if entry is not None:
+            entries.append(entry)
+    return {"msgArray": entries, "referer": "", "userDelay": 5000, "rtcode": "0000",
+            "rtmessage": "OK", "queryTime": {"sysDate": "20260115", "sysTime": "10:15:05"}}
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def send(self, status, body, content_type, extra=()):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        for name, value in extra:
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        url = urllib.parse.urlsplit(self.path)
+        query = urllib.parse.parse_qs(url.query)
+        if url.path == "/control":
+            with lock:
+                if "mode" in query:
+                    state["mode"] = query["mode"][0]
+                if "z" in query:
+                    code, _, price = query["z"][0].partition(":")
+                    state["table"][code]["z"] = price
+            return self.send(200, b"ok\n", "text/plain")
+        if url.path == "/log":
+            with lock:
+                body = "".join(json.dumps(e) + "\n" for e in state["log"]).encode()
+            return self.send(200, body, "text/plain")
+        with lock:
+            state["log"].append({"at": time.monotonic() - started, "path": url.path,
+                                 "target": self.path, "cookie": self.headers.get("Cookie", ""),
+                                 "ex_ch": query.get("ex_ch", [""])[0]})
+            mode = state["mode"]
+        if url.path == "/stock/index.jsp":
+            return self.send(200, b"<html><body>MIS</body></html>", "text/html;charset=UTF-8",
+                             [("Set-Cookie", COOKIE + "; Path=/stock; HttpOnly")])
+        if url.path != "/stock/api/getStockInfo.jsp":
+            return self.send(404, b"<html>404</html>", "text/html")
+        if mode == "html503":
+            return self.send(503, b"<html><body>Service Unavailable</body></html>", "text/html")
+        if mode == "nonjson":
+            return self.send(200, b"\x00\xffnot json at all{", "application/json")
+        if mode == "rtcode":
+            return self.send(200, b'{"rtcode":"5001","rtmessage":"too many requests"}',
+                             "application/json")
+        if mode == "slow":
+            time.sleep(30)
+        if mode == "huge":
+            return self.send(200, b'{"msgArray":[' + b" " * (5 * 1024 * 1024) + b"]}",
+                             "application/json")
+        with lock:
+            body = json.dumps(answer(query.get("ex_ch", [""])[0]), ensure_ascii=False)
+        self.send(200, body.encode(), "application/json;charset=UTF-8")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--table", help="JSON file: a list of msgArray entries")
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    args = parser.parse_args()
+    if args.table:
+        with open(args.table, encoding="utf-8") as f:
+            for entry in json.load(f):
+                state["table"][entry["c"]] = entry
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    if args.cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    control = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    control.daemon_threads = True
+    threading.Thread(target=control.serve_forever, daemon=True).start()
+    print(f"port {server.server_address[1]} control {control.server_address[1]}", flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,126 @@
+// The relay's pages from fixture answers of the service, cut by the ticker's own core: name,
+// price and change of each kind of quote, the unknown code, and the index in the caption.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/index_text.h"
+#include "core/quote_page.h"
+#include "quote-relay/mis_answer.h"
+#include "quote-relay/quote_book.h"
+#include "quote-relay/relay_pages.h"
+#include "quote-site/big5.h"
+#include "quote-site/pages.h"
+
+namespace twticker::relay {
+namespace {
+
+std::string fixture(const std::string& name) {
+  std::ifstream file(std::string(TWTICKER_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  if (!file) throw std::runtime_error("no fixture " + name);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// A book that has asked for `codes` once and read the fixture answer.
+QuoteBook bookAfter(const std::string& answerFile, const std::vector<std::string>& codes) {
+  QuoteBook book(std::chrono::minutes(10));
+  const auto now = Clock::now();
+  book.requestIndex(now);
+  for (const std::string& code : codes) book.request(code, now);
+  const MisAnswer answer = parseMisAnswer(fixture(answerFile));
+  if (!answer.error.empty()) throw std::runtime_error(answer.error);
+  book.apply(answer.quotes, book.queriedCodes());
+  return book;
+}
+
+struct QuoteCase {
+  const char* label;
+  const char* code;
+  const char* name;    // UTF-8: what the ticker's line shows of the name
+  const char* price;   // the five (or four) bytes the ticker cuts
+  const char* change;  // UTF-8: the seven bytes after the two blanks
+};
+
+void PrintTo(const QuoteCase& c, std::ostream* os) { *os << c.label; }
+
+class RelayQuotePage : public testing::TestWithParam<QuoteCase> {};
+
+TEST_P(RelayQuotePage, TickerCutsNamePriceChangeAndTime) {
+  const QuoteCase& c = GetParam();
+  const QuoteBook book = bookAfter("mis_answer_index_up.json", {c.code});
+  ASSERT_EQ(book.state(c.code), CodeState::Known);
+  const QuoteExtraction cut = extractQuote(quotePageOf(book, c.code), true);
+  EXPECT_EQ(cut.updateTime, std::string(kUpdateTimePrefix) + "13:30");
+  EXPECT_EQ(cut.name, site::toBig5(c.name) + "  ");
+  EXPECT_EQ(cut.price, c.price);
+  EXPECT_EQ(cut.change, "  " + site::toBig5(c.change));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RelayQuotePage,
+    testing::Values(QuoteCase{"rising_above_1000", "2330", "台積電", "1065", "△10.00"},
+                    QuoteCase{"falling_100_to_1000", "2317", "鴻海", "201.0", "▽4.50 "},
+                    QuoteCase{"flat", "2303", "聯電", "53.00", "0.00   "},
+                    QuoteCase{"limit_up_no_ask", "3231", "緯創", "110.0", "△10.00"},
+                    QuoteCase{"limit_down_no_bid", "2409", "友達", "13.50", "▽1.50 "},
+                    QuoteCase{"no_trade_takes_best_bid", "2882", "國泰金", "60.10", "▽0.40 "},
+                    QuoteCase{"no_trade_no_bid_takes_close", "2891", "中信金", "30.50", "0.00   "},
+                    QuoteCase{"otc", "6488", "環球晶", "400.5", "△2.50 "},
+                    QuoteCase{"etf_five_characters_seven_character_name", "00878", "國泰永",
+                              "22.15", "△0.15 "},
+                    QuoteCase{"below_10", "2888", "新光金", "8.77", "▽0.03 "},
+                    QuoteCase{"between_100_and_1000", "2308", "台達電", "350.5", "△5.50 "},
+                    QuoteCase{"otc_above_1000", "5274", "信驊", "3015", "△65.00"}),
+    [](const testing::TestParamInfo<QuoteCase>& info) { return std::string(info.param.label); });
+
+TEST(RelayUnknownCode, NeitherExchangeKnowsItSoItGetsTheNoSuchStockPage) {
+  const QuoteBook book = bookAfter("mis_answer_index_up.json", {"2330", "9999"});
+  EXPECT_EQ(book.state("9999"), CodeState::Unknown);
+  EXPECT_EQ(quotePageOf(book, "9999"), site::unknownCodePage("9999", site::Origin::Relayed));
+  EXPECT_EQ(book.channels().find("9999"), std::string::npos) << "asked for again";
+}
+
+TEST(RelayLastTrade, NoTradeInTheSnapshotKeepsTheLastTradeSeen) {
+  QuoteBook book = bookAfter("mis_answer_index_up.json", {"2317"});
+  std::string second = fixture("mis_answer_index_up.json");
+  const std::string trade = "\"z\": \"201.0000\"";
+  const std::size_t at = second.find(trade);
+  ASSERT_NE(at, std::string::npos);
+  second.replace(at, trade.size(), "\"z\": \"-\"");
+  const MisAnswer answer = parseMisAnswer(second);
+  ASSERT_EQ(answer.error, "");
+  book.apply(answer.quotes, book.queriedCodes());
+  // The best bid (200.50) would be the price without the earlier trade.
+  EXPECT_EQ(extractQuote(quotePageOf(book, "2317"), false).price, "201.0");
+}
+
+struct IndexCase {
+  const char* label;
+  const char* answerFile;
+  std::string caption;
+};
+
+void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.label; }
+
+class RelayHomePage : public testing::TestWithParam<IndexCase> {};
+
+TEST_P(RelayHomePage, CaptionShowsTheIndexRiseOrFall) {
+  const QuoteBook book = bookAfter(GetParam().answerFile, {"2330", "2317", "2303"});
+  EXPECT_EQ(indexText(homePageOf(book)), GetParam().caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RelayHomePage,
+                         testing::Values(IndexCase{"index_up", "mis_answer_index_up.json",
+                                                   std::string(kRiseText) + "100.1"},
+                                         IndexCase{"index_down", "mis_answer_index_down.json",
+                                                   std::string(kFallText) + "99.50"}),
+                         [](const testing::TestParamInfo<IndexCase>& info) {
+                           return std::string(info.param.label);
+                         });
+
+}  // namespace
+}  // namespace twticker::relay

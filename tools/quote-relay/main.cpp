@@ -1,0 +1,87 @@
+// quote-relay: the exchange's live quotes as the quote pages twticker reads.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+#include "quote-relay/options.h"
+#include "quote-relay/relay.h"
+#include "quote-site/page_templates.h"
+#include "quote-site/server.h"
+
+namespace {
+
+using namespace twticker;
+using namespace twticker::relay;
+
+int g_stopWrite = -1;
+
+extern "C" void onStopSignal(int) {
+  const char byte = 's';
+  [[maybe_unused]] const ssize_t n = write(g_stopWrite, &byte, 1);
+}
+
+// Returns the read end of a pipe that becomes readable on SIGINT or SIGTERM.
+int stopOnSignals() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe2 failed");
+  g_stopWrite = fds[1];
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+  return fds[0];
+}
+
+void logLine(std::string_view line) {
+  std::fprintf(stderr, "quote-relay: %.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+int serve(const Options& options) {
+  const int stopFd = stopOnSignals();
+  int wake[2];
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe2 failed");
+  site::pageTemplates(site::Origin::Relayed);  // a text without a Big5 form fails here
+  Relay relay(options.relay, logLine);
+  site::ServerOptions serverOptions;
+  serverOptions.bindAddress = options.bindAddress;
+  serverOptions.port = options.port;
+  serverOptions.holdLimit = options.firstAnswerWait;
+  site::Server server(
+      serverOptions, [&](const site::Request& r) { return relay.answer(r); }, logLine,
+      [&](const site::Request& r) { return relay.ready(r); });
+  relay.start(wake[1]);
+  std::fprintf(stderr, "quote-relay: listening on %s:%u, quotes from %s\n",
+               options.bindAddress.c_str(), server.port(), options.relay.upstream.baseUrl.c_str());
+  std::printf("port %u\n", server.port());
+  std::fflush(stdout);
+  server.run(stopFd, wake[0]);
+  relay.stop();
+  std::fprintf(stderr, "quote-relay: stopped\n");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "quote-relay: %s\n%s", parsed.error.c_str(), kUsage);
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  try {
+    return serve(parsed.options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quote-relay: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,59 @@
+// The relay's HTTP(S) client for the exchange's quote service, on libcurl: one handle that keeps
+// the session cookie and the connection, every wait and every answer bounded.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+typedef void CURL;
+
+namespace twticker::relay {
+
+inline constexpr std::string_view kDefaultUpstream = "https://mis.twse.com.tw";
+inline constexpr std::string_view kSessionPath = "/stock/index.jsp";
+inline constexpr std::string_view kQueryPath = "/stock/api/getStockInfo.jsp";
+
+struct UpstreamOptions {
+  std::string baseUrl = std::string(kDefaultUpstream);  // http or https, no path
+  std::string caFile;  // a CA to trust besides the system's; certificates are always verified
+  std::chrono::milliseconds timeout{10000};  // a whole request, connecting included
+};
+
+struct Fetched {
+  bool ok = false;
+  std::string body;   // when ok
+  std::string error;  // when not: one line saying why
+};
+
+class Upstream {
+ public:
+  explicit Upstream(UpstreamOptions options);
+  ~Upstream();
+  Upstream(const Upstream&) = delete;
+  Upstream& operator=(const Upstream&) = delete;
+
+  // Takes the session cookie as a browser does, from the service's start page.
+  Fetched openSession();
+  // Forgets the session cookie (after a fault, the next attempt takes a new one).
+  void dropSession();
+  // GET getStockInfo.jsp for the channels ("tse_2330.tw|otc_6488.tw"); `nowMs` fills "_".
+  Fetched query(const std::string& channels, std::int64_t nowMs);
+
+  // Makes a request on its way end soon with an error (from another thread).
+  void abort() { m_abort = true; }
+
+  // The query's path and parameters for the channels, as sent.
+  static std::string queryTarget(const std::string& channels, std::int64_t nowMs);
+
+ private:
+  Fetched get(const std::string& target);
+
+  UpstreamOptions m_options;
+  CURL* m_curl = nullptr;
+  std::atomic<bool> m_abort{false};
+};
+
+}  // namespace twticker::relay
