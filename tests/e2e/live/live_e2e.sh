@@ -102,7 +102,7 @@ xdotool mousemove --window "$window" 60 42 click 1
 xdotool type --delay 50 6488
 xdotool key Return
 
-"$reference_window" "$work/expected" 0 100 "${codes[@]}" >"$work/reference.log" 2>&1 &
+"$reference_window" "$work/expected" 0 100 "${codes[@]}" --colours >"$work/reference.log" 2>&1 &
 reference=$!
 pids+=("$reference")
 wait_for "the reference window" main_window "$reference"

@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <cstdio>
 
+#include "core/change_tone.h"
 #include "ui/big5_label.h"
 #include "ui/ticker_window.h"
 
@@ -26,16 +28,31 @@ QByteArray expectedLine(const QString& dataDir, const QString& code) {
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const QStringList args = QApplication::arguments();
-  if (args.size() != 10) {
-    std::fputs("usage: e2e_reference_window DATA_DIR X Y CODE1 .. CODE6\n", stderr);
+  const bool colours = args.size() == 11 && args[10] == QStringLiteral("--colours");
+  if (args.size() != 10 && !colours) {
+    std::fputs("usage: e2e_reference_window DATA_DIR X Y CODE1 .. CODE6 [--colours]\n", stderr);
     return 2;
   }
+  // With --colours the lines are drawn as a set.ini with [Display] Colors=1 has them drawn.
+  QTemporaryDir settingsDir;
   twticker::TickerWindowOptions options;
   options.settingsPath = "/nonexistent/set.ini";
+  if (colours) {
+    options.settingsPath = settingsDir.filePath(QStringLiteral("set.ini")).toStdString();
+    QFile settings(settingsDir.filePath(QStringLiteral("set.ini")));
+    if (!settings.open(QIODevice::WriteOnly) || settings.write("[Display]\nColors=1\n") < 0) {
+      return 2;
+    }
+  }
   twticker::TickerWindow window(options);
   for (int n = 1; n <= twticker::kPollerCount; ++n) window.poller(n).timer.setInterval(0);
   for (int slot = 1; slot <= 6; ++slot) {
-    window.quoteLine(slot)->setText(expectedLine(args[1], args[3 + slot]));
+    const QByteArray line = expectedLine(args[1], args[3 + slot]);
+    window.quoteLine(slot)->setText(line);
+    // The change piece is the line's last seven bytes.
+    const QByteArray change = line.right(7);
+    window.quoteLine(slot)->setTone(
+        twticker::changeTone({change.constData(), static_cast<std::size_t>(change.size())}));
   }
   window.caption.setText("reference");
   window.move(args[2].toInt(), args[3].toInt());
