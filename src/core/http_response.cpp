@@ -63,12 +63,12 @@ bool readContentLength(std::string_view line, std::uint64_t& value) {
 }
 
 int readStatusCode(std::string_view line) {
-  // "HTTP/" version, one blank, three digits, then the end or a blank.
+  // "HTTP/" version, one blank, three digits not starting with 0, then the end or a blank.
   if (!line.starts_with("HTTP/")) return 0;
   const std::size_t blank = line.find(' ');
   if (blank == std::string_view::npos || line.size() < blank + 4) return 0;
   const std::string_view code = line.substr(blank + 1, 3);
-  if (!std::all_of(code.begin(), code.end(), isDigit)) return 0;
+  if (!std::all_of(code.begin(), code.end(), isDigit) || code[0] == '0') return 0;
   if (line.size() > blank + 4 && line[blank + 4] != ' ') return 0;
   return (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
 }
@@ -91,14 +91,17 @@ HttpResponseStep HttpResponseParser::feed(std::string_view piece) {
   while (m_phase == Phase::Header && !piece.empty()) {
     const std::size_t newline = piece.find('\n');
     const std::string_view part = piece.substr(0, newline);
-    // Room for the line's own bytes and the CR of its line end, never more.
-    if (m_line.size() + part.size() > kMaxHeaderLine + 1) {
+    // Whichever cap the bytes cross first fails the answer, so that the outcome depends on the
+    // bytes alone, never on how they were cut into pieces. A line has room for its CR as well.
+    const std::size_t lineEnd = newline == std::string_view::npos ? 0 : 1;
+    const std::size_t lineRoom = kMaxHeaderLine + 1 - m_line.size();
+    const std::size_t headerRoom = kMaxHeaderSize - m_headerBytes - m_line.size();
+    const bool lineOver = part.size() > lineRoom;
+    const bool headerOver = part.size() + lineEnd > headerRoom;
+    if (lineOver && (!headerOver || lineRoom < headerRoom)) {
       return fail(step, HttpResponseError::HeaderLineTooLong);
     }
-    const std::size_t lineEnd = newline == std::string_view::npos ? 0 : 1;
-    if (m_headerBytes + m_line.size() + part.size() + lineEnd > kMaxHeaderSize) {
-      return fail(step, HttpResponseError::HeaderTooLarge);
-    }
+    if (headerOver) return fail(step, HttpResponseError::HeaderTooLarge);
     m_line.append(part);
     if (newline == std::string_view::npos) return step;
     piece.remove_prefix(newline + 1);

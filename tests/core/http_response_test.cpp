@@ -82,6 +82,7 @@ const AnswerCase kAnswers[] = {
     {"StatusLineIsNoLengthLine", "Content-Length: 7\r\n\r\nbody", "Content-Length: 7\r\n", "body",
      0, 0, 2},
     {"OddStatusLine", "HTTP/1.0 2000 OK\r\n\r\n", "HTTP/1.0 2000 OK\r\n", "", 0, 0, 2},
+    {"StatusCodeWithLeadingZero", "HTTP/1.0 020 OK\r\n\r\n", "HTTP/1.0 020 OK\r\n", "", 0, 0, 2},
     {"StatusCodeWithoutReason", "HTTP/1.0 500\r\n\r\n", "HTTP/1.0 500\r\n", "", 500, 0, 2},
     {"BodyWithLineEndsAndNulIsRaw",
      std::string("HTTP/1.0 200 OK\r\n\r\n\r\n\n\0\xA5\x78\r\n\r\n", 29), "HTTP/1.0 200 OK\r\n",
@@ -154,6 +155,9 @@ const CapCase kCaps[] = {
      HttpResponseError::None},
     {"EmptyLineOverTheHeaderCap",
      manyLines(kMaxHeaderLine, 7) + headerLine(kMaxHeaderSize - 57375 - 3) + "\r\n\r\n",
+     HttpResponseError::HeaderTooLarge},
+    // The header cap comes 8,161 bytes into the long line, before the line's own cap.
+    {"LongLineCrossingTheHeaderCapFirst", manyLines(kMaxHeaderLine, 7) + headerLine(9000) + "\r\n",
      HttpResponseError::HeaderTooLarge},
     {"BodyAtItsCap", kHead + std::string(kMaxBodySize, 'b'), HttpResponseError::None},
     {"BodyOneByteOver", kHead + std::string(kMaxBodySize + 1, 'b'),
