@@ -108,6 +108,11 @@ Answer& Answer::reset() {
   return *this;
 }
 
+Answer& Answer::repeat(std::string bytes, int intervalMs) {
+  m_steps.push_back({Step::Kind::Repeat, std::move(bytes), intervalMs});
+  return *this;
+}
+
 Answer& Answer::then(const Answer& more) {
   m_steps.insert(m_steps.end(), more.m_steps.begin(), more.m_steps.end());
   return *this;
@@ -149,6 +154,24 @@ Answer Answer::inPieces(const std::vector<std::string>& pieces, int pauseMs) {
   return answer;
 }
 
+Answer Answer::endlessHeaderLine() {
+  return Answer().send("HTTP/1.0 200 OK\r\nX-Endless: ").repeat(std::string(4096, 'a'));
+}
+
+Answer Answer::endlessHeaderLines() {
+  return Answer().send("HTTP/1.0 200 OK\r\n").repeat("X-Again: and again\r\n");
+}
+
+Answer Answer::headerLineEvery(int intervalMs) {
+  return Answer().send("HTTP/1.0 200 OK\r\n").repeat("X: 1\r\n", intervalMs);
+}
+
+Answer Answer::endlessBody() {
+  return Answer()
+      .send("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n")
+      .repeat(std::string(65536, 'b'));
+}
+
 FakeQuoteServer::FakeQuoteServer() : m_default(Answer::notFound()) {
   if (::pipe2(m_wake, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   m_listenFd = boundSocket(m_port);
@@ -160,7 +183,7 @@ FakeQuoteServer::~FakeQuoteServer() {
   // One byte in the wake pipe ends every wait of every thread, stalled connections included.
   [[maybe_unused]] const ssize_t written = ::write(m_wake[1], "x", 1);
   m_acceptor.join();
-  for (std::thread& thread : m_threads) thread.join();
+  for (const std::unique_ptr<Connection>& connection : m_threads) connection->thread.join();
   ::close(m_listenFd);
   ::close(m_wake[0]);
   ::close(m_wake[1]);
@@ -186,7 +209,18 @@ void FakeQuoteServer::acceptLoop() {
     const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) continue;
     ++m_connections;
-    m_threads.emplace_back([this, fd] { serve(fd); });
+    std::erase_if(m_threads, [](const std::unique_ptr<Connection>& connection) {
+      if (!connection->finished) return false;
+      connection->thread.join();
+      return true;
+    });
+    auto connection = std::make_unique<Connection>();
+    Connection* served = connection.get();
+    served->thread = std::thread([this, fd, served] {
+      serve(fd);
+      served->finished = true;
+    });
+    m_threads.push_back(std::move(connection));
   }
 }
 
@@ -214,19 +248,33 @@ bool FakeQuoteServer::readRequest(int fd, std::string& request) {
   return true;
 }
 
+namespace {
+
+// Sends all of `bytes`; false when the client went away or the server shuts down.
+bool sendAll(int wakeFd, int fd, const std::string& bytes) {
+  for (std::size_t sent = 0; sent < bytes.size();) {
+    if (waitFor(wakeFd, fd, POLLOUT, -1) != Wait::Ready) return false;
+    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+    if (n > 0) sent += std::size_t(n);
+  }
+  return true;
+}
+
+}  // namespace
+
 // Plays the steps; false when the connection is already gone (reset).
 bool FakeQuoteServer::play(int fd, const Answer& answer) {
   for (const Answer::Step& step : answer.steps()) {
     switch (step.kind) {
       case Answer::Step::Kind::Send:
-        for (std::size_t sent = 0; sent < step.bytes.size();) {
-          if (waitFor(m_wake[0], fd, POLLOUT, -1) != Wait::Ready) return true;
-          const ssize_t n =
-              ::send(fd, step.bytes.data() + sent, step.bytes.size() - sent, MSG_NOSIGNAL);
-          if (n < 0 && errno != EAGAIN && errno != EINTR) return true;  // the client went away
-          if (n > 0) sent += std::size_t(n);
-        }
+        if (!sendAll(m_wake[0], fd, step.bytes)) return true;
         break;
+      case Answer::Step::Kind::Repeat:
+        while (sendAll(m_wake[0], fd, step.bytes)) {
+          if (step.ms > 0 && waitFor(m_wake[0], -1, 0, step.ms) == Wait::ShutDown) break;
+        }
+        return true;
       case Answer::Step::Kind::Pause:
         if (waitFor(m_wake[0], -1, 0, step.ms) == Wait::ShutDown) return true;
         break;

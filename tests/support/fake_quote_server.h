@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,10 +29,10 @@ namespace twticker::test {
 class Answer {
  public:
   struct Step {
-    enum class Kind { Send, Pause, Stall, Reset };
+    enum class Kind { Send, Pause, Stall, Reset, Repeat };
     Kind kind = Kind::Send;
-    std::string bytes;  // Send
-    int ms = 0;         // Pause
+    std::string bytes;  // Send, Repeat
+    int ms = 0;         // Pause; Repeat: the pause between two sendings
   };
 
   // Sends raw bytes as they are (Big5 included).
@@ -44,6 +45,9 @@ class Answer {
   Answer& reset();
   // Appends the steps of another answer.
   Answer& then(const Answer& more);
+  // Sends `bytes` again and again, `intervalMs` apart (0: at full speed), until the client goes
+  // away or the server shuts down.
+  Answer& repeat(std::string bytes, int intervalMs = 0);
 
   const std::vector<Step>& steps() const { return m_steps; }
 
@@ -58,6 +62,15 @@ class Answer {
   static Answer notFound();
   // The header, then the body in pieces with a pause before each piece after the first.
   static Answer inPieces(const std::vector<std::string>& pieces, int pauseMs);
+
+  // Hostile servers. A status line, then one header line that never ends, at full speed.
+  static Answer endlessHeaderLine();
+  // A status line, then short header lines without end, at full speed.
+  static Answer endlessHeaderLines();
+  // A status line, then a short header line every `intervalMs`, forever.
+  static Answer headerLineEvery(int intervalMs);
+  // A complete header, then body bytes without end, at full speed.
+  static Answer endlessBody();
 
  private:
   std::vector<Step> m_steps;
@@ -97,7 +110,13 @@ class FakeQuoteServer {
   std::map<std::string, Answer> m_routes;
   Answer m_default;
   std::vector<std::string> m_requests;
-  std::vector<std::thread> m_threads;
+  // One thread per connection while it is served; finished ones are joined at the next accept,
+  // so that a long run (the soak benchmark) keeps no thread per finished connection.
+  struct Connection {
+    std::thread thread;
+    std::atomic<bool> finished{false};
+  };
+  std::vector<std::unique_ptr<Connection>> m_threads;
   std::thread m_acceptor;
 };
 
