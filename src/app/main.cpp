@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "app/startup.h"
+#include "platform/end_signals.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -9,6 +10,8 @@ int main(int argc, char* argv[]) {
   twticker::prepareApplication(app, executable);
   twticker::TickerWindow window(twticker::windowOptionsFor(executable));
   twticker::showFirst(window);
+  // SIGTERM, SIGINT and SIGHUP end the program as the Close button does, with exit code 0.
+  const twticker::EndSignals endSignals([&window] { window.stopPollersAndClose(); });
   QApplication::exec();
   return 0;
 }

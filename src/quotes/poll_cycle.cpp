@@ -34,7 +34,7 @@ void PollCycle::tick(int poller) {
   const PollerParts& parts = m_parts.at(poller - 1);
 
   // First, so the timer stays armed whatever follows.
-  parts.timer->setInterval(row.period);
+  parts.timer->setInterval(row.period / m_periodDivisor);
   // The program is ending: a tick that still comes writes nothing and fetches nothing.
   if (applicationEndRequested()) return;
   // The previous fetch of this poller is still waiting further down the stack: leave it alone,

@@ -48,11 +48,13 @@ sockaddr_in loopback(std::uint16_t port) {
   return address;
 }
 
-// A loopback TCP socket bound to an ephemeral port; the port is stored in `port`.
+// A loopback TCP socket bound to `port` (0: an ephemeral one); the port is stored in `port`.
 int boundSocket(std::uint16_t& port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::runtime_error("socket failed");
-  sockaddr_in address = loopback(0);
+  const int reuse = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+  sockaddr_in address = loopback(port);
   socklen_t size = sizeof address;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
@@ -172,7 +174,10 @@ Answer Answer::endlessBody() {
       .repeat(std::string(65536, 'b'));
 }
 
-FakeQuoteServer::FakeQuoteServer() : m_default(Answer::notFound()) {
+FakeQuoteServer::FakeQuoteServer() : FakeQuoteServer(0) {}
+
+FakeQuoteServer::FakeQuoteServer(std::uint16_t port) : m_default(Answer::notFound()) {
+  m_port = port;
   if (::pipe2(m_wake, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   m_listenFd = boundSocket(m_port);
   if (::listen(m_listenFd, 64) != 0) throw std::runtime_error("listen failed");

@@ -79,6 +79,8 @@ class Answer {
 class FakeQuoteServer {
  public:
   FakeQuoteServer();  // listening on 127.0.0.1 at an ephemeral port
+  // Listening on 127.0.0.1 at `port`, as a server that comes back where it was.
+  explicit FakeQuoteServer(std::uint16_t port);
   ~FakeQuoteServer();
   FakeQuoteServer(const FakeQuoteServer&) = delete;
   FakeQuoteServer& operator=(const FakeQuoteServer&) = delete;
