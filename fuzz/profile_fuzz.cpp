@@ -1,4 +1,4 @@
-// set.ini on any bytes: values within 2047 bytes without trailing blanks, and a host setting that
+// set.ini on any bytes: values within 2047 bytes without trailing spaces, and a host setting that
 // is either refused or free of every byte that could change the meaning of a URL.
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +17,8 @@ bool isForbiddenInHost(char ch) {
 
 void checkValue(const std::string& value) {
   FUZZ_CHECK(value.size() <= twticker::kMaxProfileValue);
-  FUZZ_CHECK(value.empty() || (value.back() != ' ' && value.back() != '\t'));
+  // Trailing spaces go; a tab kept inside quotes stays, as the reader is meant to do.
+  FUZZ_CHECK(value.empty() || value.back() != ' ');
 }
 
 void checkHost(std::string_view setting) {

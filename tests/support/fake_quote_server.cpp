@@ -233,7 +233,7 @@ void FakeQuoteServer::serve(int fd) {
   std::string request;
   bool open = true;
   if (readRequest(fd, request)) {
-    {
+    if (m_keepRequests) {
       const std::lock_guard lock(m_mutex);
       m_requests.push_back(request);
     }

@@ -94,6 +94,8 @@ class FakeQuoteServer {
 
   // Every request read so far, raw bytes up to and including its empty line, in arrival order.
   std::vector<std::string> requests() const;
+  // Off: requests are no longer kept (a long run would otherwise grow by every one of them).
+  void keepRequests(bool keep) { m_keepRequests = keep; }
   // Connections accepted so far, whether or not a request came on them.
   int connections() const { return m_connections.load(); }
 
@@ -108,6 +110,7 @@ class FakeQuoteServer {
   int m_wake[2] = {-1, -1};  // written once at shutdown; every wait also watches it
   std::uint16_t m_port = 0;
   std::atomic<int> m_connections{0};
+  std::atomic<bool> m_keepRequests{true};
   mutable std::mutex m_mutex;
   std::map<std::string, Answer> m_routes;
   Answer m_default;
