@@ -5,6 +5,7 @@
 
 #include "app/launch.h"
 #include "app/startup.h"
+#include "platform/end_signals.h"
 
 int main(int argc, char* argv[]) {
   const char* programName = argc > 0 ? argv[0] : "twticker";
@@ -20,6 +21,8 @@ int main(int argc, char* argv[]) {
   twticker::prepareApplication(app, executable);
   twticker::TickerWindow window(twticker::windowOptionsFor(launch.settingsPath));
   twticker::showFirst(window);
+  // SIGTERM, SIGINT and SIGHUP end the program as the Close button does, with exit code 0.
+  const twticker::EndSignals endSignals([&window] { window.stopPollersAndClose(); });
   QApplication::exec();
   return 0;
 }

@@ -9,13 +9,19 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <utility>
+
+#include "core/http_response.h"
+#include "platform/handler_guard.h"
+#include "platform/http_request.h"
 
 namespace twticker {
 
@@ -27,55 +33,9 @@ constexpr const char* kConnectionTimedOut = "Connection Timed out";
 constexpr const char* kConnectionFailed = "Connection Failed";
 constexpr const char* kReadlnAborted = "Socket readln aborted";
 constexpr const char* kCaptureAborted = "Socket capture aborted";
-
-// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on chains of string additions.
-std::string hostField(const std::string& host, std::uint16_t port) {
-  const bool literal = host.find(':') != std::string::npos;  // an IPv6 address
-  std::string field;
-  if (literal) field.append("[");
-  field.append(host);
-  if (literal) field.append("]");
-  if (port != 80) field.append(":").append(std::to_string(port));
-  return field;
-}
-
-std::string requestText(const std::string& host, std::uint16_t port, const std::string& path) {
-  std::string request("GET ");
-  request.append(path.empty() ? std::string_view("/") : std::string_view(path));
-  request.append(" HTTP/1.0\r\nHost: ").append(hostField(host, port));
-  request.append("\r\nAccept: */*\r\nUser-Agent: twticker\r\n\r\n");
-  return request;
-}
-
-// Sends all of `data`. Sending does not dispatch events: the request is small and the socket
-// buffer takes it at once; should it not, this waits for the socket alone. 0 or an errno.
-int sendAll(int fd, const std::string& data, int limitMs) {
-  std::size_t sent = 0;
-  while (sent < data.size()) {
-    const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-    if (n >= 0) {
-      sent += std::size_t(n);
-    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd p{fd, POLLOUT, 0};
-      const int r = ::poll(&p, 1, limitMs > 0 ? limitMs : -1);
-      if (r == 0) return ETIMEDOUT;
-      if (r < 0 && errno != EINTR) return errno;
-    } else if (errno != EINTR) {
-      return errno;
-    }
-  }
-  return 0;
-}
-
-// The announced body length of a "Content-Length:" header line; 0 when it cannot be read.
-std::uint64_t contentLength(const QByteArray& line, bool& isContentLength) {
-  static const QByteArray kName("content-length:");
-  isContentLength = line.size() >= kName.size() && line.left(kName.size()).toLower() == kName;
-  if (!isContentLength) return 0;
-  bool ok = false;
-  const qulonglong value = line.mid(kName.size()).trimmed().toULongLong(&ok);
-  return ok ? value : 0;
-}
+constexpr const char* kHeaderTimedOut = "Response header timed out";
+// Something thrown inside a step of the fetch that is no std::exception.
+constexpr const char* kUnknownFetchError = "Unknown error";
 
 }  // namespace
 
@@ -88,6 +48,7 @@ struct HttpClient::Fetch {
     bool failed = false;
     bool abandoned = false;
     std::string error;
+    const char* fixedError = nullptr;  // when `error` itself could not be stored
   };
   enum class Phase { Lookup, Connect, Header, Body, Ended };
 
@@ -101,10 +62,14 @@ struct HttpClient::Fetch {
   void onConnected();
   void onReadable();
   void consume(const char* data, std::size_t size);
-  void takeHeaderLine();
+  void startBody();
+  void keepHeader();
   void onClosed();
   void onTimeOut();
   void armLimit();
+  void armHeaderLimit();
+  template <class Step>
+  void guardedStep(Step step) noexcept;
   void closeSocket();
   void finish();
   void succeed();
@@ -118,7 +83,9 @@ struct HttpClient::Fetch {
   std::vector<ResolvedAddress> addresses;
   std::size_t nextAddress = 0;
   int fd = -1;
-  QByteArray line;  // the header line being read
+  HttpResponseParser response;
+  QElapsedTimer headerClock;  // since the header began
+  QElapsedTimer lineClock;    // since the header line in progress began
   QSocketNotifier readable{QSocketNotifier::Read};
   QSocketNotifier writable{QSocketNotifier::Write};
   QTimer limit;
@@ -128,9 +95,32 @@ HttpClient::Fetch::Fetch(HttpClient& owner, std::string requestBytes)
     : client(owner), request(std::move(requestBytes)) {
   limit.setSingleShot(true);
   limit.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&limit, &QTimer::timeout, &limit, [this] { onTimeOut(); });
-  QObject::connect(&readable, &QSocketNotifier::activated, &readable, [this] { onReadable(); });
-  QObject::connect(&writable, &QSocketNotifier::activated, &writable, [this] { onWritable(); });
+  // Whatever a step throws (out of memory above all) ends the fetch, never Qt's event loop.
+  QObject::connect(&limit, &QTimer::timeout, &limit,
+                   [this] { guardedStep([this] { onTimeOut(); }); });
+  QObject::connect(&readable, &QSocketNotifier::activated, &readable,
+                   [this] { guardedStep([this] { onReadable(); }); });
+  QObject::connect(&writable, &QSocketNotifier::activated, &writable,
+                   [this] { guardedStep([this] { onWritable(); }); });
+}
+
+template <class Step>
+void HttpClient::Fetch::guardedStep(Step step) noexcept {
+  try {
+    step();
+    return;
+  } catch (const std::exception& e) {
+    try {
+      return fail(e.what());
+    } catch (...) {
+    }
+  } catch (...) {
+  }
+  // Not even the message could be kept: the fetch fails with a fixed one.
+  finish();
+  outcome->failed = true;
+  outcome->fixedError = kUnknownFetchError;
+  outcome->done = true;
 }
 
 void HttpClient::Fetch::start(const std::string& host, std::uint16_t toPort,
@@ -144,7 +134,7 @@ void HttpClient::Fetch::start(const std::string& host, std::uint16_t toPort,
   resolver(host, [token, this](std::vector<ResolvedAddress> found) {
     const std::shared_ptr<Outcome> alive = token.lock();
     if (alive == nullptr || alive->done || phase != Phase::Lookup) return;
-    onResolved(std::move(found));
+    guardedStep([&] { onResolved(std::move(found)); });
   });
 }
 
@@ -205,7 +195,8 @@ void HttpClient::Fetch::onConnected() {
   phase = Phase::Header;
   client.m_header.clear();
   client.m_total = 0;
-  line.clear();
+  headerClock.start();
+  lineClock.start();
   armLimit();
   readable.setSocket(fd);
   readable.setEnabled(true);
@@ -230,46 +221,40 @@ void HttpClient::Fetch::onReadable() {
 }
 
 void HttpClient::Fetch::consume(const char* data, std::size_t size) {
-  while (phase == Phase::Header && size > 0) {
-    const auto* newline = static_cast<const char*>(std::memchr(data, '\n', size));
-    if (newline == nullptr) {
-      line.append(data, qsizetype(size));
-      return;
-    }
-    const std::size_t taken = std::size_t(newline - data) + 1;
-    line.append(data, qsizetype(taken - 1));
-    data += taken;
-    size -= taken;
-    takeHeaderLine();
+  const HttpResponseStep step = response.feed({data, size});
+  client.m_total = response.contentLength();
+  if (step.headerLines > 0) lineClock.start();
+  if (step.headerEnded) startBody();
+  if (!step.body.empty()) {
+    client.m_body.append(step.body.data(), qsizetype(step.body.size()));
+    client.m_received += step.body.size();
   }
-  if (phase == Phase::Body && size > 0) {
-    client.m_body.append(data, qsizetype(size));
-    client.m_received += size;
+  if (step.error != HttpResponseError::None) {
+    keepHeader();
+    return fail(std::string(httpResponseErrorText(step.error)));
   }
+  if (phase == Phase::Header && step.headerLines > 0) armHeaderLimit();
 }
 
-// One complete header line; the empty line ends the header and starts the body.
-void HttpClient::Fetch::takeHeaderLine() {
-  if (line.endsWith('\r')) line.chop(1);
-  if (line.isEmpty()) {
-    phase = Phase::Body;
-    client.m_body.clear();
-    client.m_received = 0;
-    armLimit();  // one limit for the whole body, counted from its start
-    return;
-  }
-  bool isContentLength = false;
-  const std::uint64_t announced = contentLength(line, isContentLength);
-  if (isContentLength) client.m_total = announced;
-  client.m_header.append(line).append("\r\n");
-  line.clear();
-  armLimit();  // each header line has a limit of its own
+// The empty line: the header is complete and the body begins.
+void HttpClient::Fetch::startBody() {
+  keepHeader();
+  phase = Phase::Body;
+  client.m_body.clear();
+  client.m_received = 0;
+  armLimit();  // one limit for the whole body, counted from its start
+}
+
+void HttpClient::Fetch::keepHeader() {
+  const std::string& header = response.header();
+  client.m_header = QByteArray(header.data(), qsizetype(header.size()));
 }
 
 void HttpClient::Fetch::onClosed() {
   if (phase == Phase::Header) {
     // Closed before the header was complete: the answer ends here, with no body.
-    if (!line.isEmpty()) client.m_header.append(line);
+    response.close();
+    keepHeader();
     client.m_body.clear();
     client.m_received = 0;
   }
@@ -283,7 +268,9 @@ void HttpClient::Fetch::onTimeOut() {
     case Phase::Connect:
       return fail(kConnectionTimedOut);
     case Phase::Header:
-      return fail(kReadlnAborted);
+      // The header as a whole is out of time. A line that has taken the greater part of it is
+      // one that did not arrive; lines that kept coming, each in time, are a header too slow.
+      return fail(lineClock.elapsed() * 2 > client.m_timeOut ? kReadlnAborted : kHeaderTimedOut);
     case Phase::Body:
       return fail(kCaptureAborted);
     case Phase::Ended:
@@ -297,6 +284,14 @@ void HttpClient::Fetch::armLimit() {
   } else {
     limit.stop();
   }
+}
+
+// Each header line has the limit of its own, and the header as a whole the same limit counted
+// from its start: the line's limit is then never the nearer one once a line has arrived.
+void HttpClient::Fetch::armHeaderLimit() {
+  if (client.m_timeOut <= 0) return limit.stop();
+  const qint64 left = std::max<qint64>(0, client.m_timeOut - headerClock.elapsed());
+  limit.start(int(std::min<qint64>(left, client.m_timeOut)));
 }
 
 void HttpClient::Fetch::closeSocket() {
@@ -341,14 +336,19 @@ void HttpClient::setResolver(Resolver resolver) {
 
 void HttpClient::get(const std::string& host, std::uint16_t port, const std::string& path) {
   if (m_busy) throw std::logic_error("HttpClient::get while a fetch is in progress");
+  // The program is ending: no fetch starts any more.
+  if (applicationEndRequested()) throw FetchAbandoned(socketErrorMessage(ECONNABORTED));
   m_busy = true;
   m_fetch = std::make_unique<Fetch>(*this, requestText(host, port, path));
   const std::shared_ptr<Fetch::Outcome> outcome = m_fetch->outcome;
   try {
     emit aboutToSend();  // the counts still describe the previous fetch
     if (!outcome->done) m_fetch->start(host, port, m_resolver);
-    // Not a QEventLoop: a quit of the application must not cut the fetch short.
-    while (!outcome->done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Not a QEventLoop: a quit of the application alone does not cut the fetch short; an end of
+    // the program asked for meanwhile does.
+    while (!outcome->done && !applicationEndRequested()) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
   } catch (...) {
     if (!outcome->abandoned) {
       m_fetch.reset();
@@ -356,10 +356,14 @@ void HttpClient::get(const std::string& host, std::uint16_t port, const std::str
     }
     throw;
   }
-  if (outcome->abandoned) throw FetchError(socketErrorMessage(ECONNABORTED));
-  m_fetch.reset();
+  if (outcome->abandoned) throw FetchAbandoned(socketErrorMessage(ECONNABORTED));
+  m_fetch.reset();  // closes the connection of a fetch that is given up
   m_busy = false;
-  if (outcome->failed) throw FetchError(outcome->error);
+  // Ending: whatever the fetch brought, nobody is to write it any more.
+  if (applicationEndRequested()) throw FetchAbandoned(socketErrorMessage(ECONNABORTED));
+  if (outcome->failed) {
+    throw FetchError(outcome->fixedError != nullptr ? outcome->fixedError : outcome->error);
+  }
 }
 
 }  // namespace twticker

@@ -19,6 +19,12 @@ class FetchError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A fetch given up because its client went away or the program is ending; nothing reports it.
+class FetchAbandoned : public FetchError {
+ public:
+  using FetchError::FetchError;
+};
+
 // Resolves a host name to IPv4/IPv6 socket addresses without blocking the thread: it calls
 // `done` later, on the calling thread, with the addresses (empty when the name is unknown).
 // Tests inject their own; the default runs getaddrinfo on a worker thread.
@@ -41,14 +47,17 @@ class HttpClient : public QObject {
   explicit HttpClient(QObject* parent = nullptr);
   ~HttpClient() override;
 
-  // Limit of each waiting phase in ms: lookup, connection, each header line, the whole body.
+  // Limit of each waiting phase in ms: lookup, connection, each header line and the whole header
+  // (each counted from its start), the whole body. Besides, the header and the body are capped
+  // in size (core/http_response.h), so a fetch ends within 4 limits and holds about 8.1 MiB.
   void setTimeOut(int ms) { m_timeOut = ms; }
   int timeOut() const { return m_timeOut; }
 
   void setResolver(Resolver resolver);
 
   // GET http://host:port/path; returns when the server has closed the connection after the body.
-  // Throws FetchError with the failure's message. Keeps dispatching events while it waits.
+  // Throws FetchError with the failure's message, FetchAbandoned once the program is ending.
+  // Keeps dispatching events while it waits.
   void get(const std::string& host, std::uint16_t port, const std::string& path);
 
   bool busy() const { return m_busy; }

@@ -8,6 +8,7 @@
 #include "core/index_text.h"
 #include "core/quote_page.h"
 #include "core/url.h"
+#include "platform/handler_guard.h"
 
 namespace twticker {
 
@@ -34,7 +35,9 @@ void PollCycle::tick(int poller) {
   const PollerParts& parts = m_parts.at(poller - 1);
 
   // First, so the timer stays armed whatever follows.
-  parts.timer->setInterval(row.period);
+  parts.timer->setInterval(row.period / m_periodDivisor);
+  // The program is ending: a tick that still comes writes nothing and fetches nothing.
+  if (applicationEndRequested()) return;
   // The previous fetch of this poller is still waiting further down the stack: leave it alone,
   // it writes its own line when it returns.
   if (parts.client->busy()) return;

@@ -48,6 +48,9 @@ class PollCycle {
 
   void setParts(int poller, const PollerParts& parts);  // poller 1..7
 
+  // Every period divided by `divisor` (at least 1): tests run the pollers faster.
+  void setPeriodDivisor(int divisor) { m_periodDivisor = divisor < 1 ? 1 : divisor; }
+
   // One tick of poller 1..7: interval, empty label, fetch, cut and write. Throws FetchError.
   void tick(int poller);
 
@@ -59,6 +62,7 @@ class PollCycle {
   TextElement& m_caption;
   std::optional<ServerAddress> m_server;
   std::array<PollerParts, kPollerCount> m_parts{};
+  int m_periodDivisor = 1;
 };
 
 }  // namespace twticker

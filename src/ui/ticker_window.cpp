@@ -39,8 +39,10 @@ TickerSettings loadSettings(const std::string& path) { return readSettings(Profi
 TickerWindow::TickerWindow(const TickerWindowOptions& options)
     : QWidget(nullptr),
       m_timeOut(options.timeOut),
+      m_periodDivisor(options.periodDivisor < 1 ? 1 : options.periodDivisor),
       m_settings(loadSettings(options.settingsPath)),
       m_cycle(updateTimeText, caption, m_settings.server) {
+  m_cycle.setPeriodDivisor(m_periodDivisor);
   createWindow();
   createQuoteLines();
   createControls();

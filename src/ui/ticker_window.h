@@ -34,6 +34,7 @@ class TrayIcon;
 struct TickerWindowOptions {
   std::string settingsPath;                   // set.ini, read once as the window is built
   int timeOut = HttpClient::kDefaultTimeOut;  // ms allowed to each phase of every fetch
+  int periodDivisor = 1;  // every poller's period and first interval divided by this (tests)
 };
 
 // One poller's own timer and HTTP client; its row in kPollerRows says what it fetches.
@@ -59,6 +60,10 @@ class TickerWindow : public QWidget {
 
   // Poller 1..7, as numbered in kPollerRows.
   Poller& poller(int number) { return m_pollers.at(static_cast<std::size_t>(number - 1)); }
+  // What the Close button does: stop all seven pollers, then close the window, which ends the
+  // program. The end signals (SIGTERM, SIGINT, SIGHUP) end it the same way.
+  void stopPollersAndClose();
+
   // The quote line of slot 1..6.
   Big5Label* quoteLine(int slot) const {
     return m_quoteLines.at(static_cast<std::size_t>(slot - 1));
@@ -113,6 +118,7 @@ class TickerWindow : public QWidget {
   void onSlot1AboutToSend();
 
   const int m_timeOut;
+  const int m_periodDivisor;
   const TickerSettings m_settings;
   PollCycle m_cycle;
   LongCodeEntry* m_longCodeEntry = nullptr;  // owned by the query button

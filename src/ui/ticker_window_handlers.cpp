@@ -40,13 +40,14 @@ void TickerWindow::onCreated() {
     for (Poller& each : m_pollers) each.client.setTimeOut(m_timeOut);
     // Every poller but the query slot's, which waits for the Query button.
     for (int n = 1; n <= kPollerCount; ++n) {
-      if (n != kQuerySlot) poller(n).timer.setInterval(kFirstInterval);
+      if (n != kQuerySlot) poller(n).timer.setInterval(kFirstInterval / m_periodDivisor);
     }
   });
 }
 
 void TickerWindow::onPollerTimeout(int number) {
-  guarded([&] { m_cycle.tick(number); });
+  // The poller's number is the source of its reports: one box per poller at a time.
+  guarded([&] { m_cycle.tick(number); }, number);
 }
 
 void TickerWindow::onQueryClicked() {
@@ -55,11 +56,13 @@ void TickerWindow::onQueryClicked() {
     // every press restarts the one-second countdown.
     IntervalTimer& timer = poller(kQuerySlot).timer;
     timer.setInterval(0);
-    timer.setInterval(kFirstInterval);
+    timer.setInterval(kFirstInterval / m_periodDivisor);
   });
 }
 
-void TickerWindow::onCloseClicked() {
+void TickerWindow::onCloseClicked() { stopPollersAndClose(); }
+
+void TickerWindow::stopPollersAndClose() {
   guarded([&] {
     // The market index first, then the quote slots in order.
     poller(kIndexPoller).timer.setInterval(0);
@@ -94,7 +97,8 @@ void TickerWindow::onSlot1AboutToSend() {
 }
 
 void TickerWindow::closeEvent(QCloseEvent* event) {
-  // The window hides now; the program ends once every handler in progress has run to its end.
+  // The window hides now. Fetches in flight give up at once and write nothing, so the handlers
+  // around them return and the program ends within moments, whatever a server does.
   endApplication();
   event->accept();
 }

@@ -1,5 +1,6 @@
-// The handler guard: errors escaping a handler reach the report, and the end of the main loop
-// waits until control is back at the outermost level.
+// The handler guard: errors escaping a handler reach the report once the handlers have returned,
+// one at a time per source, and the end of the main loop waits until control is back at the
+// outermost level.
 #include "platform/handler_guard.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ class HandlerGuardTest : public ::testing::Test {
     });
   }
   void TearDown() override {
+    openWaitingReports();  // none may be left to open as a real box in a later test
     setErrorReporter({});
     setApplicationTitle({});
     resetApplicationEnd();
@@ -49,6 +51,9 @@ class HandlerGuardTest : public ::testing::Test {
     watchdog.start(5000);
     return QCoreApplication::exec();
   }
+
+  // Lets the event loop open the reports that wait for it.
+  static void openWaitingReports() { QCoreApplication::processEvents(); }
 
   std::vector<Report> reports;
 };
@@ -106,6 +111,8 @@ TEST_F(HandlerGuardTest, EscapingErrorEndsTheHandlerAndTheNextHandlerRuns) {
   guarded([&] { nextHandlerRan = true; });
   EXPECT_FALSE(restOfHandlerRan);
   EXPECT_TRUE(nextHandlerRan);
+  EXPECT_TRUE(reports.empty()) << "the report opens from the event loop";
+  openWaitingReports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].message, "Host Lookup Timed Out.");
   EXPECT_EQ(handlersInProgress(), 0);
@@ -113,6 +120,7 @@ TEST_F(HandlerGuardTest, EscapingErrorEndsTheHandlerAndTheNextHandlerRuns) {
 
 TEST_F(HandlerGuardTest, ErrorOfAnyKindIsReported) {
   guarded([] { throw 42; });
+  openWaitingReports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].message, "Unknown error.");
   EXPECT_EQ(handlersInProgress(), 0);
@@ -122,9 +130,70 @@ TEST_F(HandlerGuardTest, ThrowingReporterDoesNotEscape) {
   setErrorReporter([](const QString&, const std::string&) { throw std::runtime_error("box"); });
   bool after = false;
   guarded([] { throw std::runtime_error("first"); });
+  openWaitingReports();
   guarded([&] { after = true; });
   EXPECT_TRUE(after);
   EXPECT_EQ(handlersInProgress(), 0);
+}
+
+// A failure inside a nested handler (a tick inside a fetch's wait) is reported only once the
+// outermost handler has returned: no handler ever waits beneath an open box.
+TEST_F(HandlerGuardTest, ReportWaitsUntilNoHandlerIsRunning) {
+  std::vector<std::string> events;
+  setErrorReporter([&](const QString&, const std::string& message) {
+    events.push_back("report " + message + " at depth " + std::to_string(handlersInProgress()));
+  });
+  guarded([&] {
+    guarded([] { throw FetchError("Connection Failed"); }, 3);
+    QCoreApplication::processEvents();  // as a fetch waiting would
+    events.push_back("outer goes on");
+  });
+  events.push_back("outer returned");
+  openWaitingReports();
+  EXPECT_EQ(events, (std::vector<std::string>{"outer goes on", "outer returned",
+                                              "report Connection Failed. at depth 0"}));
+}
+
+// The reporter stands for a box: it keeps events flowing until the test closes it. While source
+// 1's box is open, source 1 fails twice more and source 2 once: source 2 gets a box of its own
+// (over the first), source 1 no second one. Once its box is closed, source 1 reports again.
+TEST_F(HandlerGuardTest, OneReportPerSourceWhileItsBoxIsOpen) {
+  std::vector<std::string> shown;
+  std::vector<std::vector<ReportSource>> openWhileShown;
+  setErrorReporter([&](const QString&, const std::string& message) {
+    shown.push_back(message);
+    openWhileShown.push_back(sourcesWithReport());
+    if (shown.size() > 1) return;  // later boxes close at once
+    QEventLoop box;
+    QTimer::singleShot(0, [] { guarded([] { throw FetchError("again"); }, 1); });
+    QTimer::singleShot(0, [] { guarded([] { throw FetchError("other"); }, 2); });
+    QTimer::singleShot(0, [] { guarded([] { throw FetchError("again"); }, 1); });
+    QTimer::singleShot(100, &box, [&] { box.quit(); });
+    box.exec();
+  });
+  guarded([] { throw FetchError("first"); }, 1);
+  openWaitingReports();
+  EXPECT_EQ(shown, (std::vector<std::string>{"first.", "other."}));
+  ASSERT_EQ(openWhileShown.size(), 2u);
+  EXPECT_EQ(openWhileShown[1].size(), 2u) << "both boxes are open";
+  EXPECT_TRUE(sourcesWithReport().empty());
+
+  guarded([] { throw FetchError("after"); }, 1);
+  openWaitingReports();
+  EXPECT_EQ(shown.back(), "after.");
+}
+
+TEST_F(HandlerGuardTest, EndDropsReportsStillWaiting) {
+  QTimer::singleShot(0, [] {
+    guarded([] { throw FetchError("Connection Failed"); }, 4);
+    guarded([] { throw FetchError("Null Remote Address"); });
+    requestApplicationEnd();
+    guarded([] { throw FetchError("after the end"); }, 5);
+  });
+  EXPECT_EQ(runMainLoop(), 0);
+  openWaitingReports();
+  EXPECT_TRUE(reports.empty());
+  EXPECT_TRUE(sourcesWithReport().empty());
 }
 
 TEST_F(HandlerGuardTest, CountsNestedHandlers) {
@@ -212,6 +281,7 @@ TEST_F(HandlerGuardTest, DefaultReportIsAModalCriticalBoxThatKeepsEventsFlowing)
   });
   closer.start(20);
   guarded([] { throw FetchError("Connection Failed"); });
+  openWaitingReports();
   EXPECT_EQ(caption, QString("ticker"));
   EXPECT_EQ(text, QString("Connection Failed."));
   EXPECT_EQ(icon, QMessageBox::Critical);

@@ -137,22 +137,23 @@ TEST_P(FetchFailureTest, FailsWithItsMessageAndFreesTheClient) {
 INSTANTIATE_TEST_SUITE_P(Conditions, FetchFailureTest, ::testing::ValuesIn(kFailureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FetchFailureTest, HeaderLimitCountsForEachLineAlone) {
+// Each header line comes well within the limit; the header as a whole must come within it too.
+TEST(FetchFailureTest, HeaderAsAWholeHasTheLimitToo) {
   FakeQuoteServer server;
-  // Four header lines 150 ms apart: each within the 400 ms limit, all of them not.
-  server.route("/", Answer()
-                        .send("HTTP/1.0 200 OK\r\n")
-                        .pause(150)
-                        .send("Content-Type: text/html\r\n")
-                        .pause(150)
-                        .send("Content-Length: 4\r\n")
-                        .pause(150)
-                        .send("\r\n")
-                        .send("page"));
+  const auto headerInLines = [](int pauseMs, int lines) {
+    Answer answer;
+    answer.send("HTTP/1.0 200 OK\r\n");
+    for (int i = 0; i < lines; ++i)
+      answer.pause(pauseMs).send("X-Line: " + std::to_string(i) + "\r\n");
+    return answer.send("\r\npage");
+  };
+  server.route("/in-time", headerInLines(100, 2));
+  server.route("/too-slow", headerInLines(100, 6));
   HttpClient client;
   client.setTimeOut(kLimitMs);
-  EXPECT_EQ(fetchOutcome(client, server.port(), "/"), "");
+  EXPECT_EQ(fetchOutcome(client, server.port(), "/in-time"), "");
   EXPECT_EQ(client.body(), QByteArray("page"));
+  EXPECT_EQ(fetchOutcome(client, server.port(), "/too-slow"), "Response header timed out");
 }
 
 TEST(FetchFailureTest, FailureInTheBodyKeepsWhatArrived) {

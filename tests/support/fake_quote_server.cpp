@@ -48,11 +48,13 @@ sockaddr_in loopback(std::uint16_t port) {
   return address;
 }
 
-// A loopback TCP socket bound to an ephemeral port; the port is stored in `port`.
+// A loopback TCP socket bound to `port` (0: an ephemeral one); the port is stored in `port`.
 int boundSocket(std::uint16_t& port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::runtime_error("socket failed");
-  sockaddr_in address = loopback(0);
+  const int reuse = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+  sockaddr_in address = loopback(port);
   socklen_t size = sizeof address;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
@@ -108,6 +110,11 @@ Answer& Answer::reset() {
   return *this;
 }
 
+Answer& Answer::repeat(std::string bytes, int intervalMs) {
+  m_steps.push_back({Step::Kind::Repeat, std::move(bytes), intervalMs});
+  return *this;
+}
+
 Answer& Answer::then(const Answer& more) {
   m_steps.insert(m_steps.end(), more.m_steps.begin(), more.m_steps.end());
   return *this;
@@ -149,7 +156,28 @@ Answer Answer::inPieces(const std::vector<std::string>& pieces, int pauseMs) {
   return answer;
 }
 
-FakeQuoteServer::FakeQuoteServer() : m_default(Answer::notFound()) {
+Answer Answer::endlessHeaderLine() {
+  return Answer().send("HTTP/1.0 200 OK\r\nX-Endless: ").repeat(std::string(4096, 'a'));
+}
+
+Answer Answer::endlessHeaderLines() {
+  return Answer().send("HTTP/1.0 200 OK\r\n").repeat("X-Again: and again\r\n");
+}
+
+Answer Answer::headerLineEvery(int intervalMs) {
+  return Answer().send("HTTP/1.0 200 OK\r\n").repeat("X: 1\r\n", intervalMs);
+}
+
+Answer Answer::endlessBody() {
+  return Answer()
+      .send("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n")
+      .repeat(std::string(65536, 'b'));
+}
+
+FakeQuoteServer::FakeQuoteServer() : FakeQuoteServer(0) {}
+
+FakeQuoteServer::FakeQuoteServer(std::uint16_t port) : m_default(Answer::notFound()) {
+  m_port = port;
   if (::pipe2(m_wake, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   m_listenFd = boundSocket(m_port);
   if (::listen(m_listenFd, 64) != 0) throw std::runtime_error("listen failed");
@@ -160,7 +188,7 @@ FakeQuoteServer::~FakeQuoteServer() {
   // One byte in the wake pipe ends every wait of every thread, stalled connections included.
   [[maybe_unused]] const ssize_t written = ::write(m_wake[1], "x", 1);
   m_acceptor.join();
-  for (std::thread& thread : m_threads) thread.join();
+  for (const std::unique_ptr<Connection>& connection : m_threads) connection->thread.join();
   ::close(m_listenFd);
   ::close(m_wake[0]);
   ::close(m_wake[1]);
@@ -186,7 +214,18 @@ void FakeQuoteServer::acceptLoop() {
     const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) continue;
     ++m_connections;
-    m_threads.emplace_back([this, fd] { serve(fd); });
+    std::erase_if(m_threads, [](const std::unique_ptr<Connection>& connection) {
+      if (!connection->finished) return false;
+      connection->thread.join();
+      return true;
+    });
+    auto connection = std::make_unique<Connection>();
+    Connection* served = connection.get();
+    served->thread = std::thread([this, fd, served] {
+      serve(fd);
+      served->finished = true;
+    });
+    m_threads.push_back(std::move(connection));
   }
 }
 
@@ -194,7 +233,7 @@ void FakeQuoteServer::serve(int fd) {
   std::string request;
   bool open = true;
   if (readRequest(fd, request)) {
-    {
+    if (m_keepRequests) {
       const std::lock_guard lock(m_mutex);
       m_requests.push_back(request);
     }
@@ -214,19 +253,33 @@ bool FakeQuoteServer::readRequest(int fd, std::string& request) {
   return true;
 }
 
+namespace {
+
+// Sends all of `bytes`; false when the client went away or the server shuts down.
+bool sendAll(int wakeFd, int fd, const std::string& bytes) {
+  for (std::size_t sent = 0; sent < bytes.size();) {
+    if (waitFor(wakeFd, fd, POLLOUT, -1) != Wait::Ready) return false;
+    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+    if (n > 0) sent += std::size_t(n);
+  }
+  return true;
+}
+
+}  // namespace
+
 // Plays the steps; false when the connection is already gone (reset).
 bool FakeQuoteServer::play(int fd, const Answer& answer) {
   for (const Answer::Step& step : answer.steps()) {
     switch (step.kind) {
       case Answer::Step::Kind::Send:
-        for (std::size_t sent = 0; sent < step.bytes.size();) {
-          if (waitFor(m_wake[0], fd, POLLOUT, -1) != Wait::Ready) return true;
-          const ssize_t n =
-              ::send(fd, step.bytes.data() + sent, step.bytes.size() - sent, MSG_NOSIGNAL);
-          if (n < 0 && errno != EAGAIN && errno != EINTR) return true;  // the client went away
-          if (n > 0) sent += std::size_t(n);
-        }
+        if (!sendAll(m_wake[0], fd, step.bytes)) return true;
         break;
+      case Answer::Step::Kind::Repeat:
+        while (sendAll(m_wake[0], fd, step.bytes)) {
+          if (step.ms > 0 && waitFor(m_wake[0], -1, 0, step.ms) == Wait::ShutDown) break;
+        }
+        return true;
       case Answer::Step::Kind::Pause:
         if (waitFor(m_wake[0], -1, 0, step.ms) == Wait::ShutDown) return true;
         break;

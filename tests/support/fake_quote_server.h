@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,10 +29,10 @@ namespace twticker::test {
 class Answer {
  public:
   struct Step {
-    enum class Kind { Send, Pause, Stall, Reset };
+    enum class Kind { Send, Pause, Stall, Reset, Repeat };
     Kind kind = Kind::Send;
-    std::string bytes;  // Send
-    int ms = 0;         // Pause
+    std::string bytes;  // Send, Repeat
+    int ms = 0;         // Pause; Repeat: the pause between two sendings
   };
 
   // Sends raw bytes as they are (Big5 included).
@@ -44,6 +45,9 @@ class Answer {
   Answer& reset();
   // Appends the steps of another answer.
   Answer& then(const Answer& more);
+  // Sends `bytes` again and again, `intervalMs` apart (0: at full speed), until the client goes
+  // away or the server shuts down.
+  Answer& repeat(std::string bytes, int intervalMs = 0);
 
   const std::vector<Step>& steps() const { return m_steps; }
 
@@ -59,6 +63,15 @@ class Answer {
   // The header, then the body in pieces with a pause before each piece after the first.
   static Answer inPieces(const std::vector<std::string>& pieces, int pauseMs);
 
+  // Hostile servers. A status line, then one header line that never ends, at full speed.
+  static Answer endlessHeaderLine();
+  // A status line, then short header lines without end, at full speed.
+  static Answer endlessHeaderLines();
+  // A status line, then a short header line every `intervalMs`, forever.
+  static Answer headerLineEvery(int intervalMs);
+  // A complete header, then body bytes without end, at full speed.
+  static Answer endlessBody();
+
  private:
   std::vector<Step> m_steps;
 };
@@ -66,6 +79,8 @@ class Answer {
 class FakeQuoteServer {
  public:
   FakeQuoteServer();  // listening on 127.0.0.1 at an ephemeral port
+  // Listening on 127.0.0.1 at `port`, as a server that comes back where it was.
+  explicit FakeQuoteServer(std::uint16_t port);
   ~FakeQuoteServer();
   FakeQuoteServer(const FakeQuoteServer&) = delete;
   FakeQuoteServer& operator=(const FakeQuoteServer&) = delete;
@@ -79,6 +94,8 @@ class FakeQuoteServer {
 
   // Every request read so far, raw bytes up to and including its empty line, in arrival order.
   std::vector<std::string> requests() const;
+  // Off: requests are no longer kept (a long run would otherwise grow by every one of them).
+  void keepRequests(bool keep) { m_keepRequests = keep; }
   // Connections accepted so far, whether or not a request came on them.
   int connections() const { return m_connections.load(); }
 
@@ -93,11 +110,18 @@ class FakeQuoteServer {
   int m_wake[2] = {-1, -1};  // written once at shutdown; every wait also watches it
   std::uint16_t m_port = 0;
   std::atomic<int> m_connections{0};
+  std::atomic<bool> m_keepRequests{true};
   mutable std::mutex m_mutex;
   std::map<std::string, Answer> m_routes;
   Answer m_default;
   std::vector<std::string> m_requests;
-  std::vector<std::thread> m_threads;
+  // One thread per connection while it is served; finished ones are joined at the next accept,
+  // so that a long run (the soak benchmark) keeps no thread per finished connection.
+  struct Connection {
+    std::thread thread;
+    std::atomic<bool> finished{false};
+  };
+  std::vector<std::unique_ptr<Connection>> m_threads;
   std::thread m_acceptor;
 };
 

@@ -97,49 +97,10 @@ TEST_F(Pollers, AFailedFetchReachesTheErrorReportAndLeavesTheLabelEmpty) {
   server.route("/q/q?s=2330", Answer().reset());
   tick(3);
   EXPECT_EQ(window->quoteLine(3)->text(), QByteArray());
+  EXPECT_TRUE(m_errors.messages.empty()) << "the report opens once the handler has returned";
+  QCoreApplication::processEvents();
   ASSERT_EQ(m_errors.messages.size(), 1u);
   EXPECT_EQ(window->poller(3).timer.interval(), 20200);
-}
-
-// The window closed while slot 1 waits for its page: the window goes, but the program's loop
-// ends only after that fetch has returned and its line is written.
-TEST(CloseDuringAFetch, TheCycleRunsToItsEndBeforeTheLoopEnds) {
-  ErrorRecorder errors;
-  FakeQuoteServer server;
-  server.route("/q/q?s=2330",
-               Answer().pause(300).then(Answer::response(200, readFixture("quote_2330.html"))));
-  QTemporaryDir dir;
-  const QString ini = dir.filePath(QStringLiteral("set.ini"));
-  QFile file(ini);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(("[All]\n1=2330\n[Server]\nHost=127.0.0.1:" + std::to_string(server.port())).c_str());
-  file.close();
-  TickerWindowOptions options;
-  options.settingsPath = ini.toStdString();
-  options.timeOut = 3000;
-  TickerWindow window(options);  // the real end request, not a counted one
-  for (int n : {2, 3, 4, 6, 7}) window.poller(n).timer.setInterval(0);
-  window.show();
-
-  QByteArray lineAtQuit;
-  bool hiddenAtQuit = false;
-  const auto quitting = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] {
-    lineAtQuit = window.quoteLine(1)->text();
-    hiddenAtQuit = !window.isVisible();
-  });
-  QObject::connect(&window.poller(1).client, &HttpClient::aboutToSend,
-                   [&] { QTimer::singleShot(50, &window, [&] { window.close(); }); });
-  QTimer hang;  // a hang fails the test instead of stalling it
-  hang.setSingleShot(true);
-  QObject::connect(&hang, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-  hang.start(10000);
-
-  EXPECT_EQ(QApplication::exec(), 0);
-  QObject::disconnect(quitting);
-  resetApplicationEnd();
-  EXPECT_TRUE(hiddenAtQuit);
-  EXPECT_EQ(lineAtQuit, kTsmcLine);
-  EXPECT_TRUE(errors.messages.empty());
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+// SIGTERM, SIGINT and SIGHUP as an ordinary event: the handler only writes a byte into a pipe,
+// and the event loop reads it and calls back, so that the program ends as its Close button does.
+#pragma once
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <functional>
+
+namespace twticker {
+
+class EndSignals : public QObject {
+  Q_OBJECT
+ public:
+  // Installs the handlers; `onEnd` runs from the event loop, at whatever level it is running,
+  // once per signal that arrives. One instance at a time.
+  explicit EndSignals(std::function<void()> onEnd, QObject* parent = nullptr);
+  // Restores the default actions and closes the pipe.
+  ~EndSignals() override;
+  EndSignals(const EndSignals&) = delete;
+  EndSignals& operator=(const EndSignals&) = delete;
+
+ private:
+  void onPipeReadable();
+
+  std::function<void()> m_onEnd;
+  int m_pipe[2] = {-1, -1};
+  QSocketNotifier* m_notifier = nullptr;
+};
+
+}  // namespace twticker

@@ -1,0 +1,38 @@
+// The end signals: each comes back as a call from the event loop, never from inside the handler,
+// and the default actions return once the handlers are gone.
+#include "platform/end_signals.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace twticker {
+namespace {
+
+class EndSignalsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndSignalsTest, SignalBecomesOneCallFromTheEventLoop) {
+  int calls = 0;
+  {
+    EndSignals endSignals([&] { ++calls; });
+    ASSERT_EQ(::raise(GetParam()), 0);
+    EXPECT_EQ(calls, 0) << "called inside the signal handler";
+    QElapsedTimer waited;
+    waited.start();
+    while (calls == 0 && waited.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    EXPECT_EQ(calls, 1);
+  }
+  struct sigaction now {};
+  ASSERT_EQ(::sigaction(GetParam(), nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndSignalsTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+}  // namespace
+}  // namespace twticker
