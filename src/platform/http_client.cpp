@@ -39,6 +39,8 @@ std::string hostField(const std::string& host, std::uint16_t port) {
   return field;
 }
 
+}  // namespace
+
 std::string requestText(const std::string& host, std::uint16_t port, const std::string& path) {
   std::string request("GET ");
   request.append(path.empty() ? std::string_view("/") : std::string_view(path));
@@ -46,6 +48,8 @@ std::string requestText(const std::string& host, std::uint16_t port, const std::
   request.append("\r\nAccept: */*\r\nUser-Agent: twticker\r\n\r\n");
   return request;
 }
+
+namespace {
 
 // Sends all of `data`. Sending does not dispatch events: the request is small and the socket
 // buffer takes it at once; should it not, this waits for the socket alone. 0 or an errno.

@@ -73,6 +73,10 @@ class HttpClient : public QObject {
   std::uint64_t m_total = 0;
 };
 
+// The bytes of the GET request for http://host:port/path; the Host field names the port only
+// when it is not 80.
+std::string requestText(const std::string& host, std::uint16_t port, const std::string& path);
+
 // "10054:Connection reset by peer" for a POSIX errno, by its Windows Sockets number; an errno
 // without one gives "Unknown Error No. " and the number.
 std::string socketErrorMessage(int posixErrno);
