@@ -7,11 +7,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -45,12 +45,6 @@ class HttpClientTest : public ::testing::Test {
   FakeQuoteServer server;
   HttpClient client;
 };
-
-double threadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 TEST_F(HttpClientTest, SendsAnHttp10GetWithTheHostAndPort) {
   server.route("/q/q?s=2330", Answer::response(200, kBig5Page));
@@ -240,11 +234,16 @@ TEST_F(HttpClientTest, QuitDuringAFetchLetsItComplete) {
   server.route("/slow", Answer().pause(kAnswerMs).then(Answer::response(200, "late page")));
   std::string outcome = "not run";
   bool busyAtQuit = false;
-  double cpuSeconds = 0;
   double wallSeconds = 0;
+  // Each pass of the event loop wakes the dispatcher once. A wait that sleeps passes only for the
+  // few events that come; a spinning one passes thousands of times, however little CPU it gets.
+  int wakeUps = 0;
+  int wakeUpsInTheFetch = 0;
   // The quit comes from the fetch's own wait: a zero timer armed as the request goes out.
   QTimer quit;
   quit.setSingleShot(true);
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &quit,
+                   [&] { ++wakeUps; });
   QObject::connect(&client, &HttpClient::aboutToSend, [&] { quit.start(0); });
   QObject::connect(&quit, &QTimer::timeout, [&] {
     busyAtQuit = client.busy();
@@ -253,10 +252,10 @@ TEST_F(HttpClientTest, QuitDuringAFetchLetsItComplete) {
   QTimer start;
   start.setSingleShot(true);
   QObject::connect(&start, &QTimer::timeout, [&] {
-    const double cpu0 = threadCpuSeconds();
+    const int wakeUps0 = wakeUps;
     const auto wall0 = std::chrono::steady_clock::now();
     outcome = fetch("/slow");
-    cpuSeconds = threadCpuSeconds() - cpu0;
+    wakeUpsInTheFetch = wakeUps - wakeUps0;
     wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
   });
   QTimer watchdog;
@@ -270,7 +269,7 @@ TEST_F(HttpClientTest, QuitDuringAFetchLetsItComplete) {
   EXPECT_EQ(client.body(), QByteArray("late page"));
   // The answer cannot come sooner than the server's pause; the bound leaves room below it.
   EXPECT_GE(wallSeconds, 0.5) << "the fetch returned before the server answered";
-  EXPECT_LT(cpuSeconds, wallSeconds / 4) << "the wait should sleep, not spin";
+  EXPECT_LT(wakeUpsInTheFetch, 100) << "the wait should sleep, not spin";
 }
 
 // Sockets of this process whose far end is 127.0.0.1:port (clientSide) or whose near end is that
