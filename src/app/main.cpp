@@ -7,7 +7,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const QString executable = twticker::executablePath();
   twticker::prepareApplication(app, executable);
-  twticker::Form1 window(twticker::formOptionsFor(executable));
+  twticker::TickerWindow window(twticker::windowOptionsFor(executable));
   twticker::showFirst(window);
   QApplication::exec();
   return 0;

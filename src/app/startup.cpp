@@ -58,13 +58,13 @@ void prepareApplication(QApplication& app, const QString& executable) {
   app.setQuitOnLastWindowClosed(false);
 }
 
-Form1Options formOptionsFor(const QString& executable) {
-  Form1Options options;
+TickerWindowOptions windowOptionsFor(const QString& executable) {
+  TickerWindowOptions options;
   options.settingsPath = settingsPathFor(executable.toStdString());
   return options;
 }
 
-void showFirst(Form1& window) {
+void showFirst(TickerWindow& window) {
   window.show();
   if (QWindow* handle = window.windowHandle()) new FirstExposure(*handle, window);
 }

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "ui/form1.h"
+#include "ui/ticker_window.h"
 
 class QApplication;
 
@@ -17,10 +17,10 @@ QString executablePath();
 void prepareApplication(QApplication& app, const QString& executable);
 
 // set.ini beside the executable.
-Form1Options formOptionsFor(const QString& executable);
+TickerWindowOptions windowOptionsFor(const QString& executable);
 
 // Shows the window and, once it is on screen, activates it: with no window manager to do so, the
 // first focus would otherwise never land.
-void showFirst(Form1& window);
+void showFirst(TickerWindow& window);
 
 }  // namespace twticker

@@ -43,7 +43,7 @@ struct ServerAddress {
 std::optional<ServerAddress> parseHostSetting(std::string_view value);
 
 struct TickerSettings {
-  // Keys "1".."5" of section "All", in key order; key "5" feeds Edit6.
+  // Keys "1".."5" of section "All", in key order; key "5" feeds slot 6 (slot 5 is the query slot).
   std::array<std::string, 5> codes;
   // Section "Server", key "Host"; none when absent or unusable.
   std::optional<ServerAddress> server;

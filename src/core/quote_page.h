@@ -11,7 +11,7 @@ inline constexpr std::string_view kUpdateTimePrefix = "Update TIME:  ";
 
 // What the label writes of one extraction receive, in the order they happen.
 struct QuoteExtraction {
-  // The update-time text for Label9 ("Update TIME:  " + 5 bytes); set only when asked for.
+  // The update-time text ("Update TIME:  " + 5 bytes); set only when asked for.
   std::optional<std::string> updateTime;
   std::string name;    // replaces the label's text: name piece + two spaces
   std::string price;   // appended: price piece

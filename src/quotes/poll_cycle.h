@@ -42,7 +42,8 @@ struct PollerParts {
 
 class PollCycle {
  public:
-  // `updateTime` is Label9, `caption` the window caption the index text is copied into.
+  // `updateTime` receives the update-time text, `caption` is the window caption the index text
+  // is copied into.
   PollCycle(TextElement& updateTime, TextElement& caption, std::optional<ServerAddress> server);
 
   void setParts(int poller, const PollerParts& parts);  // poller 1..7

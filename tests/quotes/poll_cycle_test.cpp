@@ -57,19 +57,19 @@ const std::string kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
 // A slow page: a tick queued as its fetch starts comes long before it, however loaded the machine.
 constexpr int kSlowAnswerMs = 1000;
 
-// The window's pollers in miniature: seven timers, clients, labels and code fields.
+// The window's pollers in miniature: seven timers, clients, output texts and code sources.
 class PollCycleTest : public ::testing::Test {
  protected:
-  PollCycleTest() : label9("Label9", log), caption("Caption", log) {
+  PollCycleTest() : updateTimeText("updateTime", log), caption("caption", log) {
     for (int n = 1; n <= kPollerCount; ++n) {
-      labels.emplace_back("Label" + std::to_string(n), log);
-      codes.emplace_back("Edit" + std::to_string(n), log);
+      labels.emplace_back(n == 7 ? std::string("index") : "line" + std::to_string(n), log);
+      codes.emplace_back("code" + std::to_string(n), log);
     }
     for (auto& client : clients) client.setTimeOut(2000);
   }
 
   PollCycle& cycle(std::optional<ServerAddress> address) {
-    m_cycle.emplace(label9, caption, std::move(address));
+    m_cycle.emplace(updateTimeText, caption, std::move(address));
     for (int n = 1; n <= kPollerCount; ++n) {
       const TextElement* code = n == 7 ? nullptr : &codes[n - 1];
       m_cycle->setParts(n, {&timers[n - 1], &clients[n - 1], &labels[n - 1], code});
@@ -90,7 +90,7 @@ class PollCycleTest : public ::testing::Test {
   std::array<HttpClient, kPollerCount> clients;
   std::vector<LoggedText> labels;
   std::vector<LoggedText> codes;
-  LoggedText label9;
+  LoggedText updateTimeText;
   LoggedText caption;
 
  private:
@@ -107,11 +107,11 @@ TEST_F(PollCycleTest, QuoteTickEmptiesThenWritesNameAndAppendsPriceAndChange) {
   EXPECT_EQ(timers[0].interval(), 20000);
   const std::string name = "\xA5\x78\xBF\x6E\xB9\x71  ";
   const std::vector<std::string> expected = {
-      "Label1=",
-      "Label9=Update TIME:  13:30",
-      "Label1=" + name,
-      "Label1=" + name + "595.0",
-      "Label1=" + kTsmcLine,
+      "line1=",
+      "updateTime=Update TIME:  13:30",
+      "line1=" + name,
+      "line1=" + name + "595.0",
+      "line1=" + kTsmcLine,
   };
   EXPECT_EQ(log, expected);
   ASSERT_EQ(server.requests().size(), 1u);
@@ -128,7 +128,7 @@ class QuoteSlotTest : public PollCycleTest, public ::testing::WithParamInterface
 TEST_P(QuoteSlotTest, SetsItsPeriodAndWritesItsOwnLabel) {
   const int slot = GetParam();
   server.route("/q/q?s=2002", Answer::response(200, readFixture("quote_2002.html")));
-  label9.setText("TIME");
+  updateTimeText.setText("TIME");
   setCode(slot, "2002");
 
   cycle().tick(slot);
@@ -137,7 +137,7 @@ TEST_P(QuoteSlotTest, SetsItsPeriodAndWritesItsOwnLabel) {
   EXPECT_EQ(timers[slot - 1].interval(), periods[slot - 1]);
   EXPECT_EQ(label(slot), kChinaSteelLine);
   const bool updateTime = slot == 1 || slot == 6;
-  EXPECT_EQ(label9.text().toStdString(), updateTime ? "Update TIME:  13:25" : "TIME");
+  EXPECT_EQ(updateTimeText.text().toStdString(), updateTime ? "Update TIME:  13:25" : "TIME");
   for (int other = 1; other <= kPollerCount; ++other) {
     if (other != slot) {
       EXPECT_EQ(timers[other - 1].interval(), 0) << other;
@@ -164,12 +164,12 @@ TEST_F(PollCycleTest, ErrorPageBodyIsCutLikeAQuotePage) {
 TEST_F(PollCycleTest, EmptyBodyLeavesTheLabelEmptyWithoutError) {
   server.route("/q/q?s=2330", Answer::response(200, ""));
   labels[0].setText("old line");
-  label9.setText("TIME");
+  updateTimeText.setText("TIME");
   setCode(1, "2330");
 
   EXPECT_NO_THROW(cycle().tick(1));
   EXPECT_EQ(label(1), "");
-  EXPECT_EQ(label9.text().toStdString(), "TIME");
+  EXPECT_EQ(updateTimeText.text().toStdString(), "TIME");
   EXPECT_EQ(timers[0].interval(), 20000);
 }
 
@@ -204,12 +204,12 @@ TEST_F(PollCycleTest, WithoutAServerEveryFetchIsANullAddress) {
   EXPECT_EQ(server.connections(), 0);
 }
 
-TEST_F(PollCycleTest, IndexTickSetsLabel7AndCaption) {
+TEST_F(PollCycleTest, IndexTickSetsIndexTextAndCaption) {
   server.route("/", Answer::response(200, readFixture("home.html")));
   cycle().tick(7);
   const std::string rise = "\xBA\xA6:   45.67";
   EXPECT_EQ(timers[6].interval(), 50000);
-  EXPECT_EQ(log, (std::vector<std::string>{"Label7=", "Label7=" + rise, "Caption=" + rise}));
+  EXPECT_EQ(log, (std::vector<std::string>{"index=", "index=" + rise, "caption=" + rise}));
   EXPECT_EQ(server.requests().at(0).rfind("GET / HTTP/1.0\r\n", 0), 0u);
 }
 
@@ -241,11 +241,11 @@ TEST_F(PollCycleTest, ATickDuringAnotherSlotsFetchRunsWholeInsideIt) {
 
   // Slot 2's whole cycle sits between slot 1's emptied label and slot 1's line.
   ASSERT_GE(log.size(), 8u);
-  EXPECT_EQ(log[0], "Label1=");
-  EXPECT_EQ(log[1], "Label2=");
-  EXPECT_EQ(log[4], "Label2=" + kChinaSteelLine);
-  EXPECT_EQ(log[5], "Label9=Update TIME:  13:30");
-  EXPECT_EQ(log.back(), "Label1=" + kTsmcLine);
+  EXPECT_EQ(log[0], "line1=");
+  EXPECT_EQ(log[1], "line2=");
+  EXPECT_EQ(log[4], "line2=" + kChinaSteelLine);
+  EXPECT_EQ(log[5], "updateTime=Update TIME:  13:30");
+  EXPECT_EQ(log.back(), "line1=" + kTsmcLine);
 }
 
 TEST_F(PollCycleTest, ATickWhileItsOwnFetchIsInFlightOnlyRearms) {
@@ -266,9 +266,9 @@ TEST_F(PollCycleTest, ATickWhileItsOwnFetchIsInFlightOnlyRearms) {
   EXPECT_TRUE(nestedReturned);
   EXPECT_EQ(timers[4].interval(), 20000);
   EXPECT_EQ(server.requests().size(), 1u);
-  EXPECT_EQ(log, (std::vector<std::string>{"Label5=", "Label5=\xA5\x78\xBF\x6E\xB9\x71  ",
-                                           "Label5=\xA5\x78\xBF\x6E\xB9\x71  595.0",
-                                           "Label5=" + kTsmcLine}));
+  EXPECT_EQ(log, (std::vector<std::string>{"line5=", "line5=\xA5\x78\xBF\x6E\xB9\x71  ",
+                                           "line5=\xA5\x78\xBF\x6E\xB9\x71  595.0",
+                                           "line5=" + kTsmcLine}));
 }
 
 }  // namespace

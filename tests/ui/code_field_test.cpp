@@ -1,11 +1,11 @@
-// The code entry field Edit5: its 10-byte Big5 limit, the focus advance after a four-byte code,
+// The code entry field: its 10-byte Big5 limit, the focus advance after a four-byte code,
 // and how Tab and a click enter it.
 #include <QClipboard>
 #include <QInputMethodEvent>
 
-#include "form_fixture.h"
 #include "ui/code_field.h"
 #include "ui/push_button.h"
+#include "window_fixture.h"
 
 namespace twticker::test {
 namespace {
@@ -26,18 +26,18 @@ Step key(Qt::Key k) { return {Step::Key, {}, k}; }
 struct FocusCase {
   const char* name;
   std::vector<Step> steps;
-  QByteArray text;      // Edit5's bytes at the end
+  QByteArray text;      // the field's bytes at the end
   const char* focused;  // the control with the focus at the end
 };
 
 void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
 
-class FocusAdvance : public FormTest, public ::testing::WithParamInterface<FocusCase> {
+class FocusAdvance : public WindowTest, public ::testing::WithParamInterface<FocusCase> {
  protected:
   void SetUp() override {
-    form = makeForm(nullptr);
-    stopPollers(*form);
-    showActive(*form);
+    window = makeWindow(nullptr);
+    stopPollers(*window);
+    showActive(*window);
   }
 
   void play(const Step& step) {
@@ -45,8 +45,8 @@ class FocusAdvance : public FormTest, public ::testing::WithParamInterface<Focus
     ASSERT_NE(target, nullptr);
     switch (step.kind) {
       case Step::Click:  // at the right end: the caret goes behind the last character
-        QTest::mouseClick(form->Edit5, Qt::LeftButton, {},
-                          QPoint(form->Edit5->width() - 4, form->Edit5->height() / 2));
+        QTest::mouseClick(window->codeField, Qt::LeftButton, {},
+                          QPoint(window->codeField->width() - 4, window->codeField->height() / 2));
         break;
       case Step::Type:  // key by key, each to the control that has the focus by then
         for (const QChar ch : step.text) {
@@ -69,81 +69,84 @@ class FocusAdvance : public FormTest, public ::testing::WithParamInterface<Focus
     }
   }
 
-  std::unique_ptr<TestForm1> form;
+  std::unique_ptr<TestTickerWindow> window;
 };
 
 TEST_P(FocusAdvance, MovesToQueryOnlyWhenAFourByteCodeEndsAtTheCaret) {
   const FocusCase& c = GetParam();
   for (const Step& step : c.steps) play(step);
-  EXPECT_EQ(form->Edit5->text().toHex(' '), c.text.toHex(' '));
+  EXPECT_EQ(window->codeField->text().toHex(' '), c.text.toHex(' '));
   ASSERT_NE(QApplication::focusWidget(), nullptr);
   EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(c.focused));
   EXPECT_TRUE(m_errors.messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Edit5, FocusAdvance,
+    CodeField, FocusAdvance,
     ::testing::Values(
-        FocusCase{"typed", {click(), type("2330")}, "2330", "Button1"},
-        FocusCase{"pasted", {click(), paste(u"2330")}, "2330", "Button1"},
-        FocusCase{"three typed", {click(), type("233")}, "233", "Edit5"},
+        FocusCase{"typed", {click(), type("2330")}, "2330", "queryButton"},
+        FocusCase{"pasted", {click(), paste(u"2330")}, "2330", "queryButton"},
+        FocusCase{"three typed", {click(), type("233")}, "233", "codeField"},
         FocusCase{"inserted in the middle",
                   {click(), type("233"), key(Qt::Key_Home), type("1")},
                   "1233",
-                  "Edit5"},
+                  "codeField"},
         FocusCase{"caret moved without change",
                   {click(), type("233"), key(Qt::Key_Home), type("1"), key(Qt::Key_End)},
                   "1233",
-                  "Edit5"},
-        FocusCase{"fifth character", {click(), type("2330"), click(), type("5")}, "23305", "Edit5"},
+                  "codeField"},
+        FocusCase{
+            "fifth character", {click(), type("2330"), click(), type("5")}, "23305", "codeField"},
         FocusCase{"fifth character then Backspace",
                   {click(), type("2330"), click(), type("5"), key(Qt::Key_Backspace)},
                   "2330",
-                  "Button1"},
+                  "queryButton"},
         FocusCase{"typed at byte four of a longer text",
                   {click(), paste(u"123456"), key(Qt::Key_Home), key(Qt::Key_Right),
                    key(Qt::Key_Right), key(Qt::Key_Right), type("7")},
                   "1237456",
-                  "Edit5"},
+                  "codeField"},
         FocusCase{"deleted at byte four of a longer text",
                   {click(), paste(u"123456"), key(Qt::Key_Home), key(Qt::Key_Right),
                    key(Qt::Key_Right), key(Qt::Key_Right), key(Qt::Key_Right), key(Qt::Key_Delete)},
                   "12346",
-                  "Edit5"},
-        FocusCase{"six characters typed on", {click(), type("233012")}, "2330", "Button1"},
+                  "codeField"},
+        FocusCase{"six characters typed on", {click(), type("233012")}, "2330", "queryButton"},
         FocusCase{"six characters finished after a click",
                   {click(), type("2330"), click(), type("12")},
                   "233012",
-                  "Edit5"},
-        FocusCase{
-            "eleventh refused", {click(), paste(u"1234567890"), type("1")}, "1234567890", "Edit5"},
-        FocusCase{"paste cut to fit", {click(), paste(u"123456789012")}, "1234567890", "Edit5"},
+                  "codeField"},
+        FocusCase{"eleventh refused",
+                  {click(), paste(u"1234567890"), type("1")},
+                  "1234567890",
+                  "codeField"},
+        FocusCase{"paste cut to fit", {click(), paste(u"123456789012")}, "1234567890", "codeField"},
         FocusCase{"paste into the middle cut to fit",
                   {click(), paste(u"12345678"), key(Qt::Key_Home), paste(u"abcd")},
                   "ab12345678",
-                  "Edit5"},
+                  "codeField"},
         FocusCase{"two chinese characters are four bytes",
                   {click(), compose(u"台積")},
                   "\xA5\x78\xBF\x6E",
-                  "Button1"},
+                  "queryButton"},
         FocusCase{"chinese and digits",
                   {click(), compose(u"台"), type("12")},
                   "\xA5\x78"
                   "12",
-                  "Button1"},
+                  "queryButton"},
         FocusCase{"one chinese character is not a code",
                   {click(), compose(u"台"), type("1")},
                   "\xA5\x78"
                   "1",
-                  "Edit5"},
+                  "codeField"},
         FocusCase{"sixth chinese character refused",
                   {click(), paste(u"台積電台積"), compose(u"電")},
                   "\xA5\x78\xBF\x6E\xB9\x71\xA5\x78\xBF\x6E",
-                  "Edit5"},
+                  "codeField"},
         FocusCase{"chinese character refused at nine bytes",
                   {click(), paste(u"123456789"), compose(u"台")},
                   "123456789",
-                  "Edit5"}),
+                  "codeField"}),
     [](const ::testing::TestParamInfo<FocusCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name) {
@@ -152,55 +155,56 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-class CodeFieldEntry : public FormTest {
+class CodeFieldEntry : public WindowTest {
  protected:
   void SetUp() override {
-    form = makeForm(nullptr);
-    stopPollers(*form);
-    showActive(*form);
+    window = makeWindow(nullptr);
+    stopPollers(*window);
+    showActive(*window);
   }
-  std::unique_ptr<TestForm1> form;
+  std::unique_ptr<TestTickerWindow> window;
 };
 
 TEST_F(CodeFieldEntry, TabSelectsAllSoTheNextCodeReplacesIt) {
-  QTest::mouseClick(form->Edit5, Qt::LeftButton, {}, QPoint(5, 10));
-  QTest::keyClicks(form->Edit5, "2330");
-  ASSERT_EQ(QApplication::focusWidget(), form->Button1);
-  QTest::keyClick(form->Button1, Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), form->Edit5);
-  EXPECT_EQ(form->Edit5->selectedText(), QStringLiteral("2330"));
-  QTest::keyClicks(form->Edit5, "2002");
-  EXPECT_EQ(form->Edit5->text(), QByteArray("2002"));
-  EXPECT_EQ(QApplication::focusWidget(), form->Button1);
+  QTest::mouseClick(window->codeField, Qt::LeftButton, {}, QPoint(5, 10));
+  QTest::keyClicks(window->codeField, "2330");
+  ASSERT_EQ(QApplication::focusWidget(), window->queryButton);
+  QTest::keyClick(window->queryButton, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), window->codeField);
+  EXPECT_EQ(window->codeField->selectedText(), QStringLiteral("2330"));
+  QTest::keyClicks(window->codeField, "2002");
+  EXPECT_EQ(window->codeField->text(), QByteArray("2002"));
+  EXPECT_EQ(QApplication::focusWidget(), window->queryButton);
 }
 
 TEST_F(CodeFieldEntry, BacktabFromCloseSelectsAllToo) {
-  QTest::mouseClick(form->Edit5, Qt::LeftButton, {}, QPoint(5, 10));
-  QTest::keyClicks(form->Edit5, "23");
-  form->Button4->setFocus(Qt::MouseFocusReason);
-  QTest::keyClick(form->Button4, Qt::Key_Backtab, Qt::ShiftModifier);
-  ASSERT_EQ(QApplication::focusWidget(), form->Edit5);
-  EXPECT_EQ(form->Edit5->selectedText(), QStringLiteral("23"));
+  QTest::mouseClick(window->codeField, Qt::LeftButton, {}, QPoint(5, 10));
+  QTest::keyClicks(window->codeField, "23");
+  window->closeButton->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(window->closeButton, Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), window->codeField);
+  EXPECT_EQ(window->codeField->selectedText(), QStringLiteral("23"));
 }
 
 TEST_F(CodeFieldEntry, AClickPlacesTheCaretWithoutSelecting) {
-  QTest::mouseClick(form->Edit5, Qt::LeftButton, {}, QPoint(5, 10));
-  QTest::keyClicks(form->Edit5, "2330");
-  QTest::mouseClick(form->Edit5, Qt::LeftButton, {}, QPoint(form->Edit5->width() - 4, 10));
-  EXPECT_EQ(QApplication::focusWidget(), form->Edit5);
-  EXPECT_FALSE(form->Edit5->hasSelectedText());
-  EXPECT_EQ(form->Edit5->selectionStartInBytes(), 4);
+  QTest::mouseClick(window->codeField, Qt::LeftButton, {}, QPoint(5, 10));
+  QTest::keyClicks(window->codeField, "2330");
+  QTest::mouseClick(window->codeField, Qt::LeftButton, {},
+                    QPoint(window->codeField->width() - 4, 10));
+  EXPECT_EQ(QApplication::focusWidget(), window->codeField);
+  EXPECT_FALSE(window->codeField->hasSelectedText());
+  EXPECT_EQ(window->codeField->selectionStartInBytes(), 4);
 }
 
 TEST_F(CodeFieldEntry, PositionsCountBytes) {
-  form->Edit5->setFocus();
+  window->codeField->setFocus();
   QInputMethodEvent event(QString(), {});
   event.setCommitString(QStringLiteral(u"台積1"));
-  QApplication::sendEvent(form->Edit5, &event);
-  EXPECT_EQ(form->Edit5->cursorPosition(), 3);
-  EXPECT_EQ(form->Edit5->selectionStartInBytes(), 5);
-  form->Edit5->setSelection(1, 2);
-  EXPECT_EQ(form->Edit5->selectionStartInBytes(), 2);
+  QApplication::sendEvent(window->codeField, &event);
+  EXPECT_EQ(window->codeField->cursorPosition(), 3);
+  EXPECT_EQ(window->codeField->selectionStartInBytes(), 5);
+  window->codeField->setSelection(1, 2);
+  EXPECT_EQ(window->codeField->selectionStartInBytes(), 2);
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 // executable, and the first showing of the window.
 #include "app/startup.h"
 
-#include "form_fixture.h"
+#include "window_fixture.h"
 
 namespace twticker::test {
 namespace {
 
-class Startup : public FormTest {
+class Startup : public WindowTest {
  protected:
   void TearDown() override {
     QApplication::setApplicationName(QString());
@@ -32,16 +32,17 @@ TEST_F(Startup, TitleComesFromTheExecutablesName) {
 }
 
 TEST_F(Startup, SetIniIsTheOneBesideTheExecutable) {
-  EXPECT_EQ(formOptionsFor(QStringLiteral("/opt/tick/twticker")).settingsPath, "/opt/tick/set.ini");
+  EXPECT_EQ(windowOptionsFor(QStringLiteral("/opt/tick/twticker")).settingsPath,
+            "/opt/tick/set.ini");
 }
 
 TEST_F(Startup, FirstShowingActivatesTheWindowOnceItIsOnScreen) {
-  auto form = makeForm(nullptr);
-  stopPollers(*form);
-  showFirst(*form);
-  EXPECT_TRUE(form->isVisible());
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Button1"));
+  auto window = makeWindow(nullptr);
+  stopPollers(*window);
+  showFirst(*window);
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("queryButton"));
 }
 
 }  // namespace

@@ -2,38 +2,38 @@
 // while a tray exists, and only a double click brings it back.
 #include <QSystemTrayIcon>
 
-#include "form_fixture.h"
 #include "platform/tray_icon.h"
+#include "window_fixture.h"
 
 namespace twticker::test {
 namespace {
 
-class Tray : public FormTest {
+class Tray : public WindowTest {
  protected:
   void SetUp() override {
     QPixmap picture(16, 16);
     picture.fill(Qt::red);
     QApplication::setWindowIcon(QIcon(picture));
-    form = makeForm(nullptr);
-    stopPollers(*form);
+    window = makeWindow(nullptr);
+    stopPollers(*window);
   }
   void TearDown() override { QApplication::setWindowIcon(QIcon()); }
 
   void showThenMinimise() {
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->showMinimized();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->showMinimized();
     // The hiding waits until the state change has been handled.
     QCoreApplication::processEvents();
   }
 
-  QSystemTrayIcon& icon() { return form->TrayIcon1->systemTrayIcon(); }
+  QSystemTrayIcon& icon() { return window->trayIcon->systemTrayIcon(); }
 
-  std::unique_ptr<TestForm1> form;
+  std::unique_ptr<TestTickerWindow> window;
 };
 
 TEST_F(Tray, IconIsThereBeforeTheWindowShowsWithTheApplicationIconOnly) {
-  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(icon().isVisible());
   EXPECT_EQ(icon().icon().pixmap(16, 16).toImage().pixel(8, 8), QColor(Qt::red).rgb());
   EXPECT_TRUE(icon().toolTip().isEmpty());
@@ -41,47 +41,47 @@ TEST_F(Tray, IconIsThereBeforeTheWindowShowsWithTheApplicationIconOnly) {
 }
 
 TEST_F(Tray, MinimiseHidesTheWindowWhileATrayIsThere) {
-  form->TrayIcon1->setTrayAvailable([] { return true; });
+  window->trayIcon->setTrayAvailable([] { return true; });
   showThenMinimise();
-  EXPECT_TRUE(form->isHidden());
+  EXPECT_TRUE(window->isHidden());
 }
 
 TEST_F(Tray, WithoutATrayMinimiseWorksAsUsual) {
-  form->TrayIcon1->setTrayAvailable([] { return false; });
+  window->trayIcon->setTrayAvailable([] { return false; });
   showThenMinimise();
-  EXPECT_FALSE(form->isHidden());
-  EXPECT_TRUE(form->isMinimized());
+  EXPECT_FALSE(window->isHidden());
+  EXPECT_TRUE(window->isMinimized());
 }
 
 TEST_F(Tray, OnlyADoubleClickRestoresAtTheFormerPlace) {
-  form->TrayIcon1->setTrayAvailable([] { return true; });
+  window->trayIcon->setTrayAvailable([] { return true; });
   showThenMinimise();
-  ASSERT_TRUE(form->isHidden());
+  ASSERT_TRUE(window->isHidden());
   for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::Context,
                       QSystemTrayIcon::MiddleClick, QSystemTrayIcon::Unknown}) {
     emit icon().activated(reason);
-    EXPECT_TRUE(form->isHidden()) << reason;
+    EXPECT_TRUE(window->isHidden()) << reason;
   }
   emit icon().activated(QSystemTrayIcon::DoubleClick);
-  EXPECT_TRUE(form->isVisible());
-  EXPECT_FALSE(form->isMinimized());
-  EXPECT_EQ(form->pos(), QPoint(400, 688));
-  EXPECT_EQ(form->size(), QSize(442, 62));
-  EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->isMinimized());
+  EXPECT_EQ(window->pos(), QPoint(400, 688));
+  EXPECT_EQ(window->size(), QSize(442, 62));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
 }
 
 TEST_F(Tray, ADoubleClickOnScreenOnlyBringsTheWindowToTheFront) {
-  form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   emit icon().activated(QSystemTrayIcon::DoubleClick);
-  EXPECT_TRUE(form->isVisible());
-  EXPECT_EQ(form->pos(), QPoint(400, 688));
-  EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->pos(), QPoint(400, 688));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
 }
 
 TEST_F(Tray, TheIconGoesWithTheWindow) {
   QPointer<QSystemTrayIcon> watched(&icon());
-  form.reset();
+  window.reset();
   EXPECT_TRUE(watched.isNull());
 }
 

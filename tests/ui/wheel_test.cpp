@@ -1,10 +1,10 @@
-// The wheel gesture: each full notch toward the user closes Form1, whichever control has the
+// The wheel gesture: each full notch toward the user closes TickerWindow, whichever control has the
 // focus, wherever the pointer is and whatever shift keys are held; a turn away does nothing.
 #include <QWheelEvent>
 
-#include "form_fixture.h"
 #include "ui/code_field.h"
 #include "ui/push_button.h"
+#include "window_fixture.h"
 
 namespace twticker::test {
 namespace {
@@ -27,46 +27,48 @@ void PrintTo(const Place& p, std::ostream* os) {
 }
 
 // What X11 delivers: the turn to the widget under the pointer.
-void sendTurn(QWidget& form, QPoint pointer, QPoint delta, Qt::KeyboardModifiers modifiers) {
-  QWidget* target = form.childAt(pointer);
-  if (target == nullptr) target = &form;
-  const QPoint local = target->mapFrom(&form, pointer);
+void sendTurn(QWidget& window, QPoint pointer, QPoint delta, Qt::KeyboardModifiers modifiers) {
+  QWidget* target = window.childAt(pointer);
+  if (target == nullptr) target = &window;
+  const QPoint local = target->mapFrom(&window, pointer);
   QWheelEvent event(local, target->mapToGlobal(local), QPoint(), delta, Qt::NoButton, modifiers,
                     Qt::NoScrollPhase, false);
   QApplication::sendEvent(target, &event);
 }
 
-class ShownForm : public FormTest {
+class ShownWindow : public WindowTest {
  protected:
   void SetUp() override {
-    form = makeForm(nullptr);
-    stopPollers(*form);
-    form->Timer1.setInterval(1000);
-    showActive(*form);
+    window = makeWindow(nullptr);
+    stopPollers(*window);
+    window->poller(1).timer.setInterval(1000);
+    showActive(*window);
   }
-  void TearDown() override { stopPollers(*form); }
+  void TearDown() override { stopPollers(*window); }
 
-  std::unique_ptr<TestForm1> form;
+  std::unique_ptr<TestTickerWindow> window;
 };
 
-class Wheel : public ShownForm, public ::testing::WithParamInterface<std::tuple<WheelCase, Place>> {
+class Wheel : public ShownWindow,
+              public ::testing::WithParamInterface<std::tuple<WheelCase, Place>> {
  protected:
   // With Alt held, Qt reports a vertical wheel as horizontal.
   void turn(const Place& place, int units) {
     const bool sideways = place.modifiers & Qt::AltModifier;
-    sendTurn(*form, place.pointer, sideways ? QPoint(units, 0) : QPoint(0, units), place.modifiers);
+    sendTurn(*window, place.pointer, sideways ? QPoint(units, 0) : QPoint(0, units),
+             place.modifiers);
   }
 };
 
 TEST_P(Wheel, ClosesOnEachFullNotchTowardTheUser) {
   const auto& [wheel, place] = GetParam();
-  form->findChild<QWidget*>(QLatin1String(place.focused))->setFocus();
+  window->findChild<QWidget*>(QLatin1String(place.focused))->setFocus();
   for (int units : wheel.steps) turn(place, units);
   // A notch after the window has closed finds nothing more to close.
-  EXPECT_EQ(form->endRequests, wheel.closes ? 1 : 0);
-  EXPECT_EQ(form->isVisible(), !wheel.closes);
+  EXPECT_EQ(window->endRequests, wheel.closes ? 1 : 0);
+  EXPECT_EQ(window->isVisible(), !wheel.closes);
   // The wheel closes without stopping the timers.
-  EXPECT_TRUE(form->Timer1.isActive());
+  EXPECT_TRUE(window->poller(1).timer.isActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,12 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
                                          WheelCase{"fine_steps_away", {40, 40, 40, 40}, false},
                                          WheelCase{"away_then_toward", {120, -40, -80}, true},
                                          WheelCase{"toward_then_back", {-80, 40, -40}, false}),
-                       ::testing::Values(Place{"Button1", {5, 5}, Qt::NoModifier},
-                                         Place{"Edit5", {5, 40}, Qt::NoModifier},
-                                         Place{"Button4", {260, 40}, Qt::NoModifier},
-                                         Place{"Edit5", {160, 40}, Qt::ControlModifier},
-                                         Place{"Button1", {440, 60}, Qt::ShiftModifier},
-                                         Place{"Button4", {121, 20}, Qt::AltModifier})),
+                       ::testing::Values(Place{"queryButton", {5, 5}, Qt::NoModifier},
+                                         Place{"codeField", {5, 40}, Qt::NoModifier},
+                                         Place{"closeButton", {260, 40}, Qt::NoModifier},
+                                         Place{"codeField", {160, 40}, Qt::ControlModifier},
+                                         Place{"queryButton", {440, 60}, Qt::ShiftModifier},
+                                         Place{"closeButton", {121, 20}, Qt::AltModifier})),
     [](const auto& info) {
       const Place& place = std::get<1>(info.param);
       return std::string(std::get<0>(info.param).name) + "_focus_" + place.focused + "_at_" +
@@ -92,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
              std::to_string(static_cast<int>(place.modifiers.toInt() >> 25));
     });
 
-using SidewaysWheel = ShownForm;
+using SidewaysWheel = ShownWindow;
 
 // Without Alt a sideways turn is a tilted wheel or a touchpad's sideways scroll, never the gesture.
 TEST_F(SidewaysWheel, WithoutAltNeverCloses) {
@@ -101,12 +103,12 @@ TEST_F(SidewaysWheel, WithoutAltNeverCloses) {
         Qt::KeyboardModifiers(Qt::ControlModifier)}) {
     for (const QPoint pointer : {QPoint(5, 40), QPoint(220, 5)}) {
       for (const int units : {-120, -240, 120, -120}) {
-        sendTurn(*form, pointer, QPoint(units, 0), modifiers);
+        sendTurn(*window, pointer, QPoint(units, 0), modifiers);
       }
     }
   }
-  EXPECT_EQ(form->endRequests, 0);
-  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(window->endRequests, 0);
+  EXPECT_TRUE(window->isVisible());
 }
 
 }  // namespace

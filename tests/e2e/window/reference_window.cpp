@@ -1,5 +1,5 @@
-// A second Form1 for the end-to-end checks, its pollers stopped and its six quote labels set to
-// the lines the fixture pages must yield, so the real window's labels can be compared with it
+// A second TickerWindow for the end-to-end checks, its pollers stopped and its six quote labels set
+// to the lines the fixture pages must yield, so the real window's labels can be compared with it
 // pixel by pixel on the same display.
 #include <QApplication>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "ui/big5_label.h"
-#include "ui/form1.h"
+#include "ui/ticker_window.h"
 
 namespace {
 
@@ -30,18 +30,14 @@ int main(int argc, char* argv[]) {
     std::fputs("usage: e2e_reference_window DATA_DIR X Y CODE1 .. CODE6\n", stderr);
     return 2;
   }
-  twticker::Form1Options options;
+  twticker::TickerWindowOptions options;
   options.settingsPath = "/nonexistent/set.ini";
-  twticker::Form1 window(options);
-  for (twticker::IntervalTimer* timer :
-       {&window.Timer1, &window.Timer2, &window.Timer3, &window.Timer4, &window.Timer5,
-        &window.Timer6, &window.Timer7}) {
-    timer->setInterval(0);
+  twticker::TickerWindow window(options);
+  for (int n = 1; n <= twticker::kPollerCount; ++n) window.poller(n).timer.setInterval(0);
+  for (int slot = 1; slot <= 6; ++slot) {
+    window.quoteLine(slot)->setText(expectedLine(args[1], args[3 + slot]));
   }
-  twticker::Big5Label* labels[] = {window.Label1, window.Label2, window.Label3,
-                                   window.Label4, window.Label5, window.Label6};
-  for (int i = 0; i < 6; ++i) labels[i]->setText(expectedLine(args[1], args[4 + i]));
-  window.Caption.setText("reference");
+  window.caption.setText("reference");
   window.move(args[2].toInt(), args[3].toInt());
   window.show();
   return QApplication::exec();

@@ -1,9 +1,9 @@
-// Form1's pollers against the scripted quote server: each timer drives its own slot's client,
-// label and code field, the index reaches the caption, and slot 1's transfer status text.
-#include "form_fixture.h"
+// TickerWindow's pollers against the scripted quote server: each timer drives its own slot's
+// client, label and code field, the index reaches the caption, and slot 1's transfer status text.
 #include "support/fake_quote_server.h"
 #include "ui/big5_label.h"
 #include "ui/code_field.h"
+#include "window_fixture.h"
 
 #include <QTimer>
 
@@ -14,7 +14,7 @@ const QByteArray kTsmcLine =
     "\xA5\x78\xBF\x6E\xB9\x71  595.0  \xA1\xB5"
     "15.00";
 
-class Pollers : public FormTest {
+class Pollers : public WindowTest {
  protected:
   void SetUp() override {
     page = readFixture("quote_2330.html");
@@ -24,35 +24,29 @@ class Pollers : public FormTest {
     const std::string ini =
         "[All]\n1=2330\n2=2330\n3=2330\n4=2330\n5=2330\n[Server]\nHost=127.0.0.1:" +
         std::to_string(server.port()) + "\n";
-    form = makeForm(ini.c_str());
-    stopPollers(*form);
+    window = makeWindow(ini.c_str());
+    stopPollers(*window);
   }
-  void TearDown() override { stopPollers(*form); }
+  void TearDown() override { stopPollers(*window); }
 
   // One tick of poller n, as its timer would deliver it.
-  void tick(int n) {
-    IntervalTimer* timer[] = {&form->Timer1, &form->Timer2, &form->Timer3, &form->Timer4,
-                              &form->Timer5, &form->Timer6, &form->Timer7};
-    emit timer[n - 1]->timeout();
-  }
+  void tick(int n) { emit window->poller(n).timer.timeout(); }
 
   std::string page;
   FakeQuoteServer server;
-  std::unique_ptr<TestForm1> form;
+  std::unique_ptr<TestTickerWindow> window;
 };
 
 class QuoteSlot : public Pollers, public ::testing::WithParamInterface<int> {};
 
 TEST_P(QuoteSlot, WritesItsOwnLabelFromItsOwnCode) {
   const int n = GetParam();
-  Big5Label* labels[] = {form->Label1, form->Label2, form->Label3,
-                         form->Label4, form->Label5, form->Label6};
-  if (n == 5) form->Edit5->setText(QByteArray("2330"));
+  if (n == 5) window->codeField->setText(QByteArray("2330"));
   tick(n);
   ASSERT_TRUE(m_errors.messages.empty()) << m_errors.messages.front();
   for (int other = 1; other <= 6; ++other) {
     const QByteArray stored = "Label" + QByteArray::number(other);
-    EXPECT_EQ(labels[other - 1]->text(), other == n ? kTsmcLine : stored) << other;
+    EXPECT_EQ(window->quoteLine(other)->text(), other == n ? kTsmcLine : stored) << other;
   }
   EXPECT_EQ(server.requests().size(), 1u);
 }
@@ -61,23 +55,23 @@ INSTANTIATE_TEST_SUITE_P(Slots, QuoteSlot, ::testing::Range(1, 7));
 
 TEST_F(Pollers, UpdateTimeComesFromSlotsOneAndSix) {
   tick(2);
-  EXPECT_EQ(form->Label9.text(), QByteArray("TIME"));
+  EXPECT_EQ(window->updateTimeText.text(), QByteArray("TIME"));
   tick(6);
-  EXPECT_EQ(form->Label9.text(), QByteArray("Update TIME:  13:30"));
+  EXPECT_EQ(window->updateTimeText.text(), QByteArray("Update TIME:  13:30"));
 }
 
-TEST_F(Pollers, TheIndexReachesLabel7AndTheCaption) {
+TEST_F(Pollers, TheIndexReachesItsTextAndTheCaption) {
   tick(7);
   const QByteArray rise = "\xBA\xA6:   45.67";
-  EXPECT_EQ(form->Label7.text(), rise);
-  EXPECT_EQ(form->Caption.text(), rise);
-  EXPECT_EQ(form->windowTitle(), QStringLiteral(u"漲:   45.67"));
+  EXPECT_EQ(window->marketIndexText.text(), rise);
+  EXPECT_EQ(window->caption.text(), rise);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral(u"漲:   45.67"));
 }
 
 TEST_F(Pollers, StatusTextDescribesTheFetchBeforeSlot1s) {
   std::vector<QByteArray> seen;  // the status text while each fetch of slot 1 goes out
-  QObject::connect(&form->NMHTTP1, &HttpClient::aboutToSend,
-                   [&] { seen.push_back(form->StatusBar1.simpleText()); });
+  QObject::connect(&window->poller(1).client, &HttpClient::aboutToSend,
+                   [&] { seen.push_back(window->transferStatus.simpleText()); });
   tick(1);
   // The first answer declares more than it sends.
   server.route("/q/q?s=2330", Answer::response(200, page, {"Content-Length: 50000"}));
@@ -95,16 +89,16 @@ TEST_F(Pollers, StatusTextDescribesTheFetchBeforeSlot1s) {
   // The other slots' fetches leave it alone.
   tick(2);
   tick(7);
-  EXPECT_EQ(form->StatusBar1.simpleText(), seen[3]);
+  EXPECT_EQ(window->transferStatus.simpleText(), seen[3]);
   EXPECT_TRUE(m_errors.messages.empty());
 }
 
 TEST_F(Pollers, AFailedFetchReachesTheErrorReportAndLeavesTheLabelEmpty) {
   server.route("/q/q?s=2330", Answer().reset());
   tick(3);
-  EXPECT_EQ(form->Label3->text(), QByteArray());
+  EXPECT_EQ(window->quoteLine(3)->text(), QByteArray());
   ASSERT_EQ(m_errors.messages.size(), 1u);
-  EXPECT_EQ(form->Timer3.interval(), 20200);
+  EXPECT_EQ(window->poller(3).timer.interval(), 20200);
 }
 
 // The window closed while slot 1 waits for its page: the window goes, but the program's loop
@@ -120,24 +114,21 @@ TEST(CloseDuringAFetch, TheCycleRunsToItsEndBeforeTheLoopEnds) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(("[All]\n1=2330\n[Server]\nHost=127.0.0.1:" + std::to_string(server.port())).c_str());
   file.close();
-  Form1Options options;
+  TickerWindowOptions options;
   options.settingsPath = ini.toStdString();
   options.timeOut = 3000;
-  Form1 form(options);  // the real end request, not a counted one
-  for (IntervalTimer* timer :
-       {&form.Timer2, &form.Timer3, &form.Timer4, &form.Timer6, &form.Timer7}) {
-    timer->setInterval(0);
-  }
-  form.show();
+  TickerWindow window(options);  // the real end request, not a counted one
+  for (int n : {2, 3, 4, 6, 7}) window.poller(n).timer.setInterval(0);
+  window.show();
 
   QByteArray lineAtQuit;
   bool hiddenAtQuit = false;
   const auto quitting = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] {
-    lineAtQuit = form.Label1->text();
-    hiddenAtQuit = !form.isVisible();
+    lineAtQuit = window.quoteLine(1)->text();
+    hiddenAtQuit = !window.isVisible();
   });
-  QObject::connect(&form.NMHTTP1, &HttpClient::aboutToSend,
-                   [&] { QTimer::singleShot(50, &form, [&] { form.close(); }); });
+  QObject::connect(&window.poller(1).client, &HttpClient::aboutToSend,
+                   [&] { QTimer::singleShot(50, &window, [&] { window.close(); }); });
   QTimer hang;  // a hang fails the test instead of stalling it
   hang.setSingleShot(true);
   QObject::connect(&hang, &QTimer::timeout, [] { QCoreApplication::exit(1); });

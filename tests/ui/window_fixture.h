@@ -1,5 +1,5 @@
-// What the window tests share: a Form1 that counts end requests, a set.ini of the test's own in a
-// temporary folder, a recorder of error reports, and the fixture pages.
+// What the window tests share: a TickerWindow that counts end requests, a set.ini of the test's own
+// in a temporary folder, a recorder of error reports, and the fixture pages.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "platform/handler_guard.h"
-#include "ui/form1.h"
+#include "ui/ticker_window.h"
 
 namespace twticker::test {
 
 // The window with its end request counted instead of ending the test program.
-class TestForm1 : public Form1 {
+class TestTickerWindow : public TickerWindow {
  public:
-  using Form1::Form1;
+  using TickerWindow::TickerWindow;
   int endRequests = 0;
 
  protected:
@@ -55,36 +55,33 @@ inline QByteArray qbytes(const std::string& text) {
 }
 
 // A window built from a set.ini of the test's own (none at all when `iniText` is null).
-class FormTest : public ::testing::Test {
+class WindowTest : public ::testing::Test {
  protected:
   static constexpr int kTimeOut = 3000;  // ms; every fetch here is on loopback
 
-  std::unique_ptr<TestForm1> makeForm(const char* iniText) {
+  std::unique_ptr<TestTickerWindow> makeWindow(const char* iniText) {
     const QString path = m_dir.filePath(QStringLiteral("set.ini"));
     if (iniText != nullptr) {
       QFile file(path);
       EXPECT_TRUE(file.open(QIODevice::WriteOnly));
       file.write(iniText);
     }
-    Form1Options options;
+    TickerWindowOptions options;
     options.settingsPath = path.toStdString();
     options.timeOut = kTimeOut;
-    return std::make_unique<TestForm1>(options);
+    return std::make_unique<TestTickerWindow>(options);
   }
 
   // Shown and active, so that focus and key input behave as on a desktop.
-  static void showActive(Form1& form) {
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  static void showActive(TickerWindow& window) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   }
 
   // Keeps the pollers from ticking on their own while a test drives the window.
-  static void stopPollers(Form1& form) {
-    for (IntervalTimer* timer : {&form.Timer1, &form.Timer2, &form.Timer3, &form.Timer4,
-                                 &form.Timer5, &form.Timer6, &form.Timer7}) {
-      timer->setInterval(0);
-    }
+  static void stopPollers(TickerWindow& window) {
+    for (int n = 1; n <= kPollerCount; ++n) window.poller(n).timer.setInterval(0);
   }
 
   ErrorRecorder m_errors;

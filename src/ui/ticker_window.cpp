@@ -1,0 +1,136 @@
+// The ticker window: its stored layout, its hidden elements and the pollers' parts.
+#include "ui/ticker_window.h"
+
+#include <QFont>
+#include <QFontDatabase>
+
+#include "platform/big5.h"
+#include "platform/tray_icon.h"
+#include "ui/big5_label.h"
+#include "ui/code_field.h"
+#include "ui/push_button.h"
+
+namespace twticker {
+
+namespace {
+
+// The Query button's caption "查詢", kept as the Big5 bytes the window stores.
+const QByteArray kQueryCaption = QByteArrayLiteral("\xAC\x64\xB8\xDF");
+
+// "MS Sans Serif" at 11 pixels where it is installed, else the desktop's sans-serif at 8 points;
+// characters the font lacks, the Chinese ones above all, come from fontconfig's fallback fonts.
+QFont windowFont() {
+  const QString stored = QStringLiteral("MS Sans Serif");
+  if (QFontDatabase::families().contains(stored)) {
+    QFont font(stored);
+    font.setPixelSize(11);
+    return font;
+  }
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setPointSize(8);
+  return font;
+}
+
+TickerSettings loadSettings(const std::string& path) { return readSettings(Profile::load(path)); }
+
+}  // namespace
+
+TickerWindow::TickerWindow(const TickerWindowOptions& options)
+    : QWidget(nullptr),
+      m_timeOut(options.timeOut),
+      m_settings(loadSettings(options.settingsPath)),
+      m_cycle(updateTimeText, caption, m_settings.server) {
+  createWindow();
+  createQuoteLines();
+  createControls();
+  wirePollers();
+  connectHandlers();
+  // In the notification area before the window is first shown and before any timer is armed.
+  trayIcon = std::make_unique<TrayIcon>(*this, windowIcon());
+  onCreated();
+}
+
+TickerWindow::~TickerWindow() = default;
+
+void TickerWindow::createWindow() {
+  setObjectName(QStringLiteral("tickerWindow"));
+  setFont(windowFont());
+  // Left and top place the outer frame; the client area inside it is 442 x 62.
+  move(kLeft, kTop);
+  resize(kClientWidth, kClientHeight);
+}
+
+void TickerWindow::createQuoteLines() {
+  using Sizing = Big5Label::Sizing;
+  struct Place {
+    int slot;
+    QRect geometry;
+    Sizing sizing;
+  };
+  // In stacking order, later over earlier: slot 2 covers slot 1 as far as its text reaches,
+  // slot 6 covers slot 4 from x 120 on. Each line shows "Label" and its slot until first polled.
+  constexpr std::array<Place, kQuoteSlotCount> places{{
+      {1, {0, 1, 153, 17}, Sizing::Fixed},
+      {2, {120, 2, 32, 13}, Sizing::FollowText},
+      {3, {248, 2, 153, 17}, Sizing::Fixed},
+      {5, {248, 16, 153, 17}, Sizing::Fixed},
+      {4, {0, 16, 153, 13}, Sizing::Fixed},
+      {6, {120, 16, 129, 17}, Sizing::Fixed},
+  }};
+  for (const Place& place : places) {
+    auto* line =
+        new Big5Label("Label" + QByteArray::number(place.slot), place.geometry, place.sizing, this);
+    line->setObjectName(QStringLiteral("quoteLine%1").arg(place.slot));
+    m_quoteLines.at(static_cast<std::size_t>(place.slot - 1)) = line;
+  }
+}
+
+void TickerWindow::createControls() {
+  queryButton = new PushButton(decodeBig5(kQueryCaption), {152, 32, 75, 25}, this);
+  codeField = new CodeField(this);
+  codeField->setGeometry(0, 32, 121, 21);
+  codeField->setAccessibleName(QStringLiteral("Stock code"));
+  closeButton = new PushButton(QStringLiteral("Close"), {248, 32, 75, 25}, this);
+
+  queryButton->setObjectName(QStringLiteral("queryButton"));
+  codeField->setObjectName(QStringLiteral("codeField"));
+  closeButton->setObjectName(QStringLiteral("closeButton"));
+
+  setTabOrder(queryButton, codeField);
+  setTabOrder(codeField, closeButton);
+  // The first control in the tab order takes the focus when the window first shows.
+  queryButton->setFocus(Qt::OtherFocusReason);
+
+  // Wheel turns reach the window whichever control lies under the pointer.
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    child->installEventFilter(this);
+  }
+}
+
+const TextElement* TickerWindow::codeSourceOf(int poller) const {
+  if (poller == kIndexPoller) return nullptr;
+  if (poller == kQuerySlot) return codeField;
+  // Slots 1-4 take configured codes 1-4, slot 6 the fifth.
+  const int code = poller < kQuerySlot ? poller : poller - 1;
+  return &configuredCodes.at(static_cast<std::size_t>(code - 1));
+}
+
+void TickerWindow::wirePollers() {
+  // One row of kPollerRows each: the poller's timer, client, output and code source go to the
+  // poll cycle, and its timer's ticks come back to the one tick handler with its number.
+  for (int n = 1; n <= kPollerCount; ++n) {
+    TextElement* output =
+        n == kIndexPoller ? static_cast<TextElement*>(&marketIndexText) : quoteLine(n);
+    m_cycle.setParts(n, {&poller(n).timer, &poller(n).client, output, codeSourceOf(n)});
+    connect(&poller(n).timer, &IntervalTimer::timeout, this, [this, n] { onPollerTimeout(n); });
+  }
+}
+
+void TickerWindow::connectHandlers() {
+  connect(queryButton, &QPushButton::clicked, this, &TickerWindow::onQueryClicked);
+  connect(closeButton, &QPushButton::clicked, this, &TickerWindow::onCloseClicked);
+  connect(codeField, &CodeField::changed, this, &TickerWindow::onCodeEdited);
+  connect(&poller(1).client, &HttpClient::aboutToSend, this, &TickerWindow::onSlot1AboutToSend);
+}
+
+}  // namespace twticker

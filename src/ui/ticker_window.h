@@ -1,0 +1,120 @@
+// The ticker's one window: six quote lines, the code field with its Query button, Close, and the
+// pollers that keep the lines and the caption current.
+//
+// Where each quote slot stands (slot 5 is the query slot, polling the code typed in the field):
+//
+//            x 0            x 120           x 248
+//   top      slot 1         slot 2          slot 3
+//   bottom   slot 4         slot 6          slot 5
+//   y 32     code field     Query (x 152)   Close
+//
+// Slots 1-4 and 6 poll the five codes of set.ini in key order (key 5 feeds slot 6); poller 7
+// fetches the home page for the market index in the caption.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "core/profile.h"
+#include "platform/http_client.h"
+#include "platform/interval_timer.h"
+#include "quotes/poll_cycle.h"
+#include "ui/hidden_elements.h"
+
+namespace twticker {
+
+class Big5Label;
+class CodeField;
+class PushButton;
+class TrayIcon;
+
+struct TickerWindowOptions {
+  std::string settingsPath;                   // set.ini, read once as the window is built
+  int timeOut = HttpClient::kDefaultTimeOut;  // ms allowed to each phase of every fetch
+};
+
+// One poller's own timer and HTTP client; its row in kPollerRows says what it fetches.
+struct Poller {
+  IntervalTimer timer;
+  HttpClient client;
+};
+
+class TickerWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TickerWindow(const TickerWindowOptions& options);
+  ~TickerWindow() override;
+
+  static constexpr int kLeft = 400;
+  static constexpr int kTop = 688;
+  static constexpr int kClientWidth = 442;
+  static constexpr int kClientHeight = 62;
+  static constexpr int kQuerySlot = 5;
+  static constexpr int kIndexPoller = 7;
+  static constexpr int kQuoteSlotCount = 6;
+  static constexpr int kConfiguredCodeCount = 5;
+
+  // Poller 1..7, as numbered in kPollerRows.
+  Poller& poller(int number) { return m_pollers.at(static_cast<std::size_t>(number - 1)); }
+  // The quote line of slot 1..6.
+  Big5Label* quoteLine(int slot) const {
+    return m_quoteLines.at(static_cast<std::size_t>(slot - 1));
+  }
+
+  // Visible controls beside the quote lines (created after them, so lying above them).
+  PushButton* queryButton = nullptr;
+  CodeField* codeField = nullptr;
+  PushButton* closeButton = nullptr;
+
+  // Hidden elements: never shown, never focused, taking no room. Each starts with a stored text
+  // that the running program replaces.
+  ByteText updateTimeText{"TIME"};     // "Update TIME:  " and the time of slot 1's or 6's page
+  ByteText marketIndexText{"Label7"};  // the index text, copied into the caption
+  // The configured codes of slots 1, 2, 3, 4 and 6, from keys 1..5 of set.ini.
+  std::array<ByteText, kConfiguredCodeCount> configuredCodes{ByteText{"Edit1"}, ByteText{"Edit2"},
+                                                             ByteText{"Edit3"}, ByteText{"Edit4"},
+                                                             ByteText{"Edit6"}};
+  StatusBar transferStatus;  // slot 1's previous transfer, "N bytes of M received"
+  CaptionText caption{*this, "Test"};
+
+ private:
+  std::array<Big5Label*, kQuoteSlotCount> m_quoteLines{};  // by slot: [0] is slot 1
+  std::array<Poller, kPollerCount> m_pollers;              // by number: [0] is poller 1
+
+ public:
+  std::unique_ptr<TrayIcon> trayIcon;  // leaves the tray before the pollers are destroyed
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Asks the application to end once control is back in the main loop; tests count the calls.
+  virtual void endApplication();
+
+ private:
+  void createWindow();
+  void createQuoteLines();
+  void createControls();
+  void wirePollers();
+  void connectHandlers();
+  void wheelTurned(QWheelEvent* event);
+  // The text element each poller reads its code from; null for the market index.
+  const TextElement* codeSourceOf(int poller) const;
+
+  void onCreated();
+  void onPollerTimeout(int poller);
+  void onQueryClicked();
+  void onCloseClicked();
+  void onCodeEdited();
+  void onWheelTowardUser();
+  void onSlot1AboutToSend();
+
+  const int m_timeOut;
+  const TickerSettings m_settings;
+  PollCycle m_cycle;
+  int m_wheelDelta = 0;  // wheel units turned since the last full notch
+};
+
+}  // namespace twticker
