@@ -25,6 +25,8 @@ using test::RefusingPort;
 
 // Limit of every failing phase; the conditions below never end by themselves.
 constexpr int kLimitMs = 400;
+// Limit of a fetch that must end otherwise (a reset): far beyond any delay of a loaded machine.
+constexpr int kNeverReachedMs = 10000;
 
 struct Target {
   std::string host;
@@ -106,12 +108,14 @@ const FailureCase kFailureCases[] = {
      "Socket capture aborted"},
     {"ResetMidBody",
      [](Scene& s) {
+       s.client.setTimeOut(kNeverReachedMs);
        s.server.route("/", Answer().send(head200() + "<html><bo").pause(50).reset());
        return Target{"127.0.0.1", s.server.port(), "/"};
      },
      "10054:Connection reset by peer"},
     {"ResetBeforeAnyHeader",
      [](Scene& s) {
+       s.client.setTimeOut(kNeverReachedMs);
        s.server.route("/", Answer().reset());
        return Target{"127.0.0.1", s.server.port(), "/"};
      },
@@ -137,6 +141,11 @@ TEST_P(FetchFailureTest, FailsWithItsMessageAndFreesTheClient) {
 INSTANTIATE_TEST_SUITE_P(Conditions, FetchFailureTest, ::testing::ValuesIn(kFailureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The limits of a success that a limit counted from the wrong moment would cut short: each wait
+// stays well within the limit, several of them together do not.
+constexpr int kRoomyLimitMs = 1000;
+constexpr int kWaitMs = 600;
+
 // Each header line comes well within the limit; the header as a whole must come within it too.
 TEST(FetchFailureTest, HeaderAsAWholeHasTheLimitToo) {
   FakeQuoteServer server;
@@ -148,12 +157,28 @@ TEST(FetchFailureTest, HeaderAsAWholeHasTheLimitToo) {
     return answer.send("\r\npage");
   };
   server.route("/in-time", headerInLines(100, 2));
-  server.route("/too-slow", headerInLines(100, 6));
+  server.route("/too-slow", headerInLines(100, 15));
   HttpClient client;
-  client.setTimeOut(kLimitMs);
+  client.setTimeOut(kRoomyLimitMs);
   EXPECT_EQ(fetchOutcome(client, server.port(), "/in-time"), "");
   EXPECT_EQ(client.body(), QByteArray("page"));
   EXPECT_EQ(fetchOutcome(client, server.port(), "/too-slow"), "Response header timed out");
+}
+
+// The body's one limit starts at the empty line that ends the header: a wait before that line
+// does not shorten it.
+TEST(FetchFailureTest, BodyLimitCountsFromTheEmptyLine) {
+  FakeQuoteServer server;
+  server.route("/", Answer()
+                        .send("HTTP/1.0 200 OK\r\nContent-Length: 13\r\n")
+                        .pause(kWaitMs)
+                        .send("\r\n<html>")
+                        .pause(kWaitMs)
+                        .send("</html>"));
+  HttpClient client;
+  client.setTimeOut(kRoomyLimitMs);
+  EXPECT_EQ(fetchOutcome(client, server.port(), "/"), "");
+  EXPECT_EQ(client.body(), QByteArray("<html></html>"));
 }
 
 TEST(FetchFailureTest, FailureInTheBodyKeepsWhatArrived) {
@@ -197,30 +222,79 @@ TEST(FetchFailureTest, LookupAnswerAfterTheTimeOutIsDropped) {
 }
 
 struct ErrorTextCase {
+  const char* name;  // the Windows Sockets error
   int posixErrno;
+  int number;
   std::string text;
-  friend void PrintTo(const ErrorTextCase& c, std::ostream* os) { *os << c.text; }
+  friend void PrintTo(const ErrorTextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SocketErrorMessageTest : public ::testing::TestWithParam<ErrorTextCase> {};
 
 TEST_P(SocketErrorMessageTest, WindowsSocketsNumberAndText) {
-  EXPECT_EQ(socketErrorMessage(GetParam().posixErrno), GetParam().text);
+  const ErrorTextCase& c = GetParam();
+  EXPECT_EQ(socketErrorMessage(c.posixErrno), std::to_string(c.number) + ":" + c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Errors, SocketErrorMessageTest,
-    ::testing::Values(ErrorTextCase{ECONNRESET, "10054:Connection reset by peer"},
-                      ErrorTextCase{ECONNABORTED, "10053:Software caused connection abort"},
-                      ErrorTextCase{ETIMEDOUT, "10060:Connection timed out"},
-                      ErrorTextCase{ECONNREFUSED, "10061:Connection refused"},
-                      ErrorTextCase{ENETUNREACH, "10051:Network is unreachable"},
-                      ErrorTextCase{EHOSTUNREACH, "10065:No route to host"},
-                      ErrorTextCase{EPIPE, "10058:Can't send after socket shutdown"},
-                      ErrorTextCase{EAGAIN, "10035:Operation would block"},
-                      ErrorTextCase{EMFILE, "10024:Too many open files"},
-                      ErrorTextCase{ENOMEM, "Unknown Error No. " + std::to_string(ENOMEM)},
-                      ErrorTextCase{0, "Unknown Error No. 0"}));
+// The Windows Sockets errors with a POSIX counterpart: their numbers, and their standard texts as
+// the Berkeley error list words them.
+const ErrorTextCase kWindowsSocketsErrors[] = {
+    {"WSAEINTR", EINTR, 10004, "Interrupted system call"},
+    {"WSAEBADF", EBADF, 10009, "Bad file number"},
+    {"WSAEACCES", EACCES, 10013, "Permission denied"},
+    {"WSAEFAULT", EFAULT, 10014, "Bad address"},
+    {"WSAEINVAL", EINVAL, 10022, "Invalid argument"},
+    {"WSAEMFILE", EMFILE, 10024, "Too many open files"},
+    {"WSAEWOULDBLOCK", EWOULDBLOCK, 10035, "Operation would block"},
+    {"WSAEWOULDBLOCK_EAGAIN", EAGAIN, 10035, "Operation would block"},
+    {"WSAEINPROGRESS", EINPROGRESS, 10036, "Operation now in progress"},
+    {"WSAEALREADY", EALREADY, 10037, "Operation already in progress"},
+    {"WSAENOTSOCK", ENOTSOCK, 10038, "Socket operation on non-socket"},
+    {"WSAEDESTADDRREQ", EDESTADDRREQ, 10039, "Destination address required"},
+    {"WSAEMSGSIZE", EMSGSIZE, 10040, "Message too long"},
+    {"WSAEPROTOTYPE", EPROTOTYPE, 10041, "Protocol wrong type for socket"},
+    {"WSAENOPROTOOPT", ENOPROTOOPT, 10042, "Protocol not available"},
+    {"WSAEPROTONOSUPPORT", EPROTONOSUPPORT, 10043, "Protocol not supported"},
+    {"WSAESOCKTNOSUPPORT", ESOCKTNOSUPPORT, 10044, "Socket type not supported"},
+    {"WSAEOPNOTSUPP", EOPNOTSUPP, 10045, "Operation not supported on socket"},
+    {"WSAEPFNOSUPPORT", EPFNOSUPPORT, 10046, "Protocol family not supported"},
+    {"WSAEAFNOSUPPORT", EAFNOSUPPORT, 10047, "Address family not supported by protocol family"},
+    {"WSAEADDRINUSE", EADDRINUSE, 10048, "Address already in use"},
+    {"WSAEADDRNOTAVAIL", EADDRNOTAVAIL, 10049, "Can't assign requested address"},
+    {"WSAENETDOWN", ENETDOWN, 10050, "Network is down"},
+    {"WSAENETUNREACH", ENETUNREACH, 10051, "Network is unreachable"},
+    {"WSAENETRESET", ENETRESET, 10052, "Network dropped connection on reset"},
+    {"WSAECONNABORTED", ECONNABORTED, 10053, "Software caused connection abort"},
+    {"WSAECONNRESET", ECONNRESET, 10054, "Connection reset by peer"},
+    {"WSAENOBUFS", ENOBUFS, 10055, "No buffer space available"},
+    {"WSAEISCONN", EISCONN, 10056, "Socket is already connected"},
+    {"WSAENOTCONN", ENOTCONN, 10057, "Socket is not connected"},
+    {"WSAESHUTDOWN", ESHUTDOWN, 10058, "Can't send after socket shutdown"},
+    // Sending on a connection the peer has shut: the same error in Windows Sockets' eyes.
+    {"WSAESHUTDOWN_EPIPE", EPIPE, 10058, "Can't send after socket shutdown"},
+    {"WSAETOOMANYREFS", ETOOMANYREFS, 10059, "Too many references: can't splice"},
+    {"WSAETIMEDOUT", ETIMEDOUT, 10060, "Connection timed out"},
+    {"WSAECONNREFUSED", ECONNREFUSED, 10061, "Connection refused"},
+    {"WSAELOOP", ELOOP, 10062, "Too many levels of symbolic links"},
+    {"WSAENAMETOOLONG", ENAMETOOLONG, 10063, "File name too long"},
+    {"WSAEHOSTDOWN", EHOSTDOWN, 10064, "Host is down"},
+    {"WSAEHOSTUNREACH", EHOSTUNREACH, 10065, "No route to host"},
+    {"WSAENOTEMPTY", ENOTEMPTY, 10066, "Directory not empty"},
+    // 10067, WSAEPROCLIM "Too many processes", has no POSIX counterpart.
+    {"WSAEUSERS", EUSERS, 10068, "Too many users"},
+    {"WSAEDQUOT", EDQUOT, 10069, "Disc quota exceeded"},
+    {"WSAESTALE", ESTALE, 10070, "Stale NFS file handle"},
+    {"WSAEREMOTE", EREMOTE, 10071, "Too many levels of remote in path"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Errors, SocketErrorMessageTest, ::testing::ValuesIn(kWindowsSocketsErrors),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SocketErrorMessage, AnErrorWithoutAWindowsSocketsNumberIsUnknown) {
+  for (const int posixErrno : {0, ENOMEM, ENOENT, EPERM, EPROTO, -1}) {
+    EXPECT_EQ(socketErrorMessage(posixErrno), "Unknown Error No. " + std::to_string(posixErrno));
+  }
+}
 
 }  // namespace
 }  // namespace twticker

@@ -1,13 +1,19 @@
 // The fetch against the scripted quote server: the request, the body and its counts, and the
 // waiting that keeps events flowing (nested fetches, a quit in flight, a client that goes away).
 #include "platform/http_client.h"
+#include "platform/http_request.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTimer>
 #include <chrono>
-#include <ctime>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -41,12 +47,6 @@ class HttpClientTest : public ::testing::Test {
   HttpClient client;
 };
 
-double threadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 TEST_F(HttpClientTest, SendsAnHttp10GetWithTheHostAndPort) {
   server.route("/q/q?s=2330", Answer::response(200, kBig5Page));
   ASSERT_EQ(fetch("/q/q?s=2330"), "");
@@ -59,6 +59,35 @@ TEST_F(HttpClientTest, SendsAnHttp10GetWithTheHostAndPort) {
       << request;
   EXPECT_EQ(request.substr(request.size() - 4), "\r\n\r\n");
 }
+
+struct HostFieldCase {
+  const char* name;
+  std::string host;
+  std::uint16_t port;
+  std::string field;
+  friend void PrintTo(const HostFieldCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HostFieldTest : public ::testing::TestWithParam<HostFieldCase> {};
+
+// The port is named only when it is not HTTP's own; an IPv6 address stands in brackets.
+TEST_P(HostFieldTest, NamesThePortOnlyWhenItIsNot80) {
+  const HostFieldCase& c = GetParam();
+  EXPECT_EQ(requestText(c.host, c.port, "/q/q?s=2330"),
+            "GET /q/q?s=2330 HTTP/1.0\r\nHost: " + c.field +
+                "\r\nAccept: */*\r\nUser-Agent: twticker\r\n\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, HostFieldTest,
+    ::testing::Values(HostFieldCase{"Port80", "quotes.example.com", 80, "quotes.example.com"},
+                      HostFieldCase{"Port8080", "quotes.example.com", 8080,
+                                    "quotes.example.com:8080"},
+                      HostFieldCase{"Port8", "quotes.example.com", 8, "quotes.example.com:8"},
+                      HostFieldCase{"Port443", "quotes.example.com", 443, "quotes.example.com:443"},
+                      HostFieldCase{"Ipv6Port80", "::1", 80, "[::1]"},
+                      HostFieldCase{"Ipv6Port8080", "::1", 8080, "[::1]:8080"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpClientTest, ReturnsTheRawBodyWithItsCounts) {
   server.route("/q/q?s=2330", Answer().pause(kDelayMs).then(Answer::response(200, kBig5Page)));
@@ -168,8 +197,8 @@ TEST_F(HttpClientTest, AboutToSendComesBeforeAnyNetworkActivityWithThePreviousCo
 // its limit, although B took far longer than that limit.
 TEST_F(HttpClientTest, NestedFetchRunsToItsEndInsideTheWaitingOne) {
   server.route("/a", Answer().pause(kDelayMs).then(Answer::response(200, "page A")));
-  server.route("/b", Answer().pause(1200).then(Answer::response(200, "page B")));
-  client.setTimeOut(500);
+  server.route("/b", Answer().pause(2000).then(Answer::response(200, "page B")));
+  client.setTimeOut(1000);
   HttpClient other;
   other.setTimeOut(5000);
   std::vector<std::string> events;
@@ -202,21 +231,32 @@ TEST_F(HttpClientTest, SecondGetOnABusyClientThrowsAndLeavesTheFetchAlone) {
 // A quit taken while the fetch waits ends neither the fetch nor makes it spin: it completes, and
 // then the main loop ends.
 TEST_F(HttpClientTest, QuitDuringAFetchLetsItComplete) {
-  server.route("/slow", Answer().pause(400).then(Answer::response(200, "late page")));
+  constexpr int kAnswerMs = 600;
+  server.route("/slow", Answer().pause(kAnswerMs).then(Answer::response(200, "late page")));
   std::string outcome = "not run";
-  double cpuSeconds = 0;
+  bool busyAtQuit = false;
   double wallSeconds = 0;
-  QTimer start;
-  start.setSingleShot(true);
+  // Each pass of the event loop wakes the dispatcher once. A wait that sleeps passes only for the
+  // few events that come; a spinning one passes thousands of times, however little CPU it gets.
+  int wakeUps = 0;
+  int wakeUpsInTheFetch = 0;
+  // The quit comes from the fetch's own wait: a zero timer armed as the request goes out.
   QTimer quit;
   quit.setSingleShot(true);
-  QObject::connect(&quit, &QTimer::timeout, [] { QCoreApplication::quit(); });
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &quit,
+                   [&] { ++wakeUps; });
+  QObject::connect(&client, &HttpClient::aboutToSend, [&] { quit.start(0); });
+  QObject::connect(&quit, &QTimer::timeout, [&] {
+    busyAtQuit = client.busy();
+    QCoreApplication::quit();
+  });
+  QTimer start;
+  start.setSingleShot(true);
   QObject::connect(&start, &QTimer::timeout, [&] {
-    quit.start(50);
-    const double cpu0 = threadCpuSeconds();
+    const int wakeUps0 = wakeUps;
     const auto wall0 = std::chrono::steady_clock::now();
     outcome = fetch("/slow");
-    cpuSeconds = threadCpuSeconds() - cpu0;
+    wakeUpsInTheFetch = wakeUps - wakeUps0;
     wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
   });
   QTimer watchdog;
@@ -225,27 +265,68 @@ TEST_F(HttpClientTest, QuitDuringAFetchLetsItComplete) {
   watchdog.start(10000);
   start.start(0);
   EXPECT_EQ(QCoreApplication::exec(), 0);  // ended by the quit, after the fetch
+  EXPECT_TRUE(busyAtQuit);
   EXPECT_EQ(outcome, "");
   EXPECT_EQ(client.body(), QByteArray("late page"));
-  EXPECT_GE(wallSeconds, 0.4);
-  EXPECT_LT(cpuSeconds, wallSeconds / 4) << "the wait should sleep, not spin";
+  // The answer cannot come sooner than the server's pause; the bound leaves room below it.
+  EXPECT_GE(wallSeconds, 0.5) << "the fetch returned before the server answered";
+  EXPECT_LT(wakeUpsInTheFetch, 100) << "the wait should sleep, not spin";
 }
 
+// Sockets of this process whose far end is 127.0.0.1:port (clientSide) or whose near end is that
+// port (serverSide, listening sockets left out).
+int loopbackSockets(std::uint16_t port, bool clientSide) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::atoi(entry.path().filename().c_str());
+    sockaddr_in near{};
+    sockaddr_in far{};
+    socklen_t nearSize = sizeof near;
+    socklen_t farSize = sizeof far;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&near), &nearSize) != 0 ||
+        ::getpeername(fd, reinterpret_cast<sockaddr*>(&far), &farSize) != 0 ||
+        near.sin_family != AF_INET) {
+      continue;
+    }
+    const sockaddr_in& end = clientSide ? far : near;
+    if (ntohs(end.sin_port) == port) ++count;
+  }
+  return count;
+}
+
+// The client goes while its fetch waits: the fetch fails with the abort, the connection closes
+// with the client, and the server's later answer finds nothing to call back.
 TEST_F(HttpClientTest, ClientDestroyedWhileItsFetchWaits) {
-  server.route("/slow", Answer().pause(300).then(Answer::response(200, "page")));
+  server.route("/slow", Answer().pause(1000).then(Answer::response(200, "page")));
   auto doomed = std::make_unique<HttpClient>();
+  int openBefore = -1;
+  int openAfter = -1;
   QTimer shutdown;
   shutdown.setSingleShot(true);
-  QObject::connect(&shutdown, &QTimer::timeout, [&] { doomed.reset(); });
+  QObject::connect(&shutdown, &QTimer::timeout, [&] {
+    openBefore = loopbackSockets(server.port(), true);
+    doomed.reset();
+    openAfter = loopbackSockets(server.port(), true);
+  });
   shutdown.start(100);
   EXPECT_EQ(fetchOutcome(*doomed, server.port(), "/slow"),
             "10053:Software caused connection abort");
   EXPECT_EQ(doomed, nullptr);
-  // The server's answer finds the connection closed; nothing is left to call back.
-  QTimer settle;
-  settle.setSingleShot(true);
-  settle.start(400);
-  while (settle.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  EXPECT_EQ(openBefore, 1) << "the fetch's connection, seen while it waits";
+  EXPECT_EQ(openAfter, 0) << "the connection outlived its client";
+
+  // The server answers into the closed connection and closes its end; events keep flowing
+  // meanwhile, and nothing of the fetch is left to run (a sanitizer build would see it).
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  giveUp.start(5000);
+  QTimer look;  // wakes the wait to look again
+  look.start(20);
+  while (loopbackSockets(server.port(), false) > 0 && giveUp.isActive()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  EXPECT_EQ(loopbackSockets(server.port(), false), 0) << "the server never finished its answer";
+  EXPECT_EQ(loopbackSockets(server.port(), true), 0);
 }
 
 }  // namespace

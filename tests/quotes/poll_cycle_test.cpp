@@ -58,6 +58,9 @@ const std::string kChinaSteelLine =
     "0.50<";
 const std::string kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
 
+// A slow page: a tick queued as its fetch starts comes long before it, however loaded the machine.
+constexpr int kSlowAnswerMs = 1000;
+
 // The window's pollers in miniature: seven timers, clients, output texts and code sources.
 class PollCycleTest : public ::testing::Test {
  protected:
@@ -253,12 +256,12 @@ TEST_F(PollCycleTest, CaptionKeepsItsTextAfterAnEmptyOrFailedIndexFetch) {
 
 TEST_F(PollCycleTest, ATickDuringAnotherSlotsFetchRunsWholeInsideIt) {
   const std::string page = readFixture("quote_2330.html");
-  server.route("/q/q?s=2330", Answer().pause(300).then(Answer::response(200, page)));
+  server.route("/q/q?s=2330", Answer().pause(kSlowAnswerMs).then(Answer::response(200, page)));
   server.route("/q/q?s=2002", Answer::response(200, readFixture("quote_2002.html")));
   setCode(1, "2330");
   setCode(2, "2002");
   auto& pollers = cycle();
-  QTimer::singleShot(20, [&] { pollers.tick(2); });
+  QTimer::singleShot(0, [&] { pollers.tick(2); });
 
   pollers.tick(1);
 
@@ -273,12 +276,12 @@ TEST_F(PollCycleTest, ATickDuringAnotherSlotsFetchRunsWholeInsideIt) {
 
 TEST_F(PollCycleTest, ATickWhileItsOwnFetchIsInFlightOnlyRearms) {
   const std::string page = readFixture("quote_2330.html");
-  server.route("/q/q?s=2330", Answer().pause(300).then(Answer::response(200, page)));
+  server.route("/q/q?s=2330", Answer().pause(kSlowAnswerMs).then(Answer::response(200, page)));
   setCode(5, "2330");
   auto& pollers = cycle();
   timers[4].setInterval(1000);
   bool nestedReturned = false;
-  QTimer::singleShot(20, [&] {
+  QTimer::singleShot(0, [&] {
     timers[4].setInterval(1000);  // as a Query press does meanwhile
     pollers.tick(5);
     nestedReturned = true;

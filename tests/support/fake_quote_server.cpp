@@ -21,20 +21,22 @@ namespace {
 enum class Wait { Ready, TimedOut, ShutDown };
 
 // Waits for `events` on `fd` (or for nothing when fd < 0) up to `ms` (-1: no limit), watching the
-// wake pipe at the same time.
+// wake pipe at the same time. A wait with a limit never ends before it: what is left is rounded up
+// to whole milliseconds, and a poll that wakes early waits again for the rest.
 Wait waitFor(int wakeFd, int fd, short events, int ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     pollfd fds[2] = {{wakeFd, POLLIN, 0}, {fd, events, 0}};
     int timeout = -1;
     if (ms >= 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
       timeout = left.count() > 0 ? int(left.count()) : 0;
     }
     const int r = ::poll(fds, fd >= 0 ? 2 : 1, timeout);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0 || fds[0].revents != 0) return Wait::ShutDown;
+    if (r == 0 && Clock::now() < deadline) continue;
     if (r == 0) return Wait::TimedOut;
     return Wait::Ready;
   }

@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/index_text.h"
@@ -30,18 +31,56 @@ StockQuote quoteAt(const Listing& listing, Cents price) {
   return StockQuote{&listing, toBig5(listing.name), price, listing.reference, price, price, 1234};
 }
 
+struct DailyLimits {
+  std::string_view code;
+  Cents up;
+  Cents down;
+};
+
+// Worked out for each listing apart from the simulator's rounding: the highest price of the tick
+// grid at most 10% above the reference, and the lowest at least 10% below it.
+constexpr DailyLimits kExpectedLimits[] = {
+    {"2330", 114000, 93600}, {"2317", 22600, 18500},   {"2454", 140000, 115000},
+    {"2303", 5750, 4710},    {"2412", 13450, 11050},   {"2882", 6970, 5710},
+    {"0050", 20605, 16865},  {"0056", 4138, 3386},     {"00878", 2465, 2017},
+    {"2002", 2615, 2145},    {"2881", 9480, 7760},     {"1301", 4965, 4065},
+    {"1303", 4425, 3625},    {"1326", 4585, 3755},     {"6505", 6070, 4970},
+    {"2308", 42400, 34700},  {"3008", 280500, 229500}, {"2891", 3915, 3205},
+    {"2886", 4490, 3680},    {"2884", 2905, 2385},     {"2892", 3000, 2460},
+    {"2880", 2810, 2300},    {"2885", 3450, 2830},     {"5880", 2955, 2425},
+    {"2888", 1080, 887},     {"2834", 1475, 1215},     {"2801", 2000, 1640},
+    {"1216", 8670, 7110},    {"2912", 29450, 24150},   {"1101", 3720, 3050},
+    {"1402", 3530, 2890},    {"2207", 71700, 58700},   {"2105", 4925, 4035},
+    {"9904", 3800, 3110},    {"2603", 20700, 17000},   {"2609", 7520, 6160},
+    {"2615", 8600, 7040},    {"2618", 3880, 3180},     {"2610", 2500, 2050},
+    {"2357", 59900, 49050},  {"2382", 31400, 25700},   {"3231", 11650, 9540},
+    {"4938", 10600, 8690},   {"6669", 239500, 196500}, {"2301", 10800, 8860},
+    {"2327", 64300, 52700},  {"2379", 56100, 45900},   {"3034", 52600, 43100},
+    {"2345", 51400, 42150},  {"2395", 38700, 31700},   {"3711", 17400, 14300},
+    {"2408", 6440, 5280},    {"2344", 2465, 2025},     {"2409", 1905, 1565},
+    {"3481", 1670, 1370},    {"2323", 863, 707},       {"1314", 1055, 864},
+    {"3045", 11900, 9770},   {"4904", 8870, 7270},
+};
+
+const DailyLimits* expectedLimits(std::string_view code) {
+  for (const DailyLimits& limits : kExpectedLimits) {
+    if (limits.code == code) return &limits;
+  }
+  return nullptr;
+}
+
 enum class Move { Unchanged, OneTickUp, OneTickDown, LimitUp, LimitDown };
 
-Cents priceAfter(const Listing& l, Move move) {
+Cents priceAfter(const Listing& l, const DailyLimits& limits, Move move) {
   switch (move) {
     case Move::OneTickUp:
       return tickUp(l.reference, l.kind);
     case Move::OneTickDown:
       return tickDown(l.reference, l.kind);
     case Move::LimitUp:
-      return limitUp(l.reference, l.kind);
+      return limits.up;
     case Move::LimitDown:
-      return limitDown(l.reference, l.kind);
+      return limits.down;
     case Move::Unchanged:
       break;
   }
@@ -50,12 +89,16 @@ Cents priceAfter(const Listing& l, Move move) {
 
 class EveryListing : public testing::TestWithParam<std::size_t> {};
 
-TEST_P(EveryListing, TickerCutsNamePriceChangeAndTime) {
+TEST_P(EveryListing, LimitsAndTheTickerCutsNamePriceChangeAndTime) {
   const Listing& l = listings()[GetParam()];
+  const DailyLimits* limits = expectedLimits(l.code);
+  ASSERT_NE(limits, nullptr) << l.code << " has no expected limits";
+  EXPECT_EQ(limitUp(l.reference, l.kind), limits->up);
+  EXPECT_EQ(limitDown(l.reference, l.kind), limits->down);
   const std::string expectedName = toBig5(firstCharacters(l.name, 3));
   for (const Move move :
        {Move::Unchanged, Move::OneTickUp, Move::OneTickDown, Move::LimitUp, Move::LimitDown}) {
-    const Cents price = priceAfter(l, move);
+    const Cents price = priceAfter(l, *limits, move);
     SCOPED_TRACE(std::string(l.code) + " at " + decimal(price, 2));
     const QuoteExtraction cut = extractQuote(quotePage(quoteAt(l, price), "10:42"), true);
 

@@ -105,11 +105,5 @@ TEST_F(Tray, ADoubleClickOnScreenOnlyBringsTheWindowToTheFront) {
   EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
 }
 
-TEST_F(Tray, TheIconGoesWithTheWindow) {
-  QPointer<QSystemTrayIcon> watched(&icon());
-  window.reset();
-  EXPECT_TRUE(watched.isNull());
-}
-
 }  // namespace
 }  // namespace twticker::test

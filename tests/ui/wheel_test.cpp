@@ -26,8 +26,17 @@ void PrintTo(const Place& p, std::ostream* os) {
   *os << p.focused << " focused, pointer at " << p.pointer.x() << "," << p.pointer.y();
 }
 
-class Wheel : public WindowTest,
-              public ::testing::WithParamInterface<std::tuple<WheelCase, Place>> {
+// What X11 delivers: the turn to the widget under the pointer.
+void sendTurn(QWidget& window, QPoint pointer, QPoint delta, Qt::KeyboardModifiers modifiers) {
+  QWidget* target = window.childAt(pointer);
+  if (target == nullptr) target = &window;
+  const QPoint local = target->mapFrom(&window, pointer);
+  QWheelEvent event(local, target->mapToGlobal(local), QPoint(), delta, Qt::NoButton, modifiers,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(target, &event);
+}
+
+class ShownWindow : public WindowTest {
  protected:
   void SetUp() override {
     window = makeWindow(nullptr);
@@ -37,20 +46,18 @@ class Wheel : public WindowTest,
   }
   void TearDown() override { stopPollers(*window); }
 
-  // What X11 delivers: the turn to the widget under the pointer. With Alt held, Qt reports a
-  // vertical wheel as horizontal.
-  void turn(const Place& place, int units) {
-    QWidget* target = window->childAt(place.pointer);
-    if (target == nullptr) target = window.get();
-    const QPoint local = target->mapFrom(window.get(), place.pointer);
-    const bool sideways = place.modifiers & Qt::AltModifier;
-    const QPoint delta = sideways ? QPoint(units, 0) : QPoint(0, units);
-    QWheelEvent event(local, target->mapToGlobal(local), QPoint(), delta, Qt::NoButton,
-                      place.modifiers, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &event);
-  }
-
   std::unique_ptr<TestTickerWindow> window;
+};
+
+class Wheel : public ShownWindow,
+              public ::testing::WithParamInterface<std::tuple<WheelCase, Place>> {
+ protected:
+  // With Alt held, Qt reports a vertical wheel as horizontal.
+  void turn(const Place& place, int units) {
+    const bool sideways = place.modifiers & Qt::AltModifier;
+    sendTurn(*window, place.pointer, sideways ? QPoint(units, 0) : QPoint(0, units),
+             place.modifiers);
+  }
 };
 
 TEST_P(Wheel, ClosesOnEachFullNotchTowardTheUser) {
@@ -86,6 +93,23 @@ INSTANTIATE_TEST_SUITE_P(
              std::to_string(place.pointer.x()) + "_" + std::to_string(place.pointer.y()) + "_mod_" +
              std::to_string(static_cast<int>(place.modifiers.toInt() >> 25));
     });
+
+using SidewaysWheel = ShownWindow;
+
+// Without Alt a sideways turn is a tilted wheel or a touchpad's sideways scroll, never the gesture.
+TEST_F(SidewaysWheel, WithoutAltNeverCloses) {
+  for (const Qt::KeyboardModifiers modifiers :
+       {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
+        Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+    for (const QPoint pointer : {QPoint(5, 40), QPoint(220, 5)}) {
+      for (const int units : {-120, -240, 120, -120}) {
+        sendTurn(*window, pointer, QPoint(units, 0), modifiers);
+      }
+    }
+  }
+  EXPECT_EQ(window->endRequests, 0);
+  EXPECT_TRUE(window->isVisible());
+}
 
 }  // namespace
 }  // namespace twticker::test

@@ -2,11 +2,14 @@
 # End-to-end checks of the real twticker under Xvfb, with trayer as the tray host and a fixture
 # quote server on 127.0.0.1: the window at its place with the caption from the home page, the
 # labels filled from the quote pages (compared pixel by pixel with a reference window), minimise
-# to the tray and back by a double click, and a wheel notch that ends the program with exit code 0.
-# Usage: window_e2e.sh TWTICKER FIXTURE_SERVER REFERENCE_WINDOW ICONIFY_STAND_IN DATA_DIR ARTIFACTS
+# to the tray and back by a double click, a wheel notch that ends the program with exit code 0,
+# and a window destroyed while its program runs on, whose icon leaves the tray with it.
+# Usage: window_e2e.sh TWTICKER FIXTURE_SERVER REFERENCE_WINDOW ICONIFY_STAND_IN WINDOW_GOES
+#                      DATA_DIR ARTIFACTS
 set -euo pipefail
 
-twticker=$1 fixture_server=$2 reference_window=$3 iconify_stand_in=$4 data=$5 artifacts=$6
+twticker=$1 fixture_server=$2 reference_window=$3 iconify_stand_in=$4 window_goes=$5 data=$6
+artifacts=$7
 work=$(mktemp -d)
 pids=()
 
@@ -61,6 +64,12 @@ found_main_window() { main_window_of "$1" >"$work/$2.id" && [[ -s $work/$2.id ]]
 tray_panel() { xwininfo -root -tree | awk '/\("panel" "trayer"\)/ {print $1; exit}'; }
 tray_icon() { xwininfo -id "$(tray_panel)" -tree | awk '/\("twticker" "twticker"\)/ {print $1; exit}'; }
 tray_host_up() { [[ -n $(tray_panel) ]]; }
+# The icon in trayer's panel of the program named $1.
+icon_of() {
+  xwininfo -id "$(tray_panel)" -tree | awk -v class="(\"$1\"" 'index($0, class) {print $1; exit}'
+}
+has_icon_of() { [[ -n $(icon_of "$1") ]]; }
+lost_icon_of() { [[ -n $(tray_panel) && -z $(icon_of "$1") ]]; }
 icon_in_tray() { [[ -n $(tray_icon) ]]; }
 no_icon_in_tray() { [[ -n $(tray_panel) && -z $(tray_icon) ]]; }
 
@@ -161,3 +170,21 @@ wait "$program" || status=$?
 [[ $status -eq 0 ]] || fail "exit code $status"
 wait_for "the tray icon to go" no_icon_in_tray
 echo "a wheel notch ended the program with exit code 0; the icon left the tray"
+
+# The icon goes with the window, not only with the process: a window destroyed while its program
+# runs on takes its icon out of the tray at once.
+goes=$(basename "$window_goes")
+mkfifo "$work/goes.in"
+"$window_goes" <"$work/goes.in" >"$work/goes.log" 2>&1 &
+goes_pid=$!
+pids+=("$goes_pid")
+exec 4>"$work/goes.in"
+wait_for "the second window" grep -q '^window up' "$work/goes.log"
+wait_for "the second window's tray icon" has_icon_of "$goes"
+echo destroy >&4
+wait_for "the second window destroyed" grep -q '^window destroyed' "$work/goes.log"
+wait_for "its icon to leave the tray" lost_icon_of "$goes"
+kill -0 "$goes_pid" 2>/dev/null || fail "the program ended with its window"
+exec 4>&-
+wait_for "the second program to end" bash -c "! kill -0 $goes_pid 2>/dev/null"
+echo "a window destroyed while its program ran on took its icon out of the tray"
