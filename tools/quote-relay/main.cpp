@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -10,6 +9,7 @@
 #include "quote-relay/options.h"
 #include "quote-relay/relay.h"
 #include "quote-site/page_templates.h"
+#include "quote-site/program.h"
 #include "quote-site/server.h"
 
 namespace {
@@ -17,33 +17,12 @@ namespace {
 using namespace twticker;
 using namespace twticker::relay;
 
-int g_stopWrite = -1;
-
-extern "C" void onStopSignal(int) {
-  const char byte = 's';
-  [[maybe_unused]] const ssize_t n = write(g_stopWrite, &byte, 1);
-}
-
-// Returns the read end of a pipe that becomes readable on SIGINT or SIGTERM.
-int stopOnSignals() {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe2 failed");
-  g_stopWrite = fds[1];
-  struct sigaction action {};
-  action.sa_handler = onStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-  return fds[0];
-}
-
 void logLine(std::string_view line) {
   std::fprintf(stderr, "quote-relay: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 int serve(const Options& options) {
-  const int stopFd = stopOnSignals();
+  const int stopFd = twticker::site::stopOnSignals();
   int wake[2];
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe2 failed");
   site::pageTemplates(site::Origin::Relayed);  // a text without a Big5 form fails here
@@ -70,18 +49,6 @@ int serve(const Options& options) {
 
 int main(int argc, char** argv) {
   const ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "quote-relay: %s\n%s", parsed.error.c_str(), kUsage);
-    return 2;
-  }
-  if (parsed.options.help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  try {
-    return serve(parsed.options);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "quote-relay: %s\n", e.what());
-    return 1;
-  }
+  return twticker::site::runProgram("quote-relay", kUsage, parsed.error, parsed.options.help,
+                                    [&] { return serve(parsed.options); });
 }

@@ -1,8 +1,5 @@
 // quote-sim: the demo quote site that twticker's run command starts beside the ticker.
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <random>
@@ -11,6 +8,7 @@
 #include "quote-sim/options.h"
 #include "quote-sim/site.h"
 #include "quote-site/page_templates.h"
+#include "quote-site/program.h"
 #include "quote-site/server.h"
 
 namespace {
@@ -23,29 +21,8 @@ constexpr int kOpeningSteps = 150;
 // A long quiet spell is not walked off step by step on one request.
 constexpr long long kMaxCatchUp = 1000;
 
-int g_stopWrite = -1;
-
-extern "C" void onStopSignal(int) {
-  const char byte = 's';
-  [[maybe_unused]] const ssize_t n = write(g_stopWrite, &byte, 1);
-}
-
-// Returns the read end of a pipe that becomes readable on SIGINT or SIGTERM.
-int stopOnSignals() {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe2 failed");
-  g_stopWrite = fds[1];
-  struct sigaction action {};
-  action.sa_handler = onStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-  return fds[0];
-}
-
 int serve(const Options& options) {
-  const int stopFd = stopOnSignals();
+  const int stopFd = twticker::site::stopOnSignals();
   const std::uint64_t seed = options.seed.value_or(std::random_device{}());
   Market market(seed);
   market.step(kOpeningSteps);
@@ -78,18 +55,6 @@ int serve(const Options& options) {
 
 int main(int argc, char** argv) {
   const ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "quote-sim: %s\n%s", parsed.error.c_str(), kUsage);
-    return 2;
-  }
-  if (parsed.options.help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  try {
-    return serve(parsed.options);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "quote-sim: %s\n", e.what());
-    return 1;
-  }
+  return twticker::site::runProgram("quote-sim", kUsage, parsed.error, parsed.options.help,
+                                    [&] { return serve(parsed.options); });
 }

@@ -1,0 +1,44 @@
+// What quote-sim and quote-relay share as programs: the form of their command lines, the
+// listening options, the stop on SIGINT and SIGTERM, and what main() does with all of it.
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace twticker::site {
+
+// The whole of `text` as a number of type T, or nothing.
+template <typename T>
+std::optional<T> parseNumber(const std::string& text) {
+  T value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Applies --port N or --bind ADDR. Nothing when `name` is another option; else an error text,
+// empty when the value is good.
+std::optional<std::string> applyListenOption(std::string& bindAddress, std::uint16_t& port,
+                                             const std::string& name, const std::string& value);
+
+// Applies one option with its value; returns an error text or empty.
+using ApplyOption = std::function<std::string(const std::string& name, const std::string& value)>;
+
+// Walks a command line: --help or -h sets `help`; every other option comes with its value, as
+// "--name value" or "--name=value", and goes to `apply`. Returns the first error text, or empty.
+std::string walkOptions(const std::vector<std::string>& args, bool& help, const ApplyOption& apply);
+
+// The read end of a pipe that becomes readable on SIGINT or SIGTERM; SIGPIPE is ignored.
+int stopOnSignals();
+
+// main() of a quote site program: a command line error gives the usage on stderr and exit code
+// 2, --help the usage on stdout and 0; else `serve` runs, and whatever it throws is reported
+// under the program's name with exit code 1.
+int runProgram(const char* name, const char* usage, const std::string& error, bool help,
+               const std::function<int()>& serve);
+
+}  // namespace twticker::site
