@@ -1,5 +1,4 @@
 // quote-sim: the demo quote site that twticker's run command starts beside the ticker.
-
 #include <cstdio>
 #include <exception>
 #include <random>
