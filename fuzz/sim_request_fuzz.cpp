@@ -1,4 +1,4 @@
-// quote-sim's request reader on any bytes: a complete head always has a method, a target that
+// The quote site's request reader on any bytes: a complete head always has a method, a target that
 // starts with "/" and holds no blank, CR or LF, and an HTTP version; the log line is printable.
 #include <cstddef>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "quote-sim/http.h"
+#include "quote-site/http.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ bool isPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace twticker::sim;
+  using namespace twticker::site;
   const std::string_view received(reinterpret_cast<const char*>(data), size);
   const ParsedHead head = parseHead(received);
   if (head.state == HeadState::Complete) {
