@@ -289,16 +289,20 @@ class EndDuringAStallTest : public HttpClientTest, public ::testing::WithParamIn
   }
 };
 
-// The program is asked to end while the server sends nothing more: the fetch gives up as
-// abandoned at once, whatever arrived, and is never taken for a complete answer.
+// The program is asked to end while the server sends nothing more: the fetch gives up at once, as
+// abandoned, whatever arrived, and is never taken for a complete answer.
 TEST_P(EndDuringAStallTest, FetchGivesUpAsAbandoned) {
   const StallCase& c = GetParam();
   server.route("/stalls", c.answer);
   client.setTimeOut(10000);  // far beyond the test: only the end can stop the fetch
-  // The end is asked once the server has the request and the client all that will come.
+  // The end is asked once the server has the request and the client all that will come; a tick
+  // after that is the fetch still waiting.
+  int ticksAfterTheEnd = 0;
   QTimer asker;
   QObject::connect(&asker, &QTimer::timeout, [&] {
-    if (server.requests().size() == 1 && client.body() == c.bodyBeforeTheStall) {
+    if (applicationEndRequested()) {
+      ++ticksAfterTheEnd;
+    } else if (server.requests().size() == 1 && client.body() == c.bodyBeforeTheStall) {
       requestApplicationEnd();
     }
   });
@@ -313,6 +317,7 @@ TEST_P(EndDuringAStallTest, FetchGivesUpAsAbandoned) {
     outcome = std::string("failed: ") + e.what();
   }
   EXPECT_EQ(outcome, "abandoned");
+  EXPECT_EQ(ticksAfterTheEnd, 0) << "the fetch waited on after the end";
   EXPECT_FALSE(client.busy());
 }
 
