@@ -226,11 +226,40 @@ TEST(RelayProgram, SigtermEndsItWithExitCodeZeroEvenDuringASlowRequest) {
 
 TEST(RelayProgram, BadCommandLineExitsWithUsage) {
   TempFolder folder;
-  sim::testing_support::Child relay(QUOTE_RELAY_PATH, {"--codes", "2330,23|30"});
-  const int status = relay.waitForExit(10s);
-  ASSERT_NE(status, -1);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
-  EXPECT_NE(relay.errors().find("usage: quote-relay"), std::string::npos);
+  const std::vector<std::vector<std::string>> commandLines{{"--codes", "2330,23|30"},
+                                                           {"--idle-exit", "-1"},
+                                                           {"--idle-exit", "86401"},
+                                                           {"--idle-exit", "10s"},
+                                                           {"--idle-exit"}};
+  for (const auto& args : commandLines) {
+    sim::testing_support::Child relay(QUOTE_RELAY_PATH, args);
+    const int status = relay.waitForExit(10s);
+    ASSERT_NE(status, -1);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args.back() << ": " << status;
+    EXPECT_NE(relay.errors().find("usage: quote-relay"), std::string::npos) << args.back();
+  }
+}
+
+// Nothing runs while no ticker does: once no client has come for the idle time, the relay ends
+// by itself with exit code 0; clients that keep coming keep it running.
+TEST(RelayProgram, IdleExitEndsItOnceNoClientHasComeForThatLong) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  RelayProcess relay(folder, {"--upstream", upstream.baseUrl(), "--idle-exit", "2"});
+  const auto busyUntil = std::chrono::steady_clock::now() + 4s;
+  auto lastClient = std::chrono::steady_clock::now();
+  while (lastClient < busyUntil) {
+    ASSERT_NE(relay.page("/q/q?s=2330").find(stkname("台積電")), std::string::npos);
+    std::this_thread::sleep_for(200ms);
+    lastClient = std::chrono::steady_clock::now();
+  }
+  ASSERT_NE(relay.page("/").find("<html>"), std::string::npos) << "ended while clients came";
+  const int status = relay.process().waitForExit(20s);
+  ASSERT_NE(status, -1) << "still running with no client";
+  EXPECT_GE(std::chrono::steady_clock::now() - lastClient, 2s) << "ended before its idle time";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_NE(relay.log().find("no client for 2 s, ending"), std::string::npos) << relay.log();
+  EXPECT_NE(relay.log().find("quote-relay: stopped"), std::string::npos) << relay.log();
 }
 
 }  // namespace
