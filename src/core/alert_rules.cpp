@@ -63,7 +63,7 @@ AlertWatch::CodeState& AlertWatch::stateOf(const std::string& key) {
 
 std::vector<Alert> AlertWatch::observe(std::string_view code, const QuoteNumbers& numbers) {
   std::vector<Alert> alerts;
-  if (!m_settings.enabled || code.empty() || code.size() > kMaxAlertCodeBytes) return alerts;
+  if (!m_settings.enabled || !isAlertCode(code)) return alerts;
   const std::string key = alertCodeKey(code);
   const auto band = m_settings.bands.find(key);
   if (band == m_settings.bands.end() && !m_settings.movePercent) return alerts;

@@ -21,14 +21,6 @@ bool isCodeByte(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool isStockCode(std::string_view key) {
-  if (key.empty() || key.size() > kMaxAlertCodeBytes) return false;
-  for (const char c : key) {
-    if (!isCodeByte(c)) return false;
-  }
-  return true;
-}
-
 // The entry as the message shows it: cut short, with control bytes made harmless for a terminal.
 std::string quoted(std::string_view key, std::string_view value) {
   std::string text = std::string(key) + "=" + std::string(value);
@@ -64,7 +56,7 @@ class Reader {
 
   void entry(const std::string& key, const std::string& value) {
     if (alertCodeKey(key) == kMoveKey) return move(key, value);
-    if (!isStockCode(key)) return reject(key, value, "is no stock code");
+    if (!isAlertCode(key)) return reject(key, value, "is no stock code");
     if (m_read.settings.bands.size() >= kMaxAlertCodes) {
       return reject(key, value, "is past the first " + std::to_string(kMaxAlertCodes) + " codes");
     }
@@ -105,6 +97,14 @@ class Reader {
 };
 
 }  // namespace
+
+bool isAlertCode(std::string_view code) {
+  if (code.empty() || code.size() > kMaxAlertCodeBytes) return false;
+  for (const char c : code) {
+    if (!isCodeByte(c)) return false;
+  }
+  return true;
+}
 
 std::string alertCodeKey(std::string_view code) {
   std::string key(code);

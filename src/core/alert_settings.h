@@ -45,6 +45,10 @@ struct AlertSettingsRead {
 
 AlertSettingsRead readAlertSettings(const Profile& profile);
 
+// Whether `code` can be alerted on: 1 to 16 ASCII letters and digits. Other codes are no keys of
+// [Alerts], and lines polled for them never notify, so no alert's text carries anything else.
+bool isAlertCode(std::string_view code);
+
 // A stock code as the [Alerts] keys are matched: ASCII letters in lower case.
 std::string alertCodeKey(std::string_view code);
 

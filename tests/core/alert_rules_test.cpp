@@ -144,6 +144,17 @@ TEST(AlertWatchTest, CodesAreKeptApartAndMatchedWithoutCase) {
   EXPECT_EQ(watch.observe("", {d(21), {}}).size(), 0u);
 }
 
+TEST(AlertWatchTest, OnlyStockCodesNotify) {
+  AlertWatch watch(watchedSettings());
+  const QuoteNumbers up{d(110), d(10)};
+  EXPECT_EQ(watch.observe("2002", up).size(), 1u);
+  // A code typed into the query field may hold anything; markup or blanks never reach a text.
+  EXPECT_TRUE(watch.observe("<b>1</b>", up).empty());
+  EXPECT_TRUE(watch.observe("23 30", up).empty());
+  EXPECT_TRUE(watch.observe("\xA5\x78", up).empty());
+  EXPECT_TRUE(watch.observe(std::string(kMaxAlertCodeBytes + 1, '1'), up).empty());
+}
+
 TEST(AlertWatchTest, OffWithoutTheSection) {
   AlertSettings settings = watchedSettings();
   settings.enabled = false;
@@ -161,8 +172,8 @@ TEST(AlertWatchTest, ForgetsTheCodeSeenLongestAgoPastItsBound) {
   for (std::size_t i = 0; i < kMaxWatchedCodes - 1; ++i) {
     ASSERT_EQ(watch.observe("c" + std::to_string(i), up).size(), 1u);
   }
-  EXPECT_TRUE(watch.observe("first", up).empty());      // still remembered, seen most lately now
-  ASSERT_EQ(watch.observe("one-more", up).size(), 1u);  // "c0" goes
+  EXPECT_TRUE(watch.observe("first", up).empty());     // still remembered, seen most lately now
+  ASSERT_EQ(watch.observe("onemore", up).size(), 1u);  // "c0" goes
   EXPECT_TRUE(watch.observe("first", up).empty());
   EXPECT_EQ(watch.observe("c0", up).size(), 1u);
 }
