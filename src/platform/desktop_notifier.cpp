@@ -21,11 +21,15 @@ constexpr int kServerDefaultExpiry = -1;
 void writeStderrLine(const std::string& line) { std::cerr << "twticker: " << line << std::endl; }
 
 DesktopNotifier::DesktopNotifier(QDBusConnection bus, TrayMessage trayMessage,
-                                 LineWriter lineWriter, int replyTimeOut)
+                                 LineWriter lineWriter, int replyTimeOut, int trayMessageTime)
     : m_bus(std::move(bus)),
       m_trayMessage(std::move(trayMessage)),
       m_lineWriter(std::move(lineWriter)),
-      m_replyTimeOut(replyTimeOut) {}
+      m_replyTimeOut(replyTimeOut) {
+  m_trayMessageShown.setSingleShot(true);
+  m_trayMessageShown.setInterval(trayMessageTime);
+  connect(&m_trayMessageShown, &QTimer::timeout, this, &DesktopNotifier::showNextTrayMessage);
+}
 
 void DesktopNotifier::notify(const QString& summary, const QString& body) {
   try {
@@ -61,7 +65,33 @@ void DesktopNotifier::callFinished(const QString& summary, const QString& body,
 
 void DesktopNotifier::fallBack(const QString& summary, const QString& body) noexcept {
   try {
-    if (m_trayMessage && m_trayMessage(summary, body)) return;
+    if (!m_trayMessage || m_trayQueue.size() >= kMaxTrayQueue) return writeLine(summary, body);
+    m_trayQueue.emplace_back(summary, body);
+    if (!m_trayMessageShown.isActive()) showNextTrayMessage();
+  } catch (...) {
+    writeLine(summary, body);
+  }
+}
+
+void DesktopNotifier::showNextTrayMessage() noexcept {
+  try {
+    while (!m_trayQueue.empty()) {
+      const auto [summary, body] = m_trayQueue.front();
+      m_trayQueue.pop_front();
+      if (m_trayMessage(summary, body)) {
+        m_trayMessageShown.start();
+        return;
+      }
+      // No tray (any more): this one and the rest go to stderr.
+      writeLine(summary, body);
+    }
+  } catch (...) {
+    m_trayQueue.clear();
+  }
+}
+
+void DesktopNotifier::writeLine(const QString& summary, const QString& body) noexcept {
+  try {
     m_lineWriter((summary + QStringLiteral(": ") + body).toStdString());
   } catch (...) {
     // Nothing is left to tell the user through; the next alert tries again.

@@ -5,8 +5,11 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QTimer>
+#include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace twticker {
 
@@ -39,10 +42,16 @@ class DesktopNotifier : public QObject, public AlertNotifier {
   // Calls waiting for their answer at once; a service that answers none of them must not make
   // the waiting calls pile up, so alerts past this go straight to the tray.
   static constexpr int kMaxPendingCalls = 8;
+  // The tray shows one message at a time and a new one replaces it: alerts that come together
+  // (two thresholds of a line, lines polled in the same second) are shown one after the other,
+  // each for this long.
+  static constexpr int kDefaultTrayMessageTime = 6000;  // ms
+  // Messages waiting for the tray; past this they go to stderr rather than wait for minutes.
+  static constexpr std::size_t kMaxTrayQueue = 16;
 
   DesktopNotifier(QDBusConnection bus, TrayMessage trayMessage,
-                  LineWriter lineWriter = &writeStderrLine,
-                  int replyTimeOut = kDefaultReplyTimeOut);
+                  LineWriter lineWriter = &writeStderrLine, int replyTimeOut = kDefaultReplyTimeOut,
+                  int trayMessageTime = kDefaultTrayMessageTime);
 
   // Sends the Notify call and returns at once; the answer comes back through the event loop.
   void notify(const QString& summary, const QString& body) override;
@@ -52,12 +61,16 @@ class DesktopNotifier : public QObject, public AlertNotifier {
  private:
   void callFinished(const QString& summary, const QString& body, bool failed) noexcept;
   void fallBack(const QString& summary, const QString& body) noexcept;
+  void showNextTrayMessage() noexcept;
+  void writeLine(const QString& summary, const QString& body) noexcept;
 
   QDBusConnection m_bus;
   TrayMessage m_trayMessage;
   LineWriter m_lineWriter;
   int m_replyTimeOut;
   int m_pendingCalls = 0;
+  std::deque<std::pair<QString, QString>> m_trayQueue;  // summary and body, oldest first
+  QTimer m_trayMessageShown;                            // runs while a tray message is shown
 };
 
 }  // namespace twticker

@@ -3,14 +3,17 @@
 # fixture quote server, on a private session bus with a fake notification service that records
 # every call. Each threshold reached notifies exactly once with the line as shown and the
 # threshold's text, however often the code is polled again; without the service, or with one
-# that never answers, the alerts come as one line each on stderr (no tray offscreen).
+# that never answers, the alerts come as one line each on stderr (no tray offscreen). Last, on
+# Xvfb with trayer as the tray host and no service, the tray icon shows the message, without
+# taking the focus from the window.
 # Run inside dbus-run-session (CTest does so with this folder's session.conf).
-# Usage: alerts_e2e.sh TWTICKER FIXTURE_SERVER FAKE_NOTIFICATIONS DATA_DIR
+# Usage: alerts_e2e.sh TWTICKER FIXTURE_SERVER FAKE_NOTIFICATIONS DATA_DIR ARTIFACTS
 set -euo pipefail
 
-twticker=$1 fixture_server=$2 fake_notifications=$3 data=$4
+twticker=$1 fixture_server=$2 fake_notifications=$3 data=$4 artifacts=$5
 [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]] || { echo "alerts_e2e: run inside dbus-run-session" >&2; exit 2; }
 work=$(mktemp -d)
+mkdir -p "$artifacts"
 pids=()
 
 cleanup() {
@@ -64,8 +67,9 @@ printf '[All]\n1=2330\n2=2002\n3=2330\n[Server]\nHost=127.0.0.1:%s\n[Alerts]\n23
   "$(head -n 1 "$work/port")" >"$work/bin/set.ini"
 
 ticker_pid=""
+# The ticker on Qt's offscreen platform, or with "xcb" as $2 on the display.
 start_ticker() {
-  (cd / && exec "$work/bin/twticker" -platform offscreen) >"$work/$1.log" 2>&1 &
+  (cd / && exec "$work/bin/twticker" -platform "${2:-offscreen}") >"$work/$1.log" 2>&1 &
   ticker_pid=$!
   pids+=("$ticker_pid")
 }
@@ -120,3 +124,33 @@ wait_for "three lines on stderr" has_lines "$work/silent.log" "$alert_line" 3
 stop_ticker
 stop_service
 echo "a service that never answers: the alerts still reach stderr"
+
+# Without the service but with a tray: the tray icon's message, shown by Qt beside the icon as a
+# window of its own, and the window keeps the focus.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for "Xvfb" test -s "$work/display"
+export DISPLAY=":$(head -n 1 "$work/display")"
+wait_for "the X server" xdpyinfo
+trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
+  --SetDockType false --SetPartialStrut false >"$work/trayer.log" 2>&1 &
+pids+=($!)
+wait_for "the tray host" bash -c "xwininfo -root -tree | grep -q '(\"panel\" \"trayer\")'"
+# Top-level windows of the ticker's class: the main window bears the caption, the message the
+# program's name.
+top_level() { xwininfo -root -children | grep '("twticker" "twticker")'; }
+message_window() { top_level | awk '$2 == "\"twticker\":" {print $1; exit}'; }
+main_window() { top_level | awk '$2 != "\"twticker\":" {print $1; exit}'; }
+viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
+message_shown() { [[ -n $(message_window) ]] && viewable "$(message_window)"; }
+start_ticker tray xcb
+wait_for "the tray's message" message_shown
+main=$(main_window)
+has_focus() { [[ $(printf '0x%x' "$(xdotool getwindowfocus)") == "$1" ]]; }
+wait_for "the focus on the window $main" has_focus "$main"
+sleep 0.5
+has_focus "$main" && message_shown || fail "the message took the focus or went at once"
+import -window "$(message_window)" "$artifacts/alert-tray-message.png"
+[[ -z $(fallbacks tray) ]] || fail "stderr although the tray showed it: $(fallbacks tray)"
+stop_ticker
+echo "without the service, the tray icon showed the message; the window kept the focus"
