@@ -43,6 +43,10 @@ struct TickerWindowOptions {
   AlertNotifier* alertNotifier = nullptr;
   // The malformed [Alerts] entries at start, and alerts that have nowhere else to go.
   std::function<void(const std::string& line)> stderrLine = &writeStderrLine;
+  // The user's autostart entry that the tray menu's "Start at login" writes or removes, with the
+  // program it starts; empty: no such item.
+  std::string autostartEntry;
+  std::string executablePath;
 };
 
 // One poller's own timer and HTTP client; its row in kPollerRows says what it fetches.
