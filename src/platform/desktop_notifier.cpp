@@ -48,19 +48,24 @@ void DesktopNotifier::notify(const QString& summary, const QString& body) {
     ++m_pendingCalls;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, summary, body](QDBusPendingCallWatcher* finished) {
-              finished->deleteLater();
-              --m_pendingCalls;
-              callFinished(summary, body, finished->isError());
+              callFinished(*finished, summary, body);
             });
   } catch (...) {
     fallBack(summary, body);
   }
 }
 
-void DesktopNotifier::callFinished(const QString& summary, const QString& body,
-                                   bool failed) noexcept {
-  // No service (or one that did not answer in time): the alert still reaches the user.
-  if (failed) fallBack(summary, body);
+void DesktopNotifier::callFinished(QDBusPendingCallWatcher& finished, const QString& summary,
+                                   const QString& body) noexcept {
+  // Called from the event loop: nothing may escape from here.
+  try {
+    finished.deleteLater();
+    --m_pendingCalls;
+    // No service (or one that did not answer in time): the alert still reaches the user.
+    if (finished.isError()) fallBack(summary, body);
+  } catch (...) {
+    fallBack(summary, body);
+  }
 }
 
 void DesktopNotifier::fallBack(const QString& summary, const QString& body) noexcept {

@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+class QDBusPendingCallWatcher;
+
 namespace twticker {
 
 // What the price alerts hand their notifications to; tests record them instead.
@@ -59,7 +61,8 @@ class DesktopNotifier : public QObject, public AlertNotifier {
   int pendingCalls() const { return m_pendingCalls; }
 
  private:
-  void callFinished(const QString& summary, const QString& body, bool failed) noexcept;
+  void callFinished(QDBusPendingCallWatcher& finished, const QString& summary,
+                    const QString& body) noexcept;
   void fallBack(const QString& summary, const QString& body) noexcept;
   void showNextTrayMessage() noexcept;
   void writeLine(const QString& summary, const QString& body) noexcept;
