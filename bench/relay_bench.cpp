@@ -32,8 +32,8 @@ std::string answerFor100() {
         R"(_61.0000_62.0000_63.0000_64.0000_","b":")" + price +
         R"(_59.0000_58.0000_57.0000_56.0000_","c":")" + code(i) + R"(","d":"20260114","ch":")" +
         code(i) + R"(.tw","f":"1_2_3_4_5_","g":"5_4_3_2_1_","h":")" + price + R"(","l":")" + price +
-        R"(","n":"台灣水泥","o":")" + price + R"(","ex":"tse","t":"13:30:00","u":"70.0000",)" +
-        R"("v":"19830","w":"40.0000","nf":"台灣水泥股份有限公司","y":"55.0000","z":")" + price +
+        R"(","n":"台灣水泥","o":")" + price + R"(","ex":"tse","t":"13:30:00","u":"160.0000",)" +
+        R"("v":"19830","w":"45.0000","nf":"台灣水泥股份有限公司","y":"55.0000","z":")" + price +
         R"("})";
   }
   return R"({"msgArray":[)" + entries + R"(],"rtcode":"0000","rtmessage":"OK"})";
@@ -50,11 +50,12 @@ QuoteBook watching100() {
 void BM_Refresh100Codes(benchmark::State& state) {
   const std::string body = answerFor100();
   QuoteBook book = watching100();
-  const std::vector<std::string> queried = book.queriedCodes();
+  const auto now = Clock::now();
   for (auto _ : state) {
+    const BookQuery query = book.nextQuery(now);
     const MisAnswer answer = parseMisAnswer(body);
-    book.apply(answer.quotes, queried);
-    benchmark::DoNotOptimize(book.channels());
+    book.apply(answer, query.codes, now);
+    benchmark::DoNotOptimize(query.channels);
   }
   state.counters["answer_bytes"] = static_cast<double>(body.size());
 }
@@ -75,7 +76,8 @@ class BookPages : public site::PageSource {
 void BM_ServeQuotePage(benchmark::State& state) {
   QuoteBook book = watching100();
   const MisAnswer answer = parseMisAnswer(answerFor100());
-  book.apply(answer.quotes, book.queriedCodes());
+  for (int batch = 0; batch < 2; ++batch)
+    book.apply(answer, book.nextQuery(Clock::now()).codes, Clock::now());
   const BookPages pages(book);
   const site::Request request{"GET", "/q/q?s=" + code(42), "HTTP/1.0"};
   for (auto _ : state) {
@@ -87,7 +89,8 @@ BENCHMARK(BM_ServeQuotePage);
 void BM_ServeHomePage100Codes(benchmark::State& state) {
   QuoteBook book = watching100();
   const MisAnswer answer = parseMisAnswer(answerFor100());
-  book.apply(answer.quotes, book.queriedCodes());
+  for (int batch = 0; batch < 2; ++batch)
+    book.apply(answer, book.nextQuery(Clock::now()).codes, Clock::now());
   const BookPages pages(book);
   const site::Request request{"GET", "/", "HTTP/1.0"};
   for (auto _ : state) {

@@ -33,7 +33,7 @@ QuoteBook bookAfter(const std::string& answerFile, const std::vector<std::string
   for (const std::string& code : codes) book.request(code, now);
   const MisAnswer answer = parseMisAnswer(fixture(answerFile));
   if (!answer.error.empty()) throw std::runtime_error(answer.error);
-  book.apply(answer.quotes, book.queriedCodes());
+  book.apply(answer, book.nextQuery(now).codes, now);
   return book;
 }
 
@@ -81,7 +81,8 @@ TEST(RelayUnknownCode, NeitherExchangeKnowsItSoItGetsTheNoSuchStockPage) {
   const QuoteBook book = bookAfter("mis_answer_index_up.json", {"2330", "9999"});
   EXPECT_EQ(book.state("9999"), CodeState::Unknown);
   EXPECT_EQ(quotePageOf(book, "9999"), site::unknownCodePage("9999", site::Origin::Relayed));
-  EXPECT_EQ(book.channels().find("9999"), std::string::npos) << "asked for again";
+  EXPECT_EQ(book.nextQuery(Clock::now()).channels.find("9999"), std::string::npos)
+      << "asked for again before the recheck";
 }
 
 TEST(RelayLastTrade, NoTradeInTheSnapshotKeepsTheLastTradeSeen) {
@@ -93,7 +94,7 @@ TEST(RelayLastTrade, NoTradeInTheSnapshotKeepsTheLastTradeSeen) {
   second.replace(at, trade.size(), "\"z\": \"-\"");
   const MisAnswer answer = parseMisAnswer(second);
   ASSERT_EQ(answer.error, "");
-  book.apply(answer.quotes, book.queriedCodes());
+  book.apply(answer, book.nextQuery(Clock::now()).codes, Clock::now());
   // The best bid (200.50) would be the price without the earlier trade.
   EXPECT_EQ(extractQuote(quotePageOf(book, "2317"), false).price, "201.0");
 }

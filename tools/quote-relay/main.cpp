@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <stdexcept>
 
@@ -40,7 +41,12 @@ int serve(const Options& options) {
   std::printf("port %u\n", server.port());
   std::fflush(stdout);
   server.run(stopFd, wake[0]);
-  relay.stop();
+  if (!relay.stop()) {
+    // A stop is never held up by the worker, whatever it is doing.
+    std::fprintf(stderr, "quote-relay: stopped without waiting for the worker\n");
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
   std::fprintf(stderr, "quote-relay: stopped\n");
   return 0;
 }

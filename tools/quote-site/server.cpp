@@ -14,6 +14,10 @@
 namespace twticker::site {
 namespace {
 
+// Connections taken from the queue in one turn of the loop, so that the ones already taken get
+// read between bursts of new ones.
+constexpr std::size_t kAcceptBurst = 16;
+
 [[noreturn]] void fail(const std::string& what) {
   throw std::system_error(errno, std::generic_category(), what);
 }
@@ -31,6 +35,7 @@ struct Server::Connection {
   int fd = -1;
   std::string peer;
   State state = State::Reading;
+  Clock::time_point accepted;
   Clock::time_point deadline;
   std::string received;
   Request request;  // while Holding
@@ -82,9 +87,9 @@ void Server::run(int stopFd, int wakeFd) {
     if (fds[0].revents != 0) break;
     // Connections accepted below come after the ones polled, so the indices still match.
     const std::size_t polled = m_connections.size();
-    if (fds[1].revents & POLLIN) acceptAll();
-    if (fds[2].revents != 0) wakeHeld(wakeFd);
     const Clock::time_point now = Clock::now();
+    if (fds[1].revents & POLLIN) acceptAll(now);
+    if (fds[2].revents != 0) wakeHeld(wakeFd);
     for (std::size_t i = 0; i < polled; ++i) serve(m_connections[i], fds[i + 3].revents, now);
     std::erase_if(m_connections,
                   [](const Connection& c) { return c.state == Connection::State::Closed; });
@@ -94,13 +99,18 @@ void Server::run(int stopFd, int wakeFd) {
 int Server::pollSet(int stopFd, int wakeFd, std::vector<pollfd>& fds) const {
   // A negative descriptor is left out by poll(), so the wake pipe's slot is always there.
   fds.assign({{stopFd, POLLIN, 0}, {m_listenFd, POLLIN, 0}, {wakeFd, POLLIN, 0}});
-  if (m_connections.size() >= m_options.maxConnections) fds[1].events = 0;
   Clock::time_point next = Clock::time_point::max();
+  const bool full = m_connections.size() >= m_options.maxConnections && !anyDroppable();
+  if (full) fds[1].events = 0;
+  if (Clock::now() < m_acceptPausedUntil) {
+    fds[1].events = 0;
+    next = m_acceptPausedUntil;
+  }
   for (const Connection& c : m_connections) {
     const bool writing = c.state == Connection::State::Writing;
-    // A held connection only needs to hear of a hang-up, which poll() reports unasked.
+    // A held connection only needs to hear that the client has gone (closed or reset).
     const bool holding = c.state == Connection::State::Holding;
-    fds.push_back({c.fd, static_cast<short>(writing ? POLLOUT : holding ? 0 : POLLIN), 0});
+    fds.push_back({c.fd, static_cast<short>(writing ? POLLOUT : holding ? POLLRDHUP : POLLIN), 0});
     next = std::min(next, c.deadline);
   }
   if (next == Clock::time_point::max()) return -1;
@@ -109,8 +119,12 @@ int Server::pollSet(int stopFd, int wakeFd, std::vector<pollfd>& fds) const {
 }
 
 void Server::serve(Connection& c, short events, Clock::time_point now) {
+  // Dropped for a newer one in this turn: its descriptor may already be another connection's.
+  if (c.state == Connection::State::Closed) return;
   if (c.state == Connection::State::Holding) {
-    if (events & (POLLHUP | POLLERR)) {
+    if (events & (POLLRDHUP | POLLHUP | POLLERR)) {
+      m_logger(c.peer + " \"" + printableFirstLine(c.received) +
+               "\" - the client went away while its answer was held");
       close(c.fd);
       c.state = Connection::State::Closed;
     } else if (now >= c.deadline) {
@@ -129,18 +143,83 @@ void Server::serve(Connection& c, short events, Clock::time_point now) {
   }
 }
 
-void Server::acceptAll() {
-  while (m_connections.size() < m_options.maxConnections) {
+std::size_t Server::openConnections() const {
+  return static_cast<std::size_t>(
+      std::count_if(m_connections.begin(), m_connections.end(),
+                    [](const Connection& c) { return c.state != Connection::State::Closed; }));
+}
+
+bool Server::anyDroppable() const {
+  return std::any_of(m_connections.begin(), m_connections.end(), [](const Connection& c) {
+    return c.state == Connection::State::Reading || c.state == Connection::State::Lingering;
+  });
+}
+
+bool Server::dropOldestWaiting(std::string_view why) {
+  auto oldestIn = [this](Connection::State state) {
+    Connection* oldest = nullptr;
+    for (Connection& c : m_connections) {
+      if (c.state == state && (!oldest || c.accepted < oldest->accepted)) oldest = &c;
+    }
+    return oldest;
+  };
+  while (Connection* oldest = oldestIn(Connection::State::Reading)) {
+    onReadable(*oldest);  // its request may have come since the last look
+    if (oldest->state == Connection::State::Closed) return true;
+    if (oldest->state == Connection::State::Reading) {
+      m_logger(oldest->peer + " - " + std::string(why));
+      close(oldest->fd);
+      oldest->state = Connection::State::Closed;
+      return true;
+    }
+  }
+  // An answered one that the client has not closed yet.
+  if (Connection* oldest = oldestIn(Connection::State::Lingering)) {
+    close(oldest->fd);
+    oldest->state = Connection::State::Closed;
+    return true;
+  }
+  return false;
+}
+
+void Server::atDescriptorLimit(Clock::time_point now) {
+  if (!m_atDescriptorLimit) {
+    m_logger("at the limit of open descriptors: accepting paused now and then");
+    m_atDescriptorLimit = true;
+  }
+  // A descriptor freed for the next turn, and no busy loop on a queue that cannot be taken.
+  dropOldestWaiting("no request yet, dropped at the descriptor limit");
+  m_acceptPausedUntil = now + m_options.acceptPause;
+}
+
+void Server::acceptAll(Clock::time_point now) {
+  for (std::size_t taken = 0; taken < kAcceptBurst; ++taken) {
+    if (openConnections() >= m_options.maxConnections &&
+        !dropOldestWaiting("no request yet, dropped for a new connection")) {
+      return;
+    }
     sockaddr_in address{};
     socklen_t length = sizeof address;
     const int fd = accept4(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length,
                            SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;  // EAGAIN, or a connection that went away before it was taken
+    if (fd < 0) {
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        atDescriptorLimit(now);
+      }
+      return;  // else EAGAIN, or a connection that went away before it was taken
+    }
+    if (m_atDescriptorLimit) {
+      m_logger("below the limit of open descriptors again");
+      m_atDescriptorLimit = false;
+    }
     Connection c;
     c.fd = fd;
     c.peer = peerName(address);
-    c.deadline = Clock::now() + m_options.requestLimit;
+    c.accepted = now;
+    c.deadline = now + m_options.requestLimit;
     m_connections.push_back(std::move(c));
+    // A client's request is usually there as soon as its connection is.
+    onReadable(m_connections.back());
   }
 }
 

@@ -17,13 +17,19 @@ namespace twticker::site {
 struct ServerOptions {
   std::string bindAddress = "127.0.0.1";  // IPv4
   std::uint16_t port = 0;                 // 0: the system picks a free one
-  // A connection that has not sent a whole request head by then is dropped.
-  std::chrono::milliseconds requestLimit{10000};
+  // A connection that has not sent a whole request head by then is dropped: a few seconds, so
+  // that clients that trickle or send nothing cannot keep the places.
+  std::chrono::milliseconds requestLimit{3000};
   // After the answer the server stops sending and reads until the client closes, at most this
   // long, so that a close never cuts the answer short with a reset.
   std::chrono::milliseconds lingerLimit{2000};
   std::size_t maxHeadBytes = 8192;
+  // When every place is taken, the connection that has waited longest for its request gives
+  // way to a new one.
   std::size_t maxConnections = 64;
+  // At the process's descriptor limit no connection is accepted for this long (none is left
+  // waiting in the queue forever: the oldest still sending its request is dropped).
+  std::chrono::milliseconds acceptPause{100};
   // A request the readiness check holds back is answered at the latest after this long.
   std::chrono::milliseconds holdLimit{3000};
 };
@@ -57,7 +63,13 @@ class Server {
   // milliseconds to the nearest deadline, -1 for none.
   int pollSet(int stopFd, int wakeFd, std::vector<pollfd>& fds) const;
   void serve(Connection& c, short events, Clock::time_point now);
-  void acceptAll();
+  void acceptAll(Clock::time_point now);
+  // Closes the connection that has waited longest for its request (or, with none, one that
+  // has had its answer); false when there is none of either.
+  bool dropOldestWaiting(std::string_view why);
+  bool anyDroppable() const;
+  std::size_t openConnections() const;
+  void atDescriptorLimit(Clock::time_point now);
   void onReadable(Connection& c);
   void onWritable(Connection& c);
   void answer(Connection& c);
@@ -71,6 +83,8 @@ class Server {
   int m_listenFd = -1;
   std::uint16_t m_port = 0;
   std::vector<Connection> m_connections;
+  Clock::time_point m_acceptPausedUntil{};
+  bool m_atDescriptorLimit = false;
 };
 
 }  // namespace twticker::site
