@@ -61,6 +61,7 @@ class RelayProcess {
   std::string page(const std::string& target,
                    std::chrono::milliseconds limit = std::chrono::seconds(20));
   std::string log() { return m_process->errors(); }
+  std::uint16_t port() const { return m_port; }
   sim::testing_support::Child& process() { return *m_process; }
 
  private:
