@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const QString executable = twticker::executablePath();
   twticker::prepareApplication(app, executable);
-  twticker::TickerWindow window(twticker::windowOptionsFor(launch.settingsPath));
+  twticker::TickerWindow window(twticker::windowOptionsFor(launch.settingsPath, executable));
   twticker::showFirst(window);
   // SIGTERM, SIGINT and SIGHUP end the program as the Close button does, with exit code 0.
   const twticker::EndSignals endSignals([&window] { window.stopPollersAndClose(); });

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QWindow>
 
+#include "core/autostart.h"
 #include "core/profile.h"
 #include "core/texts.h"
 #include "platform/handler_guard.h"
@@ -58,9 +59,11 @@ void prepareApplication(QApplication& app, const QString& executable) {
   app.setQuitOnLastWindowClosed(false);
 }
 
-TickerWindowOptions windowOptionsFor(const std::string& settingsPath) {
+TickerWindowOptions windowOptionsFor(const std::string& settingsPath, const QString& executable) {
   TickerWindowOptions options;
   options.settingsPath = settingsPath;
+  options.autostartEntry = autostartEntryPath(systemConfigEnvironment()).value_or(std::string());
+  options.executablePath = executable.toStdString();
   return options;
 }
 

@@ -17,8 +17,9 @@ QString executablePath();
 // every error box; the icon MAINICON; closing the window leaves the ending to the window itself.
 void prepareApplication(QApplication& app, const QString& executable);
 
-// The window's options with the set.ini that the launch found (empty: none found).
-TickerWindowOptions windowOptionsFor(const std::string& settingsPath);
+// The window's options with the set.ini that the launch found (empty: none found), and the user's
+// autostart entry for the tray menu's "Start at login", which starts `executable`.
+TickerWindowOptions windowOptionsFor(const std::string& settingsPath, const QString& executable);
 
 // Shows the window and, once it is on screen, activates it: with no window manager to do so, the
 // first focus would otherwise never land.

@@ -1,6 +1,8 @@
-// Where set.ini is looked for: --config, beside the executable, the XDG configuration folders.
+// Where set.ini is looked for: --config, beside the executable, the XDG configuration folders,
+// the installation's shipped settings.
 #include "core/config_search.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +32,9 @@ std::optional<std::string> nonEmpty(const ConfigEnvironment& environment, std::s
   return value;
 }
 
-std::optional<std::string> userFolder(const ConfigEnvironment& environment) {
+}  // namespace
+
+std::optional<std::string> userConfigFolder(const ConfigEnvironment& environment) {
   if (const auto configHome = nonEmpty(environment, "XDG_CONFIG_HOME")) {
     if (isAbsolute(*configHome)) return *configHome;
   }
@@ -40,6 +44,8 @@ std::optional<std::string> userFolder(const ConfigEnvironment& environment) {
   }
   return std::nullopt;
 }
+
+namespace {
 
 std::vector<std::string> systemFolders(const ConfigEnvironment& environment) {
   const std::string list =
@@ -57,6 +63,18 @@ std::vector<std::string> systemFolders(const ConfigEnvironment& environment) {
 }
 
 }  // namespace
+
+std::optional<std::string> shippedSettingsPath(std::string_view executablePath) {
+  const auto slash = executablePath.rfind('/');
+  if (slash == std::string_view::npos || !isAbsolute(executablePath)) return std::nullopt;
+  std::string_view prefix = executablePath.substr(0, slash);
+  if (prefix != "/bin" && !prefix.ends_with("/bin")) return std::nullopt;
+  prefix.remove_suffix(4);
+  // A /usr installation keeps its settings in the /etc beside /usr, as Debian packages do.
+  if (prefix == "/usr" || prefix.ends_with("/usr")) prefix.remove_suffix(4);
+  return std::string(prefix) + "/etc/xdg/" + std::string(kProgramFolder) + '/' +
+         std::string(kFileName);
+}
 
 ConfigEnvironment systemConfigEnvironment() {
   ConfigEnvironment environment;
@@ -76,9 +94,13 @@ ConfigEnvironment systemConfigEnvironment() {
 std::vector<std::string> configCandidates(std::string_view executablePath,
                                           const ConfigEnvironment& environment) {
   std::vector<std::string> candidates{settingsPathFor(executablePath)};
-  if (const auto folder = userFolder(environment)) candidates.push_back(inFolder(*folder));
+  if (const auto folder = userConfigFolder(environment)) candidates.push_back(inFolder(*folder));
   for (const std::string& folder : systemFolders(environment)) {
     candidates.push_back(inFolder(folder));
+  }
+  const auto shipped = shippedSettingsPath(executablePath);
+  if (shipped && std::find(candidates.begin(), candidates.end(), *shipped) == candidates.end()) {
+    candidates.push_back(*shipped);
   }
   return candidates;
 }

@@ -1,5 +1,5 @@
 // Where set.ini is looked for: --config, beside the executable, the user's and the system's
-// XDG configuration folders, in that order.
+// XDG configuration folders, then the settings shipped with the installation, in that order.
 #pragma once
 
 #include <functional>
@@ -21,9 +21,19 @@ struct ConfigEnvironment {
 // The process's own environment and file system.
 ConfigEnvironment systemConfigEnvironment();
 
+// The user's configuration folder: $XDG_CONFIG_HOME when absolute, else $HOME/.config when $HOME
+// is absolute; none otherwise.
+std::optional<std::string> userConfigFolder(const ConfigEnvironment& environment);
+
+// The settings an installation ships, for an executable in PREFIX/bin:
+// PREFIX/etc/xdg/twticker/set.ini, or /etc/xdg/twticker/set.ini for the prefix /usr (and ROOT/etc
+// for ROOT/usr, an unpacked package). None for an executable outside a bin folder.
+std::optional<std::string> shippedSettingsPath(std::string_view executablePath);
+
 // The places in the order they are tried: beside the executable, $XDG_CONFIG_HOME (default
-// ~/.config), then each $XDG_CONFIG_DIRS entry (default /etc/xdg). Relative XDG folders are
-// ignored, as the XDG base directory rules ask.
+// ~/.config), then each $XDG_CONFIG_DIRS entry (default /etc/xdg), and last the installation's
+// shipped settings, so that any file of the user's or the system's wins. Relative XDG folders
+// are ignored, as the XDG base directory rules ask.
 std::vector<std::string> configCandidates(std::string_view executablePath,
                                           const ConfigEnvironment& environment);
 

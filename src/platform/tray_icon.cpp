@@ -1,11 +1,12 @@
 // The tray presence: the application icon in the notification area, minimise to it and double
-// click to come back; a menu to show or quit, and a tooltip with the caption.
+// click to come back; a menu to show, start at login or quit, and a tooltip with the caption.
 #include "platform/tray_icon.h"
 
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
+#include "core/autostart.h"
 #include "platform/handler_guard.h"
 
 namespace twticker {
@@ -56,6 +57,33 @@ void TrayIcon::iconActivated(QSystemTrayIcon::ActivationReason reason) {
 
 void TrayIcon::updateToolTip() {
   m_icon.setToolTip(applicationTitleText() + u'\n' + m_window.windowTitle());
+}
+
+void TrayIcon::offerStartAtLogin(std::string entryPath, std::string executablePath) {
+  m_autostartEntry = std::move(entryPath);
+  m_executablePath = std::move(executablePath);
+  if (!m_startAtLoginAction) {
+    m_startAtLoginAction = new QAction(QStringLiteral("Start at login"), &m_menu);
+    m_startAtLoginAction->setCheckable(true);
+    m_menu.insertAction(m_quitAction, m_startAtLoginAction);
+    connect(m_startAtLoginAction, &QAction::triggered, this,
+            [this](bool on) { guarded([this, on] { setStartAtLogin(on); }); });
+  }
+  m_startAtLoginAction->setChecked(autostartEnabled(m_autostartEntry));
+}
+
+void TrayIcon::setStartAtLogin(bool on) {
+  struct ShowWhatIsThere {
+    TrayIcon& tray;
+    ~ShowWhatIsThere() {
+      tray.m_startAtLoginAction->setChecked(autostartEnabled(tray.m_autostartEntry));
+    }
+  } showAfterwards{*this};
+  if (on) {
+    writeAutostartEntry(m_autostartEntry, autostartEntryText(m_executablePath));
+  } else {
+    removeAutostartEntry(m_autostartEntry);
+  }
 }
 
 void TrayIcon::restore() {

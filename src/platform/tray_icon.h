@@ -1,5 +1,5 @@
 // The tray presence: the application icon in the notification area, minimise to it and double
-// click to come back; a menu to show or quit, and a tooltip with the caption.
+// click to come back; a menu to show, start at login or quit, and a tooltip with the caption.
 #pragma once
 
 #include <QIcon>
@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -28,6 +29,14 @@ class TrayIcon : public QObject {
   QAction& showAction() { return *m_showAction; }
   QAction& quitAction() { return *m_quitAction; }
 
+  // Adds the checkable "Start at login" before "Quit": checked while the autostart entry at
+  // `entryPath` starts the program when the user logs in; checking it writes the entry with
+  // `executablePath`, unchecking removes it. A failure is reported as an error, and the check
+  // then shows what is really there.
+  void offerStartAtLogin(std::string entryPath, std::string executablePath);
+  // The item, once offered; none before.
+  QAction* startAtLoginAction() { return m_startAtLoginAction; }
+
  signals:
   // The menu's "Quit": the window ends as its Close button ends it.
   void quitRequested();
@@ -40,12 +49,16 @@ class TrayIcon : public QObject {
   void hideMinimised();
   void restore();
   void updateToolTip();
+  void setStartAtLogin(bool on);
 
   QWidget& m_window;
   QSystemTrayIcon m_icon;
   QMenu m_menu;
   QAction* m_showAction = nullptr;
   QAction* m_quitAction = nullptr;
+  QAction* m_startAtLoginAction = nullptr;
+  std::string m_autostartEntry;
+  std::string m_executablePath;
   std::function<bool()> m_trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
 };
 

@@ -52,6 +52,9 @@ TickerWindow::TickerWindow(const TickerWindowOptions& options)
   trayIcon = std::make_unique<TrayIcon>(*this, windowIcon());
   // The tray menu's Quit ends the program as the Close button does.
   connect(trayIcon.get(), &TrayIcon::quitRequested, this, &TickerWindow::onCloseClicked);
+  if (!options.autostartEntry.empty()) {
+    trayIcon->offerStartAtLogin(options.autostartEntry, options.executablePath);
+  }
   onCreated();
 }
 

@@ -35,6 +35,10 @@ struct TickerWindowOptions {
   std::string settingsPath;                   // set.ini, read once as the window is built
   int timeOut = HttpClient::kDefaultTimeOut;  // ms allowed to each phase of every fetch
   int periodDivisor = 1;  // every poller's period and first interval divided by this (tests)
+  // The user's autostart entry that the tray menu's "Start at login" writes or removes, with the
+  // program it starts; empty: no such item.
+  std::string autostartEntry;
+  std::string executablePath;
 };
 
 // One poller's own timer and HTTP client; its row in kPollerRows says what it fetches.

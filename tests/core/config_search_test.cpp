@@ -13,8 +13,8 @@ namespace {
 
 using Outcome = ConfigChoice::Outcome;
 
-constexpr const char* kExecutable = "/opt/tick/twticker";
-constexpr const char* kBeside = "/opt/tick/set.ini";
+constexpr const char* kExecutable = "/opt/bin/twticker";
+constexpr const char* kBeside = "/opt/bin/set.ini";
 constexpr const char* kUser = "/home/ann/.config/twticker/set.ini";
 constexpr const char* kSystem = "/etc/xdg/twticker/set.ini";
 
@@ -98,6 +98,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {kBeside, kUser},
                    "/x/missing.ini",
                    {Outcome::ConfigOptionUnreadable, "/x/missing.ini"}},
+        SearchCase{"ShippedSettingsLast",
+                   {{"HOME", "/home/ann"}, {"XDG_CONFIG_DIRS", "/a"}},
+                   {"/opt/etc/xdg/twticker/set.ini"},
+                   {},
+                   {Outcome::Found, "/opt/etc/xdg/twticker/set.ini"}},
+        SearchCase{"AnyOtherPlaceBeatsTheShippedSettings",
+                   {{"HOME", "/home/ann"}, {"XDG_CONFIG_DIRS", "/a"}},
+                   {"/opt/etc/xdg/twticker/set.ini", "/a/twticker/set.ini"},
+                   {},
+                   {Outcome::Found, "/a/twticker/set.ini"}},
+        SearchCase{"ConfigOptionIsNeverReplacedByTheShippedSettings",
+                   kHomeOnly,
+                   {"/opt/etc/xdg/twticker/set.ini"},
+                   "/x/missing.ini",
+                   {Outcome::ConfigOptionUnreadable, "/x/missing.ini"}},
         SearchCase{"EmptyConfigOptionFails",
                    kHomeOnly,
                    {kBeside},
@@ -109,7 +124,35 @@ TEST(ConfigCandidatesTest, ListsThePlacesInOrder) {
   const SearchCase c{"", {{"XDG_CONFIG_HOME", "/u"}, {"XDG_CONFIG_DIRS", "/s1:/s2/"}}, {}, {}, {}};
   EXPECT_EQ(configCandidates("/bin/twticker", fakeEnvironment(c)),
             (std::vector<std::string>{"/bin/set.ini", "/u/twticker/set.ini", "/s1/twticker/set.ini",
-                                      "/s2/twticker/set.ini"}));
+                                      "/s2/twticker/set.ini", "/etc/xdg/twticker/set.ini"}));
+}
+
+// The shipped settings of a /usr install are /etc's, which the default system folder already
+// names: the place is tried once.
+TEST(ConfigCandidatesTest, ShippedSettingsOfUsrAreTheDefaultSystemFolder) {
+  const SearchCase c{"", {{"HOME", "/h"}}, {}, {}, {}};
+  EXPECT_EQ(configCandidates("/usr/bin/twticker", fakeEnvironment(c)),
+            (std::vector<std::string>{"/usr/bin/set.ini", "/h/.config/twticker/set.ini",
+                                      "/etc/xdg/twticker/set.ini"}));
+}
+
+TEST(ShippedSettingsTest, FollowTheInstallPrefix) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
+      {"/usr/bin/twticker", "/etc/xdg/twticker/set.ini"},
+      {"/usr/local/bin/twticker", "/usr/local/etc/xdg/twticker/set.ini"},
+      {"/home/ann/.local/bin/twticker", "/home/ann/.local/etc/xdg/twticker/set.ini"},
+      {"/tmp/unpacked/usr/bin/twticker", "/tmp/unpacked/etc/xdg/twticker/set.ini"},
+      {"/bin/twticker", "/etc/xdg/twticker/set.ini"},
+      {"/home/ann/busr/bin/twticker", "/home/ann/busr/etc/xdg/twticker/set.ini"},
+      // A build tree or any folder that is no bin: nothing shipped.
+      {"/src/build/src/app/twticker", std::nullopt},
+      {"/opt/cabin/twticker", std::nullopt},
+      {"twticker", std::nullopt},
+      {"bin/twticker", std::nullopt},
+  };
+  for (const auto& [executable, expected] : cases) {
+    EXPECT_EQ(shippedSettingsPath(executable), expected) << executable;
+  }
 }
 
 // The real file system: a folder is no file, an existing file is, a missing one is not.

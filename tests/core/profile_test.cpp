@@ -219,6 +219,16 @@ TEST(ReadSettingsTest, KeysOneToFiveInOrderAndTheServer) {
   EXPECT_EQ(*settings.server, (ServerAddress{"quotes.example.com", 80}));
 }
 
+// The set.ini an installation ships: five codes, the relay on this computer, coloured lines.
+TEST(ReadSettingsTest, ShippedSettingsAskTheLocalRelay) {
+  const TickerSettings settings =
+      readSettings(Profile::load(std::string(TWTICKER_SOURCE_DIR) + "/resources/set.ini"));
+  EXPECT_EQ(settings.codes, (std::array<std::string, 5>{"2330", "2317", "2454", "2303", "0050"}));
+  ASSERT_TRUE(settings.server.has_value());
+  EXPECT_EQ(*settings.server, (ServerAddress{"127.0.0.1", 8190}));
+  EXPECT_TRUE(settings.colours);
+}
+
 TEST(ReadSettingsTest, MissingKeysGiveEmptyCodesAndNoServer) {
   const TickerSettings settings = readSettings(Profile::parse("[All]\r\n2=2002\r\n4=\r\n"));
   EXPECT_EQ(settings.codes[0], "");

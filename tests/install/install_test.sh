@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `cmake --install` into temporary prefixes, then: the desktop entry is valid and its Exec is the
-# installed program's absolute path (quoted where the path needs it), the icons and quote-sim are
-# there, and the installed ticker, started with Qt's -platform option, reads the set.ini under a
-# temporary XDG_CONFIG_HOME, shown by the quote it asks the installed quote-sim for.
+# installed program's absolute path (quoted where the path needs it), the icons, quote-sim,
+# quote-relay with its units and the shipped settings are there, and the installed ticker, started
+# with Qt's -platform option, reads the set.ini under a temporary XDG_CONFIG_HOME (which wins over
+# the shipped one), shown by the quote it asks the installed quote-sim for.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -39,10 +40,16 @@ check_prefix() {
     file "$icon" | grep -q "PNG image data, $size x $size" || fail "icon $icon"
   done
   grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/twticker.svg" || fail "scalable icon"
-  for program in twticker quote-sim; do
+  for program in twticker quote-sim quote-relay; do
     [[ -x "$prefix/bin/$program" ]] || fail "$prefix/bin/$program missing"
   done
-  echo "ok: icons and programs under $prefix"
+  # The shipped settings where the installed ticker looks last, the relay's units where a user's
+  # systemd finds them.
+  grep -qx 'Host=127.0.0.1:8190' "$prefix/etc/xdg/twticker/set.ini" || fail "shipped set.ini"
+  for unit in quote-relay.socket quote-relay.service; do
+    [[ -f "$prefix/share/systemd/user/$unit" ]] || fail "$prefix/share/systemd/user/$unit missing"
+  done
+  echo "ok: icons, programs, settings and units under $prefix"
 }
 
 prefix=$work/prefix

@@ -1,5 +1,5 @@
-// The tray's menu and tooltip: "Show" brings a hidden window back, "Quit" asks for the end, and
-// the tooltip follows the window's caption.
+// The tray's menu and tooltip: "Show" brings a hidden window back, "Start at login" writes or
+// removes the autostart entry, "Quit" asks for the end, and the tooltip follows the caption.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +7,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/autostart.h"
 
 #include "platform/handler_guard.h"
 #include "platform/tray_icon.h"
@@ -62,6 +67,69 @@ TEST_F(TrayMenu, QuitAsksForTheEndAndLeavesTheWindowToIt) {
   EXPECT_EQ(quit.count(), 1);
   tray->showAction().trigger();
   EXPECT_EQ(quit.count(), 1);
+}
+
+// A fresh folder for the autostart entry, removed with everything in it.
+struct EntryFolder {
+  EntryFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "twticker-tray-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+  }
+  ~EntryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::filesystem::path path;
+};
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(TrayMenu, StartAtLoginWritesAndRemovesTheAutostartEntry) {
+  const EntryFolder folder;
+  const std::filesystem::path entry = folder.path / "autostart/twticker.desktop";
+  tray->offerStartAtLogin(entry.string(), "/usr/bin/twticker");
+  QMenu* menu = tray->systemTrayIcon().contextMenu();
+  ASSERT_EQ(menu->actions().size(), 3);
+  QAction* item = menu->actions()[1];
+  ASSERT_EQ(item, tray->startAtLoginAction());
+  EXPECT_EQ(item->text(), QStringLiteral("Start at login"));
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_FALSE(item->isChecked());
+
+  item->trigger();
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(fileText(entry), autostartEntryText("/usr/bin/twticker"));
+  item->trigger();
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
+TEST_F(TrayMenu, StartAtLoginIsCheckedWhenTheEntryIsAlreadyThere) {
+  const EntryFolder folder;
+  const std::filesystem::path entry = folder.path / "twticker.desktop";
+  writeAutostartEntry(entry.string(), autostartEntryText("/opt/bin/twticker"));
+  tray->offerStartAtLogin(entry.string(), "/usr/bin/twticker");
+  EXPECT_TRUE(tray->startAtLoginAction()->isChecked());
+}
+
+TEST_F(TrayMenu, StartAtLoginThatCannotBeWrittenIsReportedAndStaysUnchecked) {
+  const EntryFolder folder;
+  std::ofstream(folder.path / "autostart") << "a file where the folder should be";
+  std::vector<std::string> reports;
+  setErrorReporter([&](const QString&, const std::string& message) { reports.push_back(message); });
+  tray->offerStartAtLogin((folder.path / "autostart/twticker.desktop").string(),
+                          "/usr/bin/twticker");
+  tray->startAtLoginAction()->trigger();
+  QCoreApplication::processEvents();
+  setErrorReporter({});
+  EXPECT_FALSE(tray->startAtLoginAction()->isChecked());
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("autostart"), std::string::npos) << reports[0];
 }
 
 TEST_F(TrayMenu, ToolTipIsTheTitleAndTheCurrentCaption) {

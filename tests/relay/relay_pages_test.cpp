@@ -77,12 +77,74 @@ INSTANTIATE_TEST_SUITE_P(
                     QuoteCase{"otc_above_1000", "5274", "信驊", "3015", "△65.00"}),
     [](const testing::TestParamInfo<QuoteCase>& info) { return std::string(info.param.label); });
 
-TEST(RelayUnknownCode, NeitherExchangeKnowsItSoItGetsTheNoSuchStockPage) {
+TEST(RelayUnknownCode, NeitherExchangeKnowsItSoItIsNotAskedForAgain) {
   const QuoteBook book = bookAfter("mis_answer_index_up.json", {"2330", "9999"});
   EXPECT_EQ(book.state("9999"), CodeState::Unknown);
-  EXPECT_EQ(quotePageOf(book, "9999"), site::unknownCodePage("9999", site::Origin::Relayed));
   EXPECT_EQ(book.nextQuery(Clock::now()).channels.find("9999"), std::string::npos)
       << "asked for again before the recheck";
+}
+
+// A line or a caption that reads as words: none of the page's markup.
+bool freeOfMarkup(std::string_view text) {
+  return text.find_first_of("<>=\"") == std::string_view::npos;
+}
+
+// What the ticker's line shows for a code without a quote, in every state the relay can be in.
+struct StatusCase {
+  const char* label;
+  const char* code;
+  bool serviceFailing;
+  const char* line;  // UTF-8: the ticker's whole line
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.label; }
+
+class RelayStatusLine : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(RelayStatusLine, SaysWhyInWordsWhereTheQuoteStands) {
+  const StatusCase& c = GetParam();
+  // 2330 and the index are answered; 2454 has been asked for and waits for its first answer.
+  QuoteBook book = bookAfter("mis_answer_index_up.json", {"2330", "9999", "123456", "00879"});
+  book.request("2454", Clock::now());
+  const QuoteExtraction cut = extractQuote(quotePageOf(book, c.code, c.serviceFailing), true);
+  const std::string line = quoteLine(cut);
+  EXPECT_EQ(line, site::toBig5(c.line));
+  EXPECT_EQ(cut.updateTime, std::string(kUpdateTimePrefix) + "--:--");
+  EXPECT_TRUE(freeOfMarkup(line)) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, RelayStatusLine,
+    testing::Values(
+        StatusCase{"unknown_to_both_exchanges", "9999", false, "9999  查無         "},
+        StatusCase{"unknown_while_the_service_fails", "9999", true, "9999  查無         "},
+        StatusCase{"unknown_six_characters", "123456", false, "123456  查無         "},
+        StatusCase{"unknown_five_characters", "00879", false, "00879   查無         "},
+        StatusCase{"no_code_a_client_may_ask_for", "<b>2330", false, "b2330   查無         "},
+        StatusCase{"empty_code", "", false, "?     查無         "},
+        StatusCase{"first_answer_on_its_way", "2454", false, "2454  稍候         "},
+        StatusCase{"service_out_of_reach_nothing_cached", "2454", true, "2454  離線         "},
+        StatusCase{"never_asked_for_service_out_of_reach", "3008", true, "3008  查無         "}),
+    [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.label); });
+
+TEST(RelayStatusLine, LastGoodQuoteStaysWithItsTimeWhileTheServiceFails) {
+  const QuoteBook book = bookAfter("mis_answer_index_up.json", {"2330"});
+  EXPECT_EQ(quotePageOf(book, "2330", true), quotePageOf(book, "2330", false));
+  EXPECT_EQ(extractQuote(quotePageOf(book, "2330", true), true).updateTime,
+            std::string(kUpdateTimePrefix) + "13:30");
+}
+
+TEST(RelayStatusCaption, IndexNotYetKnownReadsAsWords) {
+  QuoteBook book(std::chrono::minutes(10));
+  book.requestIndex(Clock::now());
+  for (const bool failing : {false, true}) {
+    const std::string caption = indexText(homePageOf(book, failing));
+    EXPECT_EQ(caption, site::toBig5(failing ? "加權指數 離線 " : "加權指數 稍候 "));
+    EXPECT_TRUE(freeOfMarkup(caption)) << caption;
+  }
+  // The last good index stays while the service fails.
+  const QuoteBook answered = bookAfter("mis_answer_index_up.json", {"2330"});
+  EXPECT_EQ(indexText(homePageOf(answered, true)), std::string(kRiseText) + "100.1");
 }
 
 TEST(RelayLastTrade, NoTradeInTheSnapshotKeepsTheLastTradeSeen) {

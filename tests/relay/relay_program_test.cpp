@@ -22,7 +22,19 @@ using namespace std::chrono_literals;
 using namespace testing_support;
 
 // "查無此股票資料" in Big5: the no-such-stock page.
-const std::string kNoSuchStock = site::toBig5("查無此股票資料");
+// What the relay's page says where the price stands, when it has no quote to give.
+const std::string kUnknown = site::toBig5("查無");
+const std::string kOffline = site::toBig5("離線");
+const std::string kWaiting = site::toBig5("稍候");
+
+// The price cell of a quote-shaped page.
+std::string priceCell(const std::string& page) {
+  const std::string marker = "nowrap><b>";
+  const std::size_t at = page.find(marker);
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + marker.size();
+  return page.substr(start, page.find('<', start) - start);
+}
 
 std::string stkname(const std::string& utf8Name) {
   return "name=\"stkname\" value=\"" + site::toBig5(utf8Name) + "\"";
@@ -97,8 +109,8 @@ TEST_P(RelayPace, SevenClientsEveryTenthOfASecondForTwentySeconds) {
         const std::string body = relay.page(asked);
         if (body.find(stkname(turn % 2 ? "台積電" : "測" + code)) != std::string::npos) {
           ++quotePages;
-        } else if (asked != "/" && body.find(kNoSuchStock) == std::string::npos) {
-          ++wrongPages;  // neither its quote nor, still waiting at the limit, no such stock
+        } else if (asked != "/" && priceCell(body) != kWaiting) {
+          ++wrongPages;  // neither its quote nor, still waiting at the limit, the word for it
         }
         std::this_thread::sleep_for(100ms);
       }
@@ -180,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Loopback, RelayFaults,
                            return std::string(info.param);
                          });
 
-TEST(RelayCodes, BadCodesGetTheNoSuchStockPageAndNeverGoUpstream) {
+TEST(RelayCodes, BadCodesAreSaidUnknownAndNeverGoUpstream) {
   TempFolder folder;
   FakeUpstream upstream(folder, false);
   RelayProcess relay(folder, withFastLimits({"--upstream", upstream.baseUrl()}));
@@ -188,12 +200,11 @@ TEST(RelayCodes, BadCodesGetTheNoSuchStockPageAndNeverGoUpstream) {
                        "2330%0D%0AX", "..%2F..%2Fx", "23+30",
                        "%A5%78",      "t00",         "2330%26ex_ch%3Dtse_1101.tw"};
   for (const char* code : bad) {
-    EXPECT_NE(relay.page(std::string("/q/q?s=") + code).find(kNoSuchStock), std::string::npos)
-        << code;
+    EXPECT_EQ(priceCell(relay.page(std::string("/q/q?s=") + code)), kUnknown) << code;
   }
   EXPECT_NE(relay.page("/q/q?s=6488").find(stkname("環球晶")), std::string::npos)
       << "the OTC code, asked on both exchanges at first";
-  EXPECT_NE(relay.page("/q/q?s=9999").find(kNoSuchStock), std::string::npos);
+  EXPECT_EQ(priceCell(relay.page("/q/q?s=9999")), kUnknown);
   for (const UpstreamRequest& r : upstream.queries()) {
     for (const std::string& channel : r.channels) {
       const std::string code = channel.substr(4, channel.size() - 7);
@@ -249,7 +260,7 @@ TEST(RelayUnknownCode, IsAskedAgainWhileWantedAndEachChangeIsLoggedOnce) {
   FakeUpstream upstream(folder, false);
   RelayProcess relay(folder,
                      withFastLimits({"--upstream", upstream.baseUrl(), "--recheck-ms", "300"}));
-  EXPECT_NE(relay.page("/q/q?s=9876").find(kNoSuchStock), std::string::npos);
+  EXPECT_EQ(priceCell(relay.page("/q/q?s=9876")), kUnknown);
   // Listed since: the next recheck while a client still asks finds it.
   upstream.control(
       R"(set={"c":"9876","ex":"otc","n":"\u65b0\u639b\u724c","z":"50.0000","y":"49.0000",)"
@@ -347,7 +358,8 @@ TEST(RelayCertificates, AnUnknownCertificateIsRefused) {
   TempFolder folder;
   FakeUpstream upstream(folder, true);
   RelayProcess relay(folder, withFastLimits({"--upstream", upstream.baseUrl()}));
-  EXPECT_NE(relay.page("/q/q?s=2330").find(kNoSuchStock), std::string::npos);
+  const std::string said = priceCell(relay.page("/q/q?s=2330"));
+  EXPECT_TRUE(said == kOffline || said == kWaiting) << said;
   EXPECT_TRUE(upstream.queries().empty()) << "no query over an unverified connection";
   ASSERT_EQ(kill(relay.process().pid(), SIGTERM), 0);
   ASSERT_NE(relay.process().waitForExit(10s), -1);
@@ -387,11 +399,40 @@ TEST(RelayProgram, SigtermEndsItAtOnceEvenWhileAFloodOfEntriesIsRead) {
 
 TEST(RelayProgram, BadCommandLineExitsWithUsage) {
   TempFolder folder;
-  sim::testing_support::Child relay(QUOTE_RELAY_PATH, {"--codes", "2330,23|30"});
-  const int status = relay.waitForExit(10s);
-  ASSERT_NE(status, -1);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
-  EXPECT_NE(relay.errors().find("usage: quote-relay"), std::string::npos);
+  const std::vector<std::vector<std::string>> commandLines{{"--codes", "2330,23|30"},
+                                                           {"--idle-exit", "-1"},
+                                                           {"--idle-exit", "86401"},
+                                                           {"--idle-exit", "10s"},
+                                                           {"--idle-exit"}};
+  for (const auto& args : commandLines) {
+    sim::testing_support::Child relay(QUOTE_RELAY_PATH, args);
+    const int status = relay.waitForExit(10s);
+    ASSERT_NE(status, -1);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args.back() << ": " << status;
+    EXPECT_NE(relay.errors().find("usage: quote-relay"), std::string::npos) << args.back();
+  }
+}
+
+// Nothing runs while no ticker does: once no client has come for the idle time, the relay ends
+// by itself with exit code 0; clients that keep coming keep it running.
+TEST(RelayProgram, IdleExitEndsItOnceNoClientHasComeForThatLong) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  RelayProcess relay(folder, {"--upstream", upstream.baseUrl(), "--idle-exit", "2"});
+  const auto busyUntil = std::chrono::steady_clock::now() + 4s;
+  auto lastClient = std::chrono::steady_clock::now();
+  while (lastClient < busyUntil) {
+    ASSERT_NE(relay.page("/q/q?s=2330").find(stkname("台積電")), std::string::npos);
+    std::this_thread::sleep_for(200ms);
+    lastClient = std::chrono::steady_clock::now();
+  }
+  ASSERT_NE(relay.page("/").find("<html>"), std::string::npos) << "ended while clients came";
+  const int status = relay.process().waitForExit(20s);
+  ASSERT_NE(status, -1) << "still running with no client";
+  EXPECT_GE(std::chrono::steady_clock::now() - lastClient, 2s) << "ended before its idle time";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_NE(relay.log().find("no client for 2 s, ending"), std::string::npos) << relay.log();
+  EXPECT_NE(relay.log().find("quote-relay: stopped"), std::string::npos) << relay.log();
 }
 
 }  // namespace

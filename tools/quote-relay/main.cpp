@@ -1,11 +1,14 @@
 // quote-relay: the exchange's live quotes as the quote pages twticker reads.
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <systemd/sd-daemon.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 #include "quote-relay/options.h"
 #include "quote-relay/relay.h"
@@ -22,6 +25,19 @@ void logLine(std::string_view line) {
   std::fprintf(stderr, "quote-relay: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+// The listening socket systemd passed (socket activation), or -1 when none was passed.
+int passedSocket() {
+  const int count = sd_listen_fds(1);
+  if (count < 0) throw std::runtime_error("the sockets systemd passed cannot be taken");
+  if (count == 0) return -1;
+  if (count > 1) throw std::runtime_error("systemd passed more than one socket; give it one");
+  const int fd = SD_LISTEN_FDS_START;
+  if (sd_is_socket_inet(fd, AF_INET, SOCK_STREAM, 1, 0) <= 0) {
+    throw std::runtime_error("the socket systemd passed is not a listening IPv4 TCP socket");
+  }
+  return fd;
+}
+
 int serve(const Options& options) {
   const int stopFd = twticker::site::stopOnSignals();
   int wake[2];
@@ -32,15 +48,23 @@ int serve(const Options& options) {
   serverOptions.bindAddress = options.bindAddress;
   serverOptions.port = options.port;
   serverOptions.holdLimit = options.firstAnswerWait;
+  serverOptions.listenFd = passedSocket();
+  serverOptions.idleLimit = options.idleExit;
   site::Server server(
       serverOptions, [&](const site::Request& r) { return relay.answer(r); }, logLine,
       [&](const site::Request& r) { return relay.ready(r); });
   relay.start(wake[1]);
-  std::fprintf(stderr, "quote-relay: listening on %s:%u, quotes from %s\n",
-               options.bindAddress.c_str(), server.port(), options.relay.upstream.baseUrl.c_str());
+  const std::string where =
+      serverOptions.listenFd >= 0
+          ? "the socket systemd passed (port " + std::to_string(server.port()) + ")"
+          : options.bindAddress + ":" + std::to_string(server.port());
+  std::fprintf(stderr, "quote-relay: listening on %s, quotes from %s\n", where.c_str(),
+               options.relay.upstream.baseUrl.c_str());
   std::printf("port %u\n", server.port());
   std::fflush(stdout);
-  server.run(stopFd, wake[0]);
+  if (server.run(stopFd, wake[0]) == site::Server::End::Idle) {
+    logLine("no client for " + std::to_string(options.idleExit.count() / 1000) + " s, ending");
+  }
   if (!relay.stop()) {
     // A stop is never held up by the worker, whatever it is doing.
     std::fprintf(stderr, "quote-relay: stopped without waiting for the worker\n");

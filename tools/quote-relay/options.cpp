@@ -39,6 +39,13 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
     if (o.relay.preload.empty()) {
       return "--codes wants codes of letters and digits (at most 6), comma-separated";
     }
+  } else if (name == "--idle-exit") {
+    // A day at most, as for the time limits below.
+    const auto seconds = site::parseNumber<std::uint32_t>(value);
+    if (!seconds || *seconds > 86400) {
+      return "--idle-exit wants a number of seconds from 0 to 86400, not \"" + value + "\"";
+    }
+    o.idleExit = std::chrono::seconds(*seconds);
   } else if (milliseconds* limit = timeLimit(o, name)) {
     // A day at most: a larger number is a typing slip, not a wish.
     const auto ms = site::parseNumber<std::uint32_t>(value);

@@ -83,12 +83,12 @@ site::Response Relay::answer(const site::Request& request) const {
 
 std::string Relay::home() const {
   const std::lock_guard lock(m_mutex);
-  return homePageOf(m_book);
+  return homePageOf(m_book, m_failing);
 }
 
 std::string Relay::quote(std::string_view code) const {
   const std::lock_guard lock(m_mutex);
-  return quotePageOf(m_book, code);
+  return quotePageOf(m_book, code, m_failing);
 }
 
 void Relay::work() {

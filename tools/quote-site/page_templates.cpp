@@ -77,6 +77,10 @@ constexpr std::string_view kIndexRow =
     "<tr><td><span>$name$</span></td><td class=\"chg $direction$\">$change$</td>"
     "<td class=\"idx\">$value$</td></tr>\n";
 
+constexpr std::string_view kIndexStatusRow =
+    "<tr><td><span>加權指數</span></td><td class=\"$words$\">－</td>"
+    "<td class=\"idx\">－</td></tr>\n";
+
 constexpr std::string_view kStockRow =
     "<tr><td><a href=\"/q/q?s=$code$\">$code$ $name$</a></td><td align=right>$price$</td>"
     "<td align=right><font color=$colour$>$change$</font></td></tr>\n";
@@ -96,6 +100,7 @@ PageTemplates convert(std::string_view notice) {
   t.notFound = toBig5(page(notice, kNotFoundBody));
   t.home = toBig5(page(notice, kHomeBody, form()));
   t.indexRow = toBig5(kIndexRow);
+  t.indexStatusRow = toBig5(kIndexStatusRow);
   t.stockRow = toBig5(kStockRow);
   t.quoteTitle = toBig5(" 個股報價");
   t.unknownTitle = toBig5("查無此股票資料");

@@ -14,6 +14,8 @@ struct PageTemplates {
   std::string notFound;  // any other path
   std::string home;      // the home page around its rows
   std::string indexRow;  // one index of the home page
+  // The market index's row while it is not known: words in place of the change cell's class.
+  std::string indexStatusRow;
   std::string stockRow;  // one stock of the home page's list
   // Page titles (the site's name follows them).
   std::string quoteTitle;  // after the stock's name and code: " 個股報價"

@@ -36,6 +36,15 @@ std::string priceOrDash(std::optional<Cents> price) {
   return price ? priceText(*price) : std::string(kNoPrice);
 }
 
+// The code as a ticker's name cut takes it whole: four bytes end on the quote that closes the
+// field, five or six are cut at six. Codes longer than six are cut there.
+std::string paddedCode(std::string_view code) {
+  std::string padded = echoableCode(code).substr(0, 6);
+  if (padded.empty()) padded = "?";
+  padded.resize(padded.size() <= 4 ? 4 : 6, ' ');
+  return padded;
+}
+
 }  // namespace
 
 std::string quotePage(const StockPageData& s, Origin origin) {
@@ -71,6 +80,39 @@ std::string homePage(std::span<const IndexRowData> indices, std::span<const Stoc
                        {"code", ""},
                        {"time", timeOfDay},
                        {"indices", indexRows(t, indices)},
+                       {"stocks", stockRows(t, stocks)}});
+}
+
+std::string statusQuotePage(std::string_view code, std::string_view wordBig5, Origin origin) {
+  const PageTemplates& t = pageTemplates(origin);
+  const std::string shown = paddedCode(code);
+  const std::string echoed = echoableCode(code);
+  const std::string title = echoed + " " + std::string(wordBig5);
+  // Seven blanks fill the change cut, which would otherwise end in the cell's closing tag.
+  return fill(t.quote, {{"title", title},
+                        {"name", shown},
+                        {"code", echoed},
+                        {"time", "--:--"},
+                        {"price", wordBig5},
+                        {"bid", kNoPrice},
+                        {"ask", kNoPrice},
+                        {"colour", "#000000"},
+                        {"change", "       "},
+                        {"volume", kNoPrice},
+                        {"reference", kNoPrice},
+                        {"open", kNoPrice},
+                        {"high", kNoPrice},
+                        {"low", kNoPrice}});
+}
+
+std::string statusHomePage(std::span<const StockRowData> stocks, std::string_view indexWordsBig5,
+                           Origin origin) {
+  const PageTemplates& t = pageTemplates(origin);
+  const std::string row = fill(t.indexStatusRow, {{"words", indexWordsBig5}});
+  return fill(t.home, {{"title", t.homeTitle},
+                       {"code", ""},
+                       {"time", "--:--"},
+                       {"indices", row},
                        {"stocks", stockRows(t, stocks)}});
 }
 

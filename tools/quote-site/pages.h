@@ -54,6 +54,18 @@ std::string unknownCodePage(std::string_view code, Origin origin = Origin::Simul
 std::string homePage(std::span<const IndexRowData> indices, std::span<const StockRowData> stocks,
                      std::string_view timeOfDay, Origin origin = Origin::Simulated);
 
+// A page shaped as a quote page for a code the site has no quote for, saying so where a quote
+// stands: the code in the name's place (blank-padded to 4 or 6 bytes, so that a ticker's cut ends
+// on it) and a two-character Big5 word in the price's ("2330  查無"); no price, no change. A
+// ticker's line thus reads as words, never as the page's markup.
+std::string statusQuotePage(std::string_view code, std::string_view wordBig5,
+                            Origin origin = Origin::Relayed);
+
+// The home page while the market index is not known: the first change cell's class holds
+// `indexWordsBig5` (14 bytes, what a ticker's caption shows) in place of "chg up" and the rest.
+std::string statusHomePage(std::span<const StockRowData> stocks, std::string_view indexWordsBig5,
+                           Origin origin = Origin::Relayed);
+
 // The page of any other path.
 std::string notFoundPage(Origin origin = Origin::Simulated);
 

@@ -2,6 +2,7 @@
 #include "quote-site/server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -49,6 +50,26 @@ Server::Server(const ServerOptions& options, Handler handler, Logger logger, Rea
       m_logger(std::move(logger)),
       m_readiness(std::move(readiness)) {
   sockaddr_in address{};
+  if (options.listenFd >= 0) {
+    adopt(options.listenFd, address);
+  } else {
+    listenOn(options, address);
+  }
+  m_port = ntohs(address.sin_port);
+}
+
+void Server::adopt(int fd, sockaddr_in& address) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) fail("the socket passed");
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+  m_listenFd = fd;
+  socklen_t length = sizeof address;
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    fail("the socket passed");
+  }
+}
+
+void Server::listenOn(const ServerOptions& options, sockaddr_in& address) {
   address.sin_family = AF_INET;
   address.sin_port = htons(options.port);
   if (inet_pton(AF_INET, options.bindAddress.c_str(), &address.sin_addr) != 1) {
@@ -63,12 +84,12 @@ Server::Server(const ServerOptions& options, Handler handler, Logger logger, Rea
       listen(m_listenFd, 64) != 0) {
     const int error = errno;
     close(m_listenFd);
+    m_listenFd = -1;
     errno = error;
     fail("cannot listen on " + options.bindAddress + ":" + std::to_string(options.port));
   }
   socklen_t length = sizeof address;
   getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length);
-  m_port = ntohs(address.sin_port);
 }
 
 Server::~Server() {
@@ -76,7 +97,7 @@ Server::~Server() {
   if (m_listenFd >= 0) close(m_listenFd);
 }
 
-void Server::run(int stopFd, int wakeFd) {
+Server::End Server::run(int stopFd, int wakeFd) {
   std::vector<pollfd> fds;
   for (;;) {
     const int timeout = pollSet(stopFd, wakeFd, fds);
@@ -84,7 +105,8 @@ void Server::run(int stopFd, int wakeFd) {
       if (errno == EINTR) continue;
       fail("poll");
     }
-    if (fds[0].revents != 0) break;
+    if (fds[0].revents != 0) return End::Stopped;
+    if (idleOver(Clock::now())) return End::Idle;
     // Connections accepted below come after the ones polled, so the indices still match.
     const std::size_t polled = m_connections.size();
     const Clock::time_point now = Clock::now();
@@ -94,6 +116,11 @@ void Server::run(int stopFd, int wakeFd) {
     std::erase_if(m_connections,
                   [](const Connection& c) { return c.state == Connection::State::Closed; });
   }
+}
+
+bool Server::idleOver(Clock::time_point now) const {
+  return m_options.idleLimit.count() > 0 && m_connections.empty() &&
+         now - m_lastArrival >= m_options.idleLimit;
 }
 
 int Server::pollSet(int stopFd, int wakeFd, std::vector<pollfd>& fds) const {
@@ -112,6 +139,9 @@ int Server::pollSet(int stopFd, int wakeFd, std::vector<pollfd>& fds) const {
     const bool holding = c.state == Connection::State::Holding;
     fds.push_back({c.fd, static_cast<short>(writing ? POLLOUT : holding ? POLLRDHUP : POLLIN), 0});
     next = std::min(next, c.deadline);
+  }
+  if (m_options.idleLimit.count() > 0 && m_connections.empty()) {
+    next = std::min(next, m_lastArrival + m_options.idleLimit);
   }
   if (next == Clock::time_point::max()) return -1;
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
@@ -215,6 +245,7 @@ void Server::acceptAll(Clock::time_point now) {
     Connection c;
     c.fd = fd;
     c.peer = peerName(address);
+    m_lastArrival = now;
     c.accepted = now;
     c.deadline = now + m_options.requestLimit;
     m_connections.push_back(std::move(c));

@@ -11,12 +11,18 @@
 #include "quote-site/http.h"
 
 struct pollfd;
+struct sockaddr_in;
 
 namespace twticker::site {
 
 struct ServerOptions {
   std::string bindAddress = "127.0.0.1";  // IPv4
   std::uint16_t port = 0;                 // 0: the system picks a free one
+  // A socket already listening (one that systemd passed); when set, the server takes it over
+  // and neither binds nor listens itself.
+  int listenFd = -1;
+  // When not zero, run() returns once no connection has come for this long and none is open.
+  std::chrono::milliseconds idleLimit{0};
   // A connection that has not sent a whole request head by then is dropped: a few seconds, so
   // that clients that trickle or send nothing cannot keep the places.
   std::chrono::milliseconds requestLimit{3000};
@@ -43,7 +49,7 @@ using Readiness = std::function<bool(const Request&)>;
 
 class Server {
  public:
-  // Binds and listens; throws std::system_error when it cannot.
+  // Binds and listens, or takes over `options.listenFd`; throws std::system_error when it cannot.
   Server(const ServerOptions& options, Handler handler, Logger logger,
          Readiness readiness = nullptr);
   ~Server();
@@ -52,16 +58,23 @@ class Server {
 
   std::uint16_t port() const { return m_port; }
 
-  // Serves until `stopFd` becomes readable (or reaches its end); then closes every connection.
-  // Bytes on `wakeFd` (when not -1) are read and dropped, and the held requests asked again.
-  void run(int stopFd, int wakeFd = -1);
+  enum class End { Stopped, Idle };
+
+  // Serves until `stopFd` becomes readable (or reaches its end), or until the idle limit has
+  // passed; then closes every connection. Bytes on `wakeFd` (when not -1) are read and dropped,
+  // and the held requests asked again.
+  End run(int stopFd, int wakeFd = -1);
 
  private:
   using Clock = std::chrono::steady_clock;
   struct Connection;
+  void adopt(int fd, sockaddr_in& address);
+  void listenOn(const ServerOptions& options, sockaddr_in& address);
   // Fills the poll set (the stop pipe, the listening socket, the connections) and returns the
   // milliseconds to the nearest deadline, -1 for none.
   int pollSet(int stopFd, int wakeFd, std::vector<pollfd>& fds) const;
+  // Whether the idle limit has passed with no connection open.
+  bool idleOver(Clock::time_point now) const;
   void serve(Connection& c, short events, Clock::time_point now);
   void acceptAll(Clock::time_point now);
   // Closes the connection that has waited longest for its request (or, with none, one that
@@ -83,6 +96,7 @@ class Server {
   int m_listenFd = -1;
   std::uint16_t m_port = 0;
   std::vector<Connection> m_connections;
+  Clock::time_point m_lastArrival = Clock::now();
   Clock::time_point m_acceptPausedUntil{};
   bool m_atDescriptorLimit = false;
 };
