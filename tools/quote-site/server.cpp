@@ -18,6 +18,8 @@ namespace {
 // Connections taken from the queue in one turn of the loop, so that the ones already taken get
 // read between bursts of new ones.
 constexpr std::size_t kAcceptBurst = 16;
+// The kernel's queue of connections not yet taken is as long as the system allows: a crowd of
+// new connections then costs a well-behaved client no dropped handshake and no second's retry.
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::system_error(errno, std::generic_category(), what);
@@ -81,7 +83,7 @@ void Server::listenOn(const ServerOptions& options, sockaddr_in& address) {
   const int on = 1;
   setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   if (bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(m_listenFd, 64) != 0) {
+      listen(m_listenFd, SOMAXCONN) != 0) {
     const int error = errno;
     close(m_listenFd);
     m_listenFd = -1;
@@ -212,40 +214,44 @@ bool Server::dropOldestWaiting(std::string_view why) {
   return false;
 }
 
-void Server::atDescriptorLimit(Clock::time_point now) {
+bool Server::atDescriptorLimit(Clock::time_point now) {
   if (!m_atDescriptorLimit) {
-    m_logger("at the limit of open descriptors: accepting paused now and then");
+    m_logger(
+        "at the limit of open descriptors: the oldest connections still sending their "
+        "request give way");
     m_atDescriptorLimit = true;
   }
-  // A descriptor freed for the next turn, and no busy loop on a queue that cannot be taken.
-  dropOldestWaiting("no request yet, dropped at the descriptor limit");
+  if (dropOldestWaiting("no request yet, dropped at the descriptor limit")) return true;
+  // Nothing to free: no busy loop on a queue that cannot be taken, and no stop for good.
   m_acceptPausedUntil = now + m_options.acceptPause;
+  return false;
 }
 
 void Server::acceptAll(Clock::time_point now) {
   for (std::size_t taken = 0; taken < kAcceptBurst; ++taken) {
-    if (openConnections() >= m_options.maxConnections &&
-        !dropOldestWaiting("no request yet, dropped for a new connection")) {
-      return;
-    }
+    const bool full = openConnections() >= m_options.maxConnections;
+    if (full && !anyDroppable()) return;
     sockaddr_in address{};
     socklen_t length = sizeof address;
     const int fd = accept4(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length,
                            SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
-      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-        atDescriptorLimit(now);
-      }
+      const bool limit = errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM;
+      if (limit && atDescriptorLimit(now)) continue;  // a descriptor freed: take the next
       return;  // else EAGAIN, or a connection that went away before it was taken
     }
     if (m_atDescriptorLimit) {
       m_logger("below the limit of open descriptors again");
       m_atDescriptorLimit = false;
     }
+    if (full && !dropOldestWaiting("no request yet, dropped for a new connection")) {
+      close(fd);  // every place taken by a request on its way: this one waits no more
+      return;
+    }
+    m_lastArrival = now;
     Connection c;
     c.fd = fd;
     c.peer = peerName(address);
-    m_lastArrival = now;
     c.accepted = now;
     c.deadline = now + m_options.requestLimit;
     m_connections.push_back(std::move(c));

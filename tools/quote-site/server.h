@@ -33,8 +33,8 @@ struct ServerOptions {
   // When every place is taken, the connection that has waited longest for its request gives
   // way to a new one.
   std::size_t maxConnections = 64;
-  // At the process's descriptor limit no connection is accepted for this long (none is left
-  // waiting in the queue forever: the oldest still sending its request is dropped).
+  // At the process's descriptor limit the oldest connection still sending its request gives way;
+  // with none, no connection is accepted for this long.
   std::chrono::milliseconds acceptPause{100};
   // A request the readiness check holds back is answered at the latest after this long.
   std::chrono::milliseconds holdLimit{3000};
@@ -82,7 +82,8 @@ class Server {
   bool dropOldestWaiting(std::string_view why);
   bool anyDroppable() const;
   std::size_t openConnections() const;
-  void atDescriptorLimit(Clock::time_point now);
+  // At the limit of open descriptors: frees one if it can (true), else pauses accepting.
+  bool atDescriptorLimit(Clock::time_point now);
   void onReadable(Connection& c);
   void onWritable(Connection& c);
   void answer(Connection& c);
