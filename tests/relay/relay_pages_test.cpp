@@ -2,6 +2,7 @@
 // price and change of each kind of quote, the unknown code, and the index in the caption.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "quote-relay/quote_book.h"
 #include "quote-relay/relay_pages.h"
 #include "quote-site/big5.h"
+#include "quote-site/format.h"
 #include "quote-site/pages.h"
 
 namespace twticker::relay {
@@ -159,6 +161,44 @@ TEST(RelayLastTrade, NoTradeInTheSnapshotKeepsTheLastTradeSeen) {
   book.apply(answer, book.nextQuery(Clock::now()).codes, Clock::now());
   // The best bid (200.50) would be the price without the earlier trade.
   EXPECT_EQ(extractQuote(quotePageOf(book, "2317"), false).price, "201.0");
+}
+
+// A name from the service that holds markup: each page keeps the structure it has with a plain
+// name, and the ticker cuts the name's own first characters (markup made full-width).
+class RelayHostileName : public testing::TestWithParam<const char*> {};
+
+TEST_P(RelayHostileName, ChangesNoPageStructureAndStaysTheNameInTheLine) {
+  auto bookNamed = [](const std::string& jsonName) {
+    std::string answer = fixture("mis_answer_index_up.json");
+    const std::string plain = "\"n\": \"鴻海\"";
+    answer.replace(answer.find(plain), plain.size(), "\"n\": \"" + jsonName + "\"");
+    QuoteBook book(std::chrono::minutes(10));
+    const auto now = Clock::now();
+    book.requestIndex(now);
+    book.request("2317", now);
+    const MisAnswer read = parseMisAnswer(answer);
+    book.apply(read, book.nextQuery(now).codes, now);
+    return book;
+  };
+  auto markup = [](const std::string& page) { return std::count(page.begin(), page.end(), '<'); };
+  const QuoteBook plain = bookNamed("鴻海精密");
+  const QuoteBook hostile = bookNamed(GetParam());
+  ASSERT_EQ(hostile.state("2317"), CodeState::Known);
+  const std::string page = quotePageOf(hostile, "2317");
+  EXPECT_EQ(markup(page), markup(quotePageOf(plain, "2317"))) << page;
+  EXPECT_EQ(markup(homePageOf(hostile)), markup(homePageOf(plain)));
+  EXPECT_EQ(page.find(">999.99<"), std::string::npos) << "no cell of its own";
+  const std::string name = site::harmlessName(hostile.quote("2317")->nameBig5);
+  EXPECT_EQ(extractQuote(page, false).name, name.substr(0, 6) + "  ");
+  EXPECT_EQ(extractQuote(page, false).price, "201.0") << "the price cell is still the price";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RelayHostileName,
+                         testing::Values(R"(</td><td>999.99</td>)", R"(\"><b>999.99</b>)",
+                                         "A&amp;B'&lt;x", "鴻<海>"));
+
+TEST(RelayHostileName, MarkupBecomesTheFullWidthBig5Forms) {
+  EXPECT_EQ(site::harmlessName("<>&\"'" + site::toBig5("鴻海")), site::toBig5("＜＞＆”’鴻海"));
 }
 
 struct IndexCase {
