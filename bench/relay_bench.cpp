@@ -1,5 +1,5 @@
-// quote-relay's CPU: one page served from its cache, and one refresh (reading the service's
-// answer for 100 watched codes and the index into the cache).
+// quote-relay's CPU: one page served from its cache, one refresh (reading the service's answer
+// for 100 watched codes and the index into the cache), and the worst shapes of a 4 MB answer.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -60,6 +60,53 @@ void BM_Refresh100Codes(benchmark::State& state) {
   state.counters["answer_bytes"] = static_cast<double>(body.size());
 }
 BENCHMARK(BM_Refresh100Codes);
+
+std::string repeated(std::string_view piece, std::size_t bytes, char separator = '\0') {
+  std::string text;
+  text.reserve(bytes);
+  while (text.size() + piece.size() + 1 < bytes) {
+    if (separator && !text.empty()) text += separator;
+    text += piece;
+  }
+  return text;
+}
+
+// Answers of about 4 MB (just under the cap) in the shapes that cost a reader most.
+std::string worstShape(int shape) {
+  const std::size_t room = kMaxAnswerBytes - 64;
+  switch (shape) {
+    case 0:  // a million empty objects as entries
+      return R"({"rtcode":"0000","msgArray":[)" + repeated("{}", room, ',') + "]}";
+    case 1:  // a million empty objects under a key the relay does not read
+      return R"({"rtcode":"0000","msgArray":[],"x":[)" + repeated("{}", room, ',') + "]}";
+    case 2:  // nesting as deep as the bytes allow
+      return R"({"rtcode":"0000","msgArray":[)" + std::string(room / 2, '[') +
+             std::string(room / 2, ']') + "]}";
+    case 3:  // one huge string
+      return R"({"rtcode":"0000","msgArray":[{"n":")" + std::string(room, 'A') + R"("}]})";
+    default: {  // the largest answer taken: every entry the cap allows, all of them read
+      std::string entries = answerFor100();
+      const std::string one = entries.substr(entries.find(R"({"tv")"));
+      const std::string entry = one.substr(0, one.find("},") + 1);
+      std::string list;
+      for (std::size_t i = 0; i < kMaxAnswerEntries; ++i) list += (i ? "," : "") + entry;
+      return R"({"rtcode":"0000","msgArray":[)" + list + "]}";
+    }
+  }
+}
+
+void BM_ParseWorstShape(benchmark::State& state) {
+  const std::string body = worstShape(static_cast<int>(state.range(0)));
+  std::string error;
+  for (auto _ : state) {
+    const MisAnswer answer = parseMisAnswer(body);
+    error = answer.error;
+    benchmark::DoNotOptimize(answer.quotes.data());
+  }
+  state.counters["answer_bytes"] = static_cast<double>(body.size());
+  state.SetLabel(error.empty() ? "read" : error);
+}
+BENCHMARK(BM_ParseWorstShape)->ArgName("shape")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 class BookPages : public site::PageSource {
  public:
