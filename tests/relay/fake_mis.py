@@ -7,7 +7,8 @@ the tests' own requests; prints "port N control M" once both listen:
   /stock/api/getStockInfo.jsp    the JSON answer for the ex_ch channels, from the fixture table
   /control?mode=M                how later answers go wrong: ok, html503, nonjson, rtcode, huge,
                                  slow (no answer for 30 s), empty (rtcode 0000, no entries),
-                                 partial (no index, half the entries), flood (4 MB of {})
+                                 partial (no index, half the entries), flood (4 MB of {}),
+                                 json302 and json403 (a good JSON answer with that status)
   /control?z=CODE:PRICE          sets a code's last trade ("-" for none)
   /control?set=ENTRY             adds or replaces a table entry (JSON)
   /control?lose=1                forgets every session so far, as the service does now and then
@@ -133,6 +134,9 @@ class Handler(BaseHTTPRequestHandler):
                              "application/json")
         with lock:
             whole = answer(query.get("ex_ch", [""])[0])
+        if mode in ("json302", "json403"):
+            return self.send(int(mode[4:]), json.dumps(whole, ensure_ascii=False).encode(),
+                             "application/json", [("Location", "/stock/index.jsp")])
         if mode == "empty":
             whole["msgArray"] = []
         if mode == "partial":

@@ -193,12 +193,31 @@ TEST_P(RelayHostileName, ChangesNoPageStructureAndStaysTheNameInTheLine) {
   EXPECT_EQ(extractQuote(page, false).price, "201.0") << "the price cell is still the price";
 }
 
+const char* const kHostileLabels[] = {"closing_cells", "closing_the_value", "entities",
+                                      "brackets_among_big5"};
+
 INSTANTIATE_TEST_SUITE_P(Names, RelayHostileName,
                          testing::Values(R"(</td><td>999.99</td>)", R"(\"><b>999.99</b>)",
-                                         "A&amp;B'&lt;x", "鴻<海>"));
+                                         "A&amp;B'&lt;x", "鴻<海>"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(kHostileLabels[info.index]);
+                         });
 
 TEST(RelayHostileName, MarkupBecomesTheFullWidthBig5Forms) {
   EXPECT_EQ(site::harmlessName("<>&\"'" + site::toBig5("鴻海")), site::toBig5("＜＞＆”’鴻海"));
+}
+
+TEST(RelayLastTrade, NoValueInTheIndexSnapshotKeepsTheLastIndexValue) {
+  QuoteBook book = bookAfter("mis_answer_index_up.json", {"2330"});
+  const std::string before = indexText(homePageOf(book, false));
+  ASSERT_EQ(before, std::string(kRiseText) + "100.1");
+  std::string second = fixture("mis_answer_index_up.json");
+  const std::string value = "\"z\": \"17500.1200\"";
+  second.replace(second.find(value), value.size(), "\"z\": \"-\"");
+  const MisAnswer answer = parseMisAnswer(second);
+  ASSERT_EQ(answer.error, "");
+  book.apply(answer, book.nextQuery(Clock::now()).codes, Clock::now());
+  EXPECT_EQ(indexText(homePageOf(book, false)), before) << "not yesterday's close";
 }
 
 struct IndexCase {

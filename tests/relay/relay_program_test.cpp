@@ -187,7 +187,8 @@ TEST_P(RelayFaults, LastPagesStayAndRetriesSpaceOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loopback, RelayFaults,
-                         testing::Values("html503", "nonjson", "rtcode", "huge", "slow"),
+                         testing::Values("html503", "nonjson", "rtcode", "huge", "slow", "json302",
+                                         "json403"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
@@ -354,6 +355,87 @@ TEST(RelaySession, ALostSessionIsTakenAgainAtOnceNotAfterABackOff) {
   EXPECT_EQ(logged(relay, "next try in"), 0u) << relay.log();
 }
 
+// The queries of one relay so far, with the session cookie each carried.
+std::vector<UpstreamRequest> queriesAfter(FakeUpstream& upstream, double since) {
+  std::vector<UpstreamRequest> out;
+  for (UpstreamRequest& r : upstream.queries()) {
+    if (r.at > since) out.push_back(std::move(r));
+  }
+  return out;
+}
+
+TEST(RelayPaceFocused, RefreshesNoOftenerThanItsRefreshAndKeepsOnRefreshing) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  std::vector<std::string> args =
+      withFastLimits({"--upstream", upstream.baseUrl(), "--codes", "2330"});
+  args.insert(args.end(), {"--refresh-ms", "400", "--off-hours-refresh-ms", "400"});
+  RelayProcess relay(folder, args);
+  ASSERT_TRUE(eventually([&] { return upstream.queries().size() >= 4; }, 20s));
+  const std::vector<UpstreamRequest> queries = upstream.queries();
+  for (std::size_t i = 1; i < queries.size(); ++i) {
+    // The fake's clock may see two requests closer than they were sent, by a little.
+    EXPECT_GE(queries[i].at - queries[i - 1].at, 0.4 - 0.1) << "query " << i;
+  }
+}
+
+TEST(RelayPaceFocused, AHeldPageIsAnsweredOnceItsAnswerIsInNotAtTheHoldLimit) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  std::vector<std::string> args = withFastLimits({"--upstream", upstream.baseUrl()});
+  args.insert(args.end(), {"--first-wait-ms", "60000"});
+  RelayProcess relay(folder, args);
+  // The page comes within the client's 10 s only if the answer wakes the server.
+  EXPECT_NE(relay.page("/q/q?s=2330", 10s).find(stkname("台積電")), std::string::npos);
+}
+
+TEST(RelayPaceFocused, EveryQueryCarriesTheCookieOfItsSession) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  RelayProcess relay(folder, withFastLimits({"--upstream", upstream.baseUrl(), "--codes", "2330"}));
+  ASSERT_TRUE(eventually([&] { return upstream.queries().size() >= 3; }, 20s));
+  const std::vector<UpstreamRequest> requests = upstream.requests();
+  ASSERT_EQ(requests.front().path, "/stock/index.jsp") << "the session first";
+  for (const UpstreamRequest& r : upstream.queries()) {
+    EXPECT_EQ(r.cookie, "JSESSIONID=FAKE0123456789");
+  }
+  EXPECT_EQ(logged(relay, "session was lost"), 0u) << "the fake refuses a query without it";
+}
+
+// After a fault the relay takes a new session, and every later query carries its cookie; once the
+// service answers again it says so once, and leaves its failing state: a new code's page waits
+// for its quote instead of saying the service is out of reach.
+TEST(RelayRecovery, ANewSessionAfterAFaultAndTheFailingStateLeftOnce) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  RelayProcess relay(folder, withFastLimits({"--upstream", upstream.baseUrl()}));
+  ASSERT_TRUE(pageNames(relay, "2330", "台積電"));
+  upstream.control("mode=html503");
+  ASSERT_TRUE(eventually([&] { return logged(relay, "upstream: HTTP status 503") > 0; }, 10s));
+  const double since = upstream.requests().back().at;
+  upstream.control("mode=ok");
+  ASSERT_TRUE(eventually([&] { return logged(relay, "upstream answers again") > 0; }, 10s));
+  EXPECT_TRUE(pageNames(relay, "1101", "測1101")) << "waited for its quote";
+  const std::vector<UpstreamRequest> later = queriesAfter(upstream, since);
+  ASSERT_FALSE(later.empty());
+  EXPECT_NE(later.front().cookie, "JSESSIONID=FAKE0123456789") << "the session before the fault";
+  for (const UpstreamRequest& r : later) EXPECT_EQ(r.cookie, later.front().cookie);
+  EXPECT_EQ(logged(relay, "upstream answers again"), 1u) << relay.log();
+}
+
+TEST(RelayRecovery, WhileTheServiceFailsANewCodeIsAnsweredAtOnce) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  std::vector<std::string> args = withFastLimits({"--upstream", upstream.baseUrl()});
+  args.insert(args.end(), {"--first-wait-ms", "60000"});
+  RelayProcess relay(folder, args);
+  ASSERT_TRUE(pageNames(relay, "2330", "台積電"));
+  upstream.control("mode=html503");
+  ASSERT_TRUE(eventually([&] { return logged(relay, "upstream: HTTP status 503") > 0; }, 10s));
+  // Held for the whole first wait of a minute, the page would miss the client's 10 s.
+  EXPECT_EQ(priceCell(relay.page("/q/q?s=1101", 10s)), kOffline);
+}
+
 TEST(RelayCertificates, AnUnknownCertificateIsRefused) {
   TempFolder folder;
   FakeUpstream upstream(folder, true);
@@ -399,11 +481,9 @@ TEST(RelayProgram, SigtermEndsItAtOnceEvenWhileAFloodOfEntriesIsRead) {
 
 TEST(RelayProgram, BadCommandLineExitsWithUsage) {
   TempFolder folder;
-  const std::vector<std::vector<std::string>> commandLines{{"--codes", "2330,23|30"},
-                                                           {"--idle-exit", "-1"},
-                                                           {"--idle-exit", "86401"},
-                                                           {"--idle-exit", "10s"},
-                                                           {"--idle-exit"}};
+  const std::vector<std::vector<std::string>> commandLines{
+      {"--codes", "2330,23|30"}, {"--codes", "2330,"},   {"--idle-exit", "-1"},
+      {"--idle-exit", "86401"},  {"--idle-exit", "10s"}, {"--idle-exit"}};
   for (const auto& args : commandLines) {
     sim::testing_support::Child relay(QUOTE_RELAY_PATH, args);
     const int status = relay.waitForExit(10s);
