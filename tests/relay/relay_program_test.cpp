@@ -52,9 +52,9 @@ void expectAtMostThreeInAnyWindow(const std::vector<UpstreamRequest>& requests) 
   }
 }
 
-// Each query carries every code of the ones before it (nothing expires in 20 s) and the index,
-// with the session cookie. Returns every channel asked for.
-std::set<std::string> expectEachQueryCarriesAllBefore(
+// Each query carries the index and fifty codes at most (each on both exchanges while new), with
+// the session cookie. Returns every channel asked for.
+std::set<std::string> expectQueriesOfFiftyCodesAtMost(
     const std::vector<UpstreamRequest>& requests) {
   std::set<std::string> carried;
   int queries = 0;
@@ -64,11 +64,7 @@ std::set<std::string> expectEachQueryCarriesAllBefore(
     EXPECT_EQ(r.cookie, "JSESSIONID=FAKE0123456789");
     const std::set<std::string> channels(r.channels.begin(), r.channels.end());
     EXPECT_TRUE(channels.contains("tse_t00.tw"));
-    for (const std::string& earlier : carried) {
-      const std::string code = earlier.substr(4);
-      EXPECT_TRUE(channels.contains("tse_" + code) || channels.contains("otc_" + code))
-          << code << " dropped at " << r.at;
-    }
+    EXPECT_LE(channels.size(), 101u) << "at " << r.at;
     carried.insert(channels.begin(), channels.end());
   }
   EXPECT_GE(queries, 3) << "the relay kept asking";
@@ -120,7 +116,7 @@ TEST_P(RelayPace, SevenClientsEveryTenthOfASecondForTwentySeconds) {
 
   const std::vector<UpstreamRequest> requests = upstream.requests();
   expectAtMostThreeInAnyWindow(requests);
-  const std::set<std::string> carried = expectEachQueryCarriesAllBefore(requests);
+  const std::set<std::string> carried = expectQueriesOfFiftyCodesAtMost(requests);
   for (const std::string& code : askedEarly) {
     EXPECT_TRUE(carried.contains("tse_" + code + ".tw")) << code << " never asked for";
   }
