@@ -83,14 +83,15 @@ r_q1=$(queries)
 rss=$(awk '/^VmRSS/ {print $2}' "/proc/$relay_pid/status")
 hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$relay_pid/status")
 
-awk -v b="$r_before" -v a="$r_after" -v n="$((r_q1 - r_q0))" -v t="$tick" \
+awk -v b="$r_before" -v a="$r_after" -v n="$((r_q1 - r_q0))" -v t="$tick" -v quiet="$sleep_s" \
   -v pb="$before" -v pa="$after" -v pn="$pages" -v pq="$((q2 - q1))" -v s="$start" -v e="$end" \
   -v rss="$rss" -v hwm="$hwm" -v q0="$q0" -v idle="$idle" 'BEGIN {
   per_refresh = n > 0 ? (a - b) / t / n * 1000 : 0
-  serve_cpu = (pa - pb) / t - pq * per_refresh / 1000
+  serve_cpu = (pa - pb) / t
   printf "watched codes: 100 (%d queries while they were first asked for)\n", q0
   printf "idle connections held open meanwhile: %d\n", idle
-  printf "refreshes: %d with nobody asking, CPU %.3f s: %.3f ms per refresh\n", n, (a - b) / t, per_refresh
-  printf "pages: %d in %.2f s wall, CPU %.3f s (less %d refreshes): %.1f us per page\n", pn, e - s, serve_cpu, pq, serve_cpu / pn * 1e6
+  printf "with no page asked for: %d refreshes in %.1f s, CPU %.3f s (%.1f %% of a core): %.3f ms per refresh\n", n, quiet, (a - b) / t, (a - b) / t / quiet * 100, per_refresh
+  printf "pages: %d in %.2f s wall, CPU %.3f s, refreshes and idle connections included: %.1f us per page\n", pn, e - s, serve_cpu, serve_cpu / pn * 1e6
+  if (idle == 0) printf "  less the %d refreshes meanwhile: %.1f us per page\n", pq, (serve_cpu - pq * per_refresh / 1000) / pn * 1e6
   printf "RSS: %d KiB now, %d KiB peak\n", rss, hwm
 }'
