@@ -78,21 +78,26 @@ Profile Profile::parse(std::string_view text) {
   if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
 
   std::map<std::string, std::string>* section = nullptr;  // none before the first header
+  std::vector<std::string>* keyOrder = nullptr;
   while (!text.empty()) {
     const std::string_view line = trimBlanks(takeLine(text));
     if (line.empty()) continue;
     if (line.front() == '[') {
       if (const auto close = line.rfind(']'); close != std::string_view::npos) {
         // A repeated header continues the same section; its keys still lose to earlier ones.
-        section = &profile.m_sections[lowerAscii(trimBlanks(line.substr(1, close - 1)))];
+        const std::string name = lowerAscii(trimBlanks(line.substr(1, close - 1)));
+        section = &profile.m_sections[name];
+        keyOrder = &profile.m_keyOrder[name];
         continue;
       }
     }
     const auto eq = line.find('=');
     if (eq == std::string_view::npos || section == nullptr) continue;
     // emplace keeps the first occurrence of a key.
-    section->emplace(lowerAscii(trimBlanks(line.substr(0, eq))),
-                     std::string(trimBlanks(line.substr(eq + 1))));
+    const std::string_view key = trimBlanks(line.substr(0, eq));
+    if (section->emplace(lowerAscii(key), std::string(trimBlanks(line.substr(eq + 1)))).second) {
+      keyOrder->emplace_back(key);
+    }
   }
   return profile;
 }
@@ -122,6 +127,22 @@ std::string Profile::readString(std::string_view section, std::string_view key,
   if (value.size() > kMaxProfileValue) value.resize(kMaxProfileValue);
   while (!value.empty() && value.back() == ' ') value.pop_back();
   return value;
+}
+
+bool Profile::hasSection(std::string_view section) const {
+  return m_sections.contains(lowerAscii(trimBlanks(section)));
+}
+
+std::vector<std::pair<std::string, std::string>> Profile::entries(std::string_view section) const {
+  std::vector<std::pair<std::string, std::string>> out;
+  const auto keys = m_keyOrder.find(lowerAscii(trimBlanks(section)));
+  if (keys == m_keyOrder.end()) return out;
+  out.reserve(keys->second.size());
+  for (const std::string& key : keys->second) {
+    // An empty key name reads as no key at all.
+    if (!key.empty()) out.emplace_back(key, readString(section, key, {}));
+  }
+  return out;
 }
 
 std::optional<ServerAddress> parseHostSetting(std::string_view value) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace twticker {
 
@@ -31,8 +33,16 @@ class Profile {
   std::string readString(std::string_view section, std::string_view key,
                          std::string_view fallback) const;
 
+  // Whether the section's header stands in the text at all, even with no key under it.
+  bool hasSection(std::string_view section) const;
+  // Every key of the section with its value as readString gives it, in the order of the text;
+  // keys as written, each only once (its first occurrence).
+  std::vector<std::pair<std::string, std::string>> entries(std::string_view section) const;
+
  private:
   std::map<std::string, std::map<std::string, std::string>> m_sections;  // lower-cased names
+  // Per lower-cased section, its keys as written, in the order of their first occurrence.
+  std::map<std::string, std::vector<std::string>> m_keyOrder;
 };
 
 struct ServerAddress {

@@ -44,6 +44,12 @@ bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
+bool TrayIcon::showMessage(const QString& title, const QString& message) {
+  if (!m_trayAvailable() || !QSystemTrayIcon::supportsMessages()) return false;
+  m_icon.showMessage(title, message, m_icon.icon());
+  return true;
+}
+
 void TrayIcon::hideMinimised() {
   // Hiding also takes the window's taskbar button away.
   if (m_window.isMinimized()) m_window.hide();

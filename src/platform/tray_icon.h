@@ -25,6 +25,10 @@ class TrayIcon : public QObject {
   // Whether a notification area is there to come back from; tests replace the desktop's answer.
   void setTrayAvailable(std::function<bool()> available) { m_trayAvailable = std::move(available); }
 
+  // Shows a message beside the icon, without taking the focus; false when there is no tray (or
+  // it shows no messages), so that the caller can tell the user another way.
+  bool showMessage(const QString& title, const QString& message);
+
   QSystemTrayIcon& systemTrayIcon() { return m_icon; }
   QAction& showAction() { return *m_showAction; }
   QAction& quitAction() { return *m_quitAction; }

@@ -9,6 +9,7 @@
 #include "core/quote_page.h"
 #include "core/url.h"
 #include "platform/handler_guard.h"
+#include "quotes/price_alerts.h"
 
 namespace twticker {
 
@@ -43,8 +44,11 @@ void PollCycle::tick(int poller) {
   if (parts.client->busy()) return;
 
   parts.label->setText({});
-  const std::string path = row.kind == PollerKind::Quote ? quotePagePath(view(parts.code->text()))
-                                                         : std::string(kHomePath);
+  // Taken before the fetch: the query field may be edited while the fetch waits, and the line
+  // that comes back belongs to the code that was asked for.
+  const QByteArray code = parts.code != nullptr ? parts.code->text() : QByteArray();
+  const std::string path =
+      row.kind == PollerKind::Quote ? quotePagePath(view(code)) : std::string(kHomePath);
   // Without a configured host every fetch fails as an unknown address would.
   const ServerAddress server = m_server.value_or(ServerAddress{});
   parts.client->get(server.host, server.port, path);
@@ -52,14 +56,15 @@ void PollCycle::tick(int poller) {
 
   // From here on nothing dispatches events until the texts are written.
   if (row.kind == PollerKind::Quote) {
-    writeQuote(row, *parts.label, parts.client->body());
+    const QuoteExtraction line = extractQuote(view(parts.client->body()), row.updateTime);
+    writeQuote(line, *parts.label);
+    if (m_alerts != nullptr) m_alerts->lineWritten(code, line, parts.label->text());
   } else {
     writeIndex(*parts.label, parts.client->body());
   }
 }
 
-void PollCycle::writeQuote(const PollerRow& row, TextElement& label, const QByteArray& body) {
-  const QuoteExtraction line = extractQuote(view(body), row.updateTime);
+void PollCycle::writeQuote(const QuoteExtraction& line, TextElement& label) {
   if (line.updateTime) m_updateTime.setText(bytes(*line.updateTime));
   // The name replaces whatever the label held; price and change are appended to it.
   label.setText(bytes(line.name));

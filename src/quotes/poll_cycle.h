@@ -5,11 +5,14 @@
 #include <optional>
 
 #include "core/profile.h"
+#include "core/quote_page.h"
 #include "platform/http_client.h"
 #include "platform/interval_timer.h"
 #include "quotes/text_element.h"
 
 namespace twticker {
+
+class PriceAlerts;
 
 enum class PollerKind { Quote, Index };
 
@@ -51,11 +54,14 @@ class PollCycle {
   // Every period divided by `divisor` (at least 1): tests run the pollers faster.
   void setPeriodDivisor(int divisor) { m_periodDivisor = divisor < 1 ? 1 : divisor; }
 
+  // Every quote line written from now on goes to `alerts` as well (none: no alerts).
+  void setPriceAlerts(PriceAlerts* alerts) { m_alerts = alerts; }
+
   // One tick of poller 1..7: interval, empty label, fetch, cut and write. Throws FetchError.
   void tick(int poller);
 
  private:
-  void writeQuote(const PollerRow& row, TextElement& label, const QByteArray& body);
+  void writeQuote(const QuoteExtraction& line, TextElement& label);
   void writeIndex(TextElement& label, const QByteArray& body);
 
   TextElement& m_updateTime;
@@ -63,6 +69,7 @@ class PollCycle {
   std::optional<ServerAddress> m_server;
   std::array<PollerParts, kPollerCount> m_parts{};
   int m_periodDivisor = 1;
+  PriceAlerts* m_alerts = nullptr;
 };
 
 }  // namespace twticker

@@ -6,6 +6,7 @@
 
 #include "platform/big5.h"
 #include "platform/tray_icon.h"
+#include "quotes/price_alerts.h"
 #include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "ui/long_code_entry.h"
@@ -32,15 +33,21 @@ QFont windowFont() {
   return font;
 }
 
-TickerSettings loadSettings(const std::string& path) { return readSettings(Profile::load(path)); }
-
 }  // namespace
 
+TickerWindow::Settings TickerWindow::loadSettings(const std::string& path) {
+  const Profile profile = Profile::load(path);
+  return {readSettings(profile), readAlertSettings(profile)};
+}
+
 TickerWindow::TickerWindow(const TickerWindowOptions& options)
+    : TickerWindow(options, loadSettings(options.settingsPath)) {}
+
+TickerWindow::TickerWindow(const TickerWindowOptions& options, Settings settings)
     : QWidget(nullptr),
       m_timeOut(options.timeOut),
       m_periodDivisor(options.periodDivisor < 1 ? 1 : options.periodDivisor),
-      m_settings(loadSettings(options.settingsPath)),
+      m_settings(std::move(settings.ticker)),
       m_cycle(updateTimeText, caption, m_settings.server) {
   m_cycle.setPeriodDivisor(m_periodDivisor);
   createWindow();
@@ -55,10 +62,11 @@ TickerWindow::TickerWindow(const TickerWindowOptions& options)
   if (!options.autostartEntry.empty()) {
     trayIcon->offerStartAtLogin(options.autostartEntry, options.executablePath);
   }
+  createPriceAlerts(options, std::move(settings.alerts));
   onCreated();
 }
 
-TickerWindow::~TickerWindow() = default;
+TickerWindow::~TickerWindow() { m_cycle.setPriceAlerts(nullptr); }
 
 void TickerWindow::createWindow() {
   setObjectName(QStringLiteral("tickerWindow"));
@@ -134,6 +142,25 @@ void TickerWindow::wirePollers() {
     m_cycle.setParts(n, {&poller(n).timer, &poller(n).client, output, codeSourceOf(n)});
     connect(&poller(n).timer, &IntervalTimer::timeout, this, [this, n] { onPollerTimeout(n); });
   }
+}
+
+void TickerWindow::createPriceAlerts(const TickerWindowOptions& options, AlertSettingsRead alerts) {
+  // Told once at start, never in a box: the rest of set.ini works as it would without them.
+  for (const std::string& message : alerts.messages) options.stderrLine(message);
+  if (!alerts.settings.enabled) return;
+  AlertNotifier* notifier = options.alertNotifier;
+  if (notifier == nullptr) {
+    m_desktopNotifier = std::make_unique<DesktopNotifier>(
+        QDBusConnection::sessionBus(),
+        [this](const QString& summary, const QString& body) {
+          return trayIcon != nullptr && trayIcon->showMessage(summary, body);
+        },
+        options.stderrLine);
+    notifier = m_desktopNotifier.get();
+  }
+  m_priceAlerts =
+      std::make_unique<PriceAlerts>(std::move(alerts.settings), *notifier, options.stderrLine);
+  m_cycle.setPriceAlerts(m_priceAlerts.get());
 }
 
 void TickerWindow::connectHandlers() {

@@ -17,7 +17,9 @@
 #include <memory>
 #include <string>
 
+#include "core/alert_settings.h"
 #include "core/profile.h"
+#include "platform/desktop_notifier.h"
 #include "platform/http_client.h"
 #include "platform/interval_timer.h"
 #include "quotes/poll_cycle.h"
@@ -28,6 +30,7 @@ namespace twticker {
 class Big5Label;
 class CodeField;
 class LongCodeEntry;
+class PriceAlerts;
 class PushButton;
 class TrayIcon;
 
@@ -35,6 +38,11 @@ struct TickerWindowOptions {
   std::string settingsPath;                   // set.ini, read once as the window is built
   int timeOut = HttpClient::kDefaultTimeOut;  // ms allowed to each phase of every fetch
   int periodDivisor = 1;  // every poller's period and first interval divided by this (tests)
+  // Where price alerts go when set.ini has [Alerts]; none: the desktop's notifications (tests
+  // record them here instead).
+  AlertNotifier* alertNotifier = nullptr;
+  // The malformed [Alerts] entries at start, and alerts that have nowhere else to go.
+  std::function<void(const std::string& line)> stderrLine = &writeStderrLine;
   // The user's autostart entry that the tray menu's "Start at login" writes or removes, with the
   // program it starts; empty: no such item.
   std::string autostartEntry;
@@ -104,11 +112,20 @@ class TickerWindow : public QWidget {
   virtual void endApplication();
 
  private:
+  // What set.ini holds for the window, read from it once.
+  struct Settings {
+    TickerSettings ticker;
+    AlertSettingsRead alerts;
+  };
+  static Settings loadSettings(const std::string& path);
+  TickerWindow(const TickerWindowOptions& options, Settings settings);
+
   void createWindow();
   void createQuoteLines();
   void createControls();
   void wirePollers();
   void connectHandlers();
+  void createPriceAlerts(const TickerWindowOptions& options, AlertSettingsRead alerts);
   void wheelTurned(QWheelEvent* event);
   // The text element each poller reads its code from; null for the market index.
   const TextElement* codeSourceOf(int poller) const;
@@ -127,6 +144,9 @@ class TickerWindow : public QWidget {
   PollCycle m_cycle;
   LongCodeEntry* m_longCodeEntry = nullptr;  // owned by the query button
   int m_wheelDelta = 0;                      // wheel units turned since the last full notch
+  // Only with [Alerts] in set.ini; gone before the poll cycle and the tray they use.
+  std::unique_ptr<DesktopNotifier> m_desktopNotifier;
+  std::unique_ptr<PriceAlerts> m_priceAlerts;
 };
 
 }  // namespace twticker

@@ -295,6 +295,23 @@ INSTANTIATE_TEST_SUITE_P(
         HostCase{"localhost#x", std::nullopt}, HostCase{"local\\host", std::nullopt},
         HostCase{"[::1]:8080", std::nullopt}, HostCase{"::1", std::nullopt}));
 
+TEST(ProfileEntriesTest, KeysAsWrittenInOrderFirstOccurrenceWithValuesAsRead) {
+  const Profile profile = Profile::parse(
+      "[Alerts]\r\n2330 = ,1100 \r\n Move=\"5\"\r\n=9\r\nmove=6\r\n[Other]\r\n2303=1,\r\n"
+      "[ALERTS]\r\n00632R=1,2\r\n");
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(profile.entries("alerts"),
+            (Entries{{"2330", ",1100"}, {"Move", "5"}, {"00632R", "1,2"}}));
+  EXPECT_TRUE(profile.entries("Missing").empty());
+}
+
+TEST(ProfileEntriesTest, ASectionIsThereEvenWithoutKeys) {
+  EXPECT_TRUE(Profile::parse("[Alerts]\n").hasSection("alerts"));
+  EXPECT_TRUE(Profile::parse("[All]\n1=2330\n[ Alerts ]").hasSection("Alerts"));
+  EXPECT_FALSE(Profile::parse("[All]\nAlerts=1\n").hasSection("Alerts"));
+  EXPECT_FALSE(Profile::parse("[Alerts\n").hasSection("Alerts"));
+}
+
 TEST(SettingsPathForTest, DirectoryOfTheExecutableAndSetIni) {
   EXPECT_EQ(settingsPathFor("/opt/twticker/bin/twticker"), "/opt/twticker/bin/set.ini");
   EXPECT_EQ(settingsPathFor("/twticker"), "/set.ini");

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -59,7 +60,9 @@ class WindowTest : public ::testing::Test {
  protected:
   static constexpr int kTimeOut = 3000;  // ms; every fetch here is on loopback
 
-  std::unique_ptr<TestTickerWindow> makeWindow(const char* iniText) {
+  // `adjust` changes the options before the window is built.
+  std::unique_ptr<TestTickerWindow> makeWindow(
+      const char* iniText, const std::function<void(TickerWindowOptions&)>& adjust = {}) {
     const QString path = m_dir.filePath(QStringLiteral("set.ini"));
     if (iniText != nullptr) {
       QFile file(path);
@@ -69,6 +72,7 @@ class WindowTest : public ::testing::Test {
     TickerWindowOptions options;
     options.settingsPath = path.toStdString();
     options.timeOut = kTimeOut;
+    if (adjust) adjust(options);
     return std::make_unique<TestTickerWindow>(options);
   }
 

@@ -133,6 +133,8 @@ port=$(sed -n 's/^port //p' "$tree/quote-sim.port")
 grep -qxF "Host=127.0.0.1:$port" "$ini" ||
   fail "set.ini does not point at port $port: $(cat "$ini")"
 grep -qx "1=2330" "$ini" || fail "set.ini has no codes: $(cat "$ini")"
+grep -qx "\[Alerts\]" "$ini" || fail "set.ini has no [Alerts] example: $(cat "$ini")"
+! grep -q "set.ini \[Alerts\]" "$out/run.log" || fail "the [Alerts] example has a malformed entry"
 
 echo "-- beside the user's set.ini: kept byte for byte"
 rm -f "$out/own-sim.port"

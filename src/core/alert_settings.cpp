@@ -1,0 +1,123 @@
+// The [Alerts] section of set.ini: each entry checked, the malformed ones described and left out.
+#include "core/alert_settings.h"
+
+namespace twticker {
+namespace {
+
+constexpr std::string_view kSection = "Alerts";
+constexpr std::string_view kMoveKey = "move";
+// How much of a bad entry a message repeats.
+constexpr std::size_t kMaxQuotedBytes = 40;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool isCodeByte(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The entry as the message shows it: cut short, with control bytes made harmless for a terminal.
+std::string quoted(std::string_view key, std::string_view value) {
+  std::string text = std::string(key) + "=" + std::string(value);
+  if (text.size() > kMaxQuotedBytes) text = text.substr(0, kMaxQuotedBytes) + "...";
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return "\"" + text + "\"";
+}
+
+std::optional<PriceBand> parseBand(std::string_view value) {
+  const auto comma = value.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const std::string_view lowText = trimBlanks(value.substr(0, comma));
+  const std::string_view highText = trimBlanks(value.substr(comma + 1));
+  PriceBand band;
+  if (!lowText.empty() && !(band.low = parseDecimal(lowText, kMaxPriceWholeDigits))) {
+    return std::nullopt;
+  }
+  if (!highText.empty() && !(band.high = parseDecimal(highText, kMaxPriceWholeDigits))) {
+    return std::nullopt;
+  }
+  if (!band.low && !band.high) return std::nullopt;
+  // A band whose two sides overlap would hold every price beyond one side or the other.
+  if (band.low && band.high && *band.low > *band.high) return std::nullopt;
+  return band;
+}
+
+class Reader {
+ public:
+  explicit Reader(bool enabled) { m_read.settings.enabled = enabled; }
+
+  void entry(const std::string& key, const std::string& value) {
+    if (alertCodeKey(key) == kMoveKey) return move(key, value);
+    if (!isAlertCode(key)) return reject(key, value, "is no stock code");
+    if (m_read.settings.bands.size() >= kMaxAlertCodes) {
+      return reject(key, value, "is past the first " + std::to_string(kMaxAlertCodes) + " codes");
+    }
+    const std::optional<PriceBand> band = parseBand(value);
+    if (!band)
+      return reject(key, value,
+                    "is not LOW,HIGH (two prices, LOW not above HIGH, one may be empty)");
+    m_read.settings.bands.emplace(alertCodeKey(key), *band);
+  }
+
+  AlertSettingsRead finish() {
+    if (m_unreported > 0) {
+      m_read.messages.push_back("set.ini [Alerts]: " + std::to_string(m_unreported) +
+                                " more malformed entries ignored");
+    }
+    return std::move(m_read);
+  }
+
+ private:
+  void move(const std::string& key, const std::string& value) {
+    const std::optional<Decimal> percent = parseDecimal(value, kMaxMoveWholeDigits);
+    if (!percent || *percent <= 0) {
+      return reject(key, value, "is no percentage above 0 and below 1000");
+    }
+    m_read.settings.movePercent = percent;
+  }
+
+  void reject(std::string_view key, std::string_view value, const std::string& why) {
+    if (m_read.messages.size() >= kMaxAlertMessages) {
+      ++m_unreported;
+      return;
+    }
+    m_read.messages.push_back("set.ini [Alerts]: " + quoted(key, value) + " " + why + "; ignored");
+  }
+
+  AlertSettingsRead m_read;
+  std::size_t m_unreported = 0;
+};
+
+}  // namespace
+
+bool isAlertCode(std::string_view code) {
+  if (code.empty() || code.size() > kMaxAlertCodeBytes) return false;
+  for (const char c : code) {
+    if (!isCodeByte(c)) return false;
+  }
+  return true;
+}
+
+std::string alertCodeKey(std::string_view code) {
+  std::string key(code);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
+AlertSettingsRead readAlertSettings(const Profile& profile) {
+  Reader reader(profile.hasSection(kSection));
+  for (const auto& [key, value] : profile.entries(kSection)) reader.entry(key, value);
+  return reader.finish();
+}
+
+}  // namespace twticker

@@ -1,0 +1,34 @@
+// Price alerts on the Qt side: each quote line just written is read for its price and change,
+// and what it newly reached goes to the notifier with the line as shown.
+#pragma once
+
+#include <QByteArray>
+#include <functional>
+#include <string>
+
+#include "core/alert_rules.h"
+#include "core/quote_page.h"
+#include "platform/desktop_notifier.h"
+
+namespace twticker {
+
+class PriceAlerts {
+ public:
+  using LineWriter = std::function<void(const std::string& line)>;
+
+  // `notifier` outlives this object. `lineWriter` takes what cannot be shown otherwise.
+  PriceAlerts(AlertSettings settings, AlertNotifier& notifier,
+              LineWriter lineWriter = &writeStderrLine);
+
+  // A quote line just written for the slot polling `code`: `pieces` as cut, `shownLine` the
+  // label's text. Never throws: an alert that fails must not turn into an error box.
+  void lineWritten(const QByteArray& code, const QuoteExtraction& pieces,
+                   const QByteArray& shownLine) noexcept;
+
+ private:
+  AlertWatch m_watch;
+  AlertNotifier& m_notifier;
+  LineWriter m_lineWriter;
+};
+
+}  // namespace twticker
