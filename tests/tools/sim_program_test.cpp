@@ -80,6 +80,9 @@ TEST(QuoteSimProgram, AtTheDescriptorLimitItNeitherSpinsNorStops) {
   const std::string line = sim.firstLine(10s);
   ASSERT_TRUE(line.starts_with("port ")) << "\"" << line << "\"";
   const auto port = static_cast<std::uint16_t>(std::stoi(line.substr(5)));
+  // A page before the crowd: a sanitizer's first look at a type needs descriptors of its own.
+  ASSERT_TRUE(
+      testing_support::exchange(port, "GET / HTTP/1.0\r\n\r\n").starts_with("HTTP/1.0 200"));
   std::vector<int> idle;
   for (int i = 0; i < 60; ++i) idle.push_back(testing_support::connectLoopback(port));
   std::this_thread::sleep_for(200ms);
