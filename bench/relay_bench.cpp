@@ -1,5 +1,5 @@
-// quote-relay's CPU: one page served from its cache, and one refresh (reading the service's
-// answer for 100 watched codes and the index into the cache).
+// quote-relay's CPU: one page served from its cache, one refresh (reading the service's answer
+// for 100 watched codes and the index into the cache), and the worst shapes of a 4 MB answer.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -32,8 +32,8 @@ std::string answerFor100() {
         R"(_61.0000_62.0000_63.0000_64.0000_","b":")" + price +
         R"(_59.0000_58.0000_57.0000_56.0000_","c":")" + code(i) + R"(","d":"20260114","ch":")" +
         code(i) + R"(.tw","f":"1_2_3_4_5_","g":"5_4_3_2_1_","h":")" + price + R"(","l":")" + price +
-        R"(","n":"台灣水泥","o":")" + price + R"(","ex":"tse","t":"13:30:00","u":"70.0000",)" +
-        R"("v":"19830","w":"40.0000","nf":"台灣水泥股份有限公司","y":"55.0000","z":")" + price +
+        R"(","n":"台灣水泥","o":")" + price + R"(","ex":"tse","t":"13:30:00","u":"160.0000",)" +
+        R"("v":"19830","w":"45.0000","nf":"台灣水泥股份有限公司","y":"55.0000","z":")" + price +
         R"("})";
   }
   return R"({"msgArray":[)" + entries + R"(],"rtcode":"0000","rtmessage":"OK"})";
@@ -50,15 +50,63 @@ QuoteBook watching100() {
 void BM_Refresh100Codes(benchmark::State& state) {
   const std::string body = answerFor100();
   QuoteBook book = watching100();
-  const std::vector<std::string> queried = book.queriedCodes();
+  const auto now = Clock::now();
   for (auto _ : state) {
+    const BookQuery query = book.nextQuery(now);
     const MisAnswer answer = parseMisAnswer(body);
-    book.apply(answer.quotes, queried);
-    benchmark::DoNotOptimize(book.channels());
+    book.apply(answer, query.codes, now);
+    benchmark::DoNotOptimize(query.channels);
   }
   state.counters["answer_bytes"] = static_cast<double>(body.size());
 }
 BENCHMARK(BM_Refresh100Codes);
+
+std::string repeated(std::string_view piece, std::size_t bytes, char separator = '\0') {
+  std::string text;
+  text.reserve(bytes);
+  while (text.size() + piece.size() + 1 < bytes) {
+    if (separator && !text.empty()) text += separator;
+    text += piece;
+  }
+  return text;
+}
+
+// Answers of about 4 MB (just under the cap) in the shapes that cost a reader most.
+std::string worstShape(int shape) {
+  const std::size_t room = kMaxAnswerBytes - 64;
+  switch (shape) {
+    case 0:  // a million empty objects as entries
+      return R"({"rtcode":"0000","msgArray":[)" + repeated("{}", room, ',') + "]}";
+    case 1:  // a million empty objects under a key the relay does not read
+      return R"({"rtcode":"0000","msgArray":[],"x":[)" + repeated("{}", room, ',') + "]}";
+    case 2:  // nesting as deep as the bytes allow
+      return R"({"rtcode":"0000","msgArray":[)" + std::string(room / 2, '[') +
+             std::string(room / 2, ']') + "]}";
+    case 3:  // one huge string
+      return R"({"rtcode":"0000","msgArray":[{"n":")" + std::string(room, 'A') + R"("}]})";
+    default: {  // the largest answer taken: every entry the cap allows, all of them read
+      std::string entries = answerFor100();
+      const std::string one = entries.substr(entries.find(R"({"tv")"));
+      const std::string entry = one.substr(0, one.find("},") + 1);
+      std::string list;
+      for (std::size_t i = 0; i < kMaxAnswerEntries; ++i) list += (i ? "," : "") + entry;
+      return R"({"rtcode":"0000","msgArray":[)" + list + "]}";
+    }
+  }
+}
+
+void BM_ParseWorstShape(benchmark::State& state) {
+  const std::string body = worstShape(static_cast<int>(state.range(0)));
+  std::string error;
+  for (auto _ : state) {
+    const MisAnswer answer = parseMisAnswer(body);
+    error = answer.error;
+    benchmark::DoNotOptimize(answer.quotes.data());
+  }
+  state.counters["answer_bytes"] = static_cast<double>(body.size());
+  state.SetLabel(error.empty() ? "read" : error);
+}
+BENCHMARK(BM_ParseWorstShape)->ArgName("shape")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 class BookPages : public site::PageSource {
  public:
@@ -75,7 +123,8 @@ class BookPages : public site::PageSource {
 void BM_ServeQuotePage(benchmark::State& state) {
   QuoteBook book = watching100();
   const MisAnswer answer = parseMisAnswer(answerFor100());
-  book.apply(answer.quotes, book.queriedCodes());
+  for (int batch = 0; batch < 2; ++batch)
+    book.apply(answer, book.nextQuery(Clock::now()).codes, Clock::now());
   const BookPages pages(book);
   const site::Request request{"GET", "/q/q?s=" + code(42), "HTTP/1.0"};
   for (auto _ : state) {
@@ -87,7 +136,8 @@ BENCHMARK(BM_ServeQuotePage);
 void BM_ServeHomePage100Codes(benchmark::State& state) {
   QuoteBook book = watching100();
   const MisAnswer answer = parseMisAnswer(answerFor100());
-  book.apply(answer.quotes, book.queriedCodes());
+  for (int batch = 0; batch < 2; ++batch)
+    book.apply(answer, book.nextQuery(Clock::now()).codes, Clock::now());
   const BookPages pages(book);
   const site::Request request{"GET", "/", "HTTP/1.0"};
   for (auto _ : state) {

@@ -6,8 +6,14 @@ the tests' own requests; prints "port N control M" once both listen:
   /stock/index.jsp               the start page; sets the session cookie
   /stock/api/getStockInfo.jsp    the JSON answer for the ex_ch channels, from the fixture table
   /control?mode=M                how later answers go wrong: ok, html503, nonjson, rtcode, huge,
-                                 slow (no answer for 30 s)
+                                 slow (no answer for 30 s), empty (rtcode 0000, no entries),
+                                 partial (no index, half the entries), flood (4 MB of {}),
+                                 json302 and json403 (a good JSON answer with that status)
   /control?z=CODE:PRICE          sets a code's last trade ("-" for none)
+  /control?set=ENTRY             adds or replaces a table entry (JSON)
+  /control?lose=1                forgets every session so far, as the service does now and then
+A query without the cookie of a live session is answered with rtcode "9999"; one for more than
+fifty codes (101 channels with the index) with 414, as the service refuses long URLs.
   /log                           every service request so far, as JSON lines
 A code in the table is answered on its own exchange; any other code of four digits not starting
 with 9 is a made-up listed stock; everything else is unknown to both exchanges.
@@ -20,9 +26,11 @@ import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-COOKIE = "JSESSIONID=FAKE0123456789"
+COOKIE = "JSESSIONID=FAKE"
+FIRST_SESSION = 123456789
+MAX_CHANNELS = 101
 lock = threading.Lock()
-state = {"mode": "ok", "log": [], "table": {}}
+state = {"mode": "ok", "log": [], "table": {}, "next_session": FIRST_SESSION, "live": set()}
 started = time.monotonic()
 
 
@@ -78,6 +86,11 @@ class Handler(BaseHTTPRequestHandler):
                 if "z" in query:
                     code, _, price = query["z"][0].partition(":")
                     state["table"][code]["z"] = price
+                if "set" in query:
+                    entry = json.loads(query["set"][0])
+                    state["table"][entry["c"]] = entry
+                if "lose" in query:
+                    state["live"].clear()
             return self.send(200, b"ok\n", "text/plain")
         if url.path == "/log":
             with lock:
@@ -89,10 +102,21 @@ class Handler(BaseHTTPRequestHandler):
                                  "ex_ch": query.get("ex_ch", [""])[0]})
             mode = state["mode"]
         if url.path == "/stock/index.jsp":
+            with lock:
+                cookie = f"{COOKIE}{state['next_session']:010d}"
+                state["next_session"] += 1
+                state["live"].add(cookie)
             return self.send(200, b"<html><body>MIS</body></html>", "text/html;charset=UTF-8",
-                             [("Set-Cookie", COOKIE + "; Path=/stock; HttpOnly")])
+                             [("Set-Cookie", cookie + "; Path=/stock; HttpOnly")])
         if url.path != "/stock/api/getStockInfo.jsp":
             return self.send(404, b"<html>404</html>", "text/html")
+        with lock:
+            live = self.headers.get("Cookie", "") in state["live"]
+        if not live:
+            return self.send(200, b'{"rtcode":"9999","rtmessage":"session lost"}',
+                             "application/json")
+        if len(query.get("ex_ch", [""])[0].split("|")) > MAX_CHANNELS:
+            return self.send(414, b"<html>414 Request-URI Too Long</html>", "text/html")
         if mode == "html503":
             return self.send(503, b"<html><body>Service Unavailable</body></html>", "text/html")
         if mode == "nonjson":
@@ -105,8 +129,21 @@ class Handler(BaseHTTPRequestHandler):
         if mode == "huge":
             return self.send(200, b'{"msgArray":[' + b" " * (5 * 1024 * 1024) + b"]}",
                              "application/json")
+        if mode == "flood":
+            return self.send(200, b'{"rtcode":"0000","msgArray":[' + b"{}," * 1300000 + b"{}]}",
+                             "application/json")
         with lock:
-            body = json.dumps(answer(query.get("ex_ch", [""])[0]), ensure_ascii=False)
+            whole = answer(query.get("ex_ch", [""])[0])
+        if mode in ("json302", "json403"):
+            return self.send(int(mode[4:]), json.dumps(whole, ensure_ascii=False).encode(),
+                             "application/json", [("Location", "/stock/index.jsp")])
+        if mode == "empty":
+            whole["msgArray"] = []
+        if mode == "partial":
+            kept = [e for e in whole["msgArray"] if e["c"] != "t00"]
+            whole["msgArray"] = kept[:len(kept) // 2]
+        with lock:
+            body = json.dumps(whole, ensure_ascii=False)
         self.send(200, body.encode(), "application/json;charset=UTF-8")
 
 

@@ -27,6 +27,8 @@ TEST(MisCents, ReadsTheServicesNumbers) {
       {".5", std::nullopt},
       {"1e3", std::nullopt},
       {"-5.00", std::nullopt},
+      {"-0.5", std::nullopt},
+      {"+5", std::nullopt},
       {"12.3.4", std::nullopt},
       {"1234567890.00", std::nullopt},
       {" 12", std::nullopt},
@@ -91,38 +93,180 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"html", "\r\n<html><body>Service Unavailable</body></html>", "HTML"},
         BadCase{"not_json", "\x00\xffnot json{", "not JSON"}, BadCase{"empty", "", "not JSON"},
         BadCase{"cut_short", answerWith(kStock).substr(0, 80), "not JSON"},
+        BadCase{"trailing_text", answerWith(kStock) + "x", "not JSON"},
+        BadCase{"unclosed_list", R"({"rtcode":"0000","msgArray":[{}})", "not JSON"},
         BadCase{"not_an_object", "[1,2,3]", "not a JSON object"},
         BadCase{"rtcode_error", answerWith(kStock, "5001"), "rtcode 5001"},
         BadCase{"no_rtcode", R"({"msgArray":[]})", "no rtcode"},
         BadCase{"no_msg_array", R"({"rtcode":"0000"})", "no msgArray"},
-        BadCase{"entry_not_object", answerWith("17"), "not an object"},
-        BadCase{"price_missing", answerWith(replaced(kStock, R"("y":"1055.0000",)", "")),
-                "\"y\" missing"},
-        BadCase{"price_not_text", answerWith(replaced(kStock, R"("y":"1055.0000")", R"("y":1055)")),
-                "\"y\" missing"},
-        BadCase{"price_not_numeric", answerWith(replaced(kStock, "1065.0000", "abc")),
-                "\"z\" is not a number"},
-        BadCase{"limit_not_numeric", answerWith(replaced(kStock, "1160.0000", "-")),
-                "\"u\" is not a number"},
-        BadCase{"name_missing", answerWith(replaced(kStock, R"("n":"台積電",)", "")),
-                "\"n\" missing"},
-        BadCase{"exchange_unknown", answerWith(replaced(kStock, R"("ex":"tse")", R"("ex":"nyse")")),
-                "\"ex\""},
-        BadCase{"time_garbled", answerWith(replaced(kStock, "13:30:00", "1:3")), "\"t\""},
-        BadCase{"nested_too_deep", std::string(40, '[') + std::string(40, ']'), "too deep"},
+        BadCase{"nested_nine_deep", answerWith("[[[[[[[1]]]]]]]"), "too deep"},
+        BadCase{"nested_deep_in_another_key",
+                R"({"rtcode":"0000","x":)" + std::string(40, '[') + std::string(40, ']') + "}",
+                "too deep"},
+        BadCase{"string_over_cap",
+                answerWith(replaced(kStock, "台積電", std::string(kMaxJsonStringBytes + 1, 'A'))),
+                "too long"},
         BadCase{"over_4_mb", answerWith(kStock) + std::string(kMaxAnswerBytes, ' '), "bytes"}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.label); });
 
-TEST(MisAnswerBounds, TooManyEntriesAndLongNames) {
-  std::string entries;
-  for (std::size_t i = 0; i <= kMaxAnswerEntries; ++i) entries += (i ? "," : "") + kStock;
-  EXPECT_NE(parseMisAnswer(answerWith(entries)).error.find("too many"), std::string::npos);
+TEST(MisAnswerSession, RtcodeNineNineNineNineSaysTheSessionWasLost) {
+  EXPECT_TRUE(parseMisAnswer(answerWith(kStock, "9999")).sessionLost);
+  EXPECT_FALSE(parseMisAnswer(answerWith(kStock, "5001")).sessionLost);
+  EXPECT_FALSE(parseMisAnswer(answerWith(kStock)).sessionLost);
+}
 
+// A second good entry beside each bad one: the bad one is dropped with its reason, the good one
+// is kept.
+const std::string kOtherStock =
+    R"({"c":"2317","ex":"tse","n":"鴻海","z":"201.0000","y":"205.5000","u":"226.0000",)"
+    R"("w":"185.0000","t":"13:30:00","b":"200.5000_","a":"201.0000_"})";
+
+struct EntryCase {
+  const char* label;
+  std::string entry;
+  const char* why;  // a part of the reason
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.label; }
+
+class MisEntryDropped : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(MisEntryDropped, ThatEntryAloneIsDroppedWithItsReason) {
+  const MisAnswer answer = parseMisAnswer(answerWith(GetParam().entry + "," + kOtherStock));
+  ASSERT_EQ(answer.error, "");
+  ASSERT_EQ(answer.quotes.size(), 1u);
+  EXPECT_EQ(answer.quotes[0].code, "2317");
+  ASSERT_EQ(answer.dropped.size(), 1u);
+  EXPECT_NE(answer.dropped[0].why.find(GetParam().why), std::string::npos) << answer.dropped[0].why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MisEntryDropped,
+    testing::Values(
+        EntryCase{"not_an_object", "17", "not an object"},
+        EntryCase{"reference_missing", replaced(kStock, R"("y":"1055.0000",)", ""), "\"y\""},
+        EntryCase{"reference_not_text", replaced(kStock, R"("y":"1055.0000")", R"("y":1055)"),
+                  "\"y\" is not text"},
+        EntryCase{"reference_negative", replaced(kStock, R"("y":"1055.0000")", R"("y":"-0.5")"),
+                  "\"y\""},
+        EntryCase{"reference_zero", replaced(kStock, R"("y":"1055.0000")", R"("y":"0.0000")"),
+                  "\"y\""},
+        EntryCase{"price_not_numeric", replaced(kStock, "1065.0000", "abc"), "\"z\""},
+        EntryCase{"price_negative", replaced(kStock, "1065.0000", "-0.99"), "\"z\""},
+        EntryCase{"price_zero", replaced(kStock, "1065.0000", "0"), "\"z\""},
+        EntryCase{"price_over_limit_up_and_a_tick", replaced(kStock, "1065.0000", "1165.01"),
+                  "outside the day's limits"},
+        EntryCase{"price_below_limit_down_and_a_tick", replaced(kStock, "1065.0000", "944.99"),
+                  "outside the day's limits"},
+        EntryCase{"price_overflowing_the_cell", replaced(kStock, "1065.0000", "999999999.99"),
+                  "outside the day's limits"},
+        EntryCase{"limit_not_numeric", replaced(kStock, "1160.0000", "-"), "limits"},
+        EntryCase{"limits_crossed", replaced(kStock, "950.0000", "1200.0000"), "limits"},
+        EntryCase{"name_missing", replaced(kStock, R"("n":"台積電",)", ""), "no name"},
+        EntryCase{"name_empty", replaced(kStock, "台積電", ""), "no name"},
+        EntryCase{"name_not_utf8", replaced(kStock, "台積電", "\xA5\x78\xBF\x6E"), "UTF-8"},
+        EntryCase{"name_lone_surrogate", replaced(kStock, "台積電", "\\ud800x"), "UTF-8"},
+        EntryCase{"name_control_character", replaced(kStock, "台積電", "台\\u0007電"), "control"},
+        EntryCase{"exchange_unknown", replaced(kStock, R"("ex":"tse")", R"("ex":"nyse")"),
+                  "\"ex\""},
+        EntryCase{"code_missing", replaced(kStock, R"("c":"2330",)", ""), "\"c\""},
+        EntryCase{"time_garbled", replaced(kStock, "13:30:00", "1:3"), "\"t\""},
+        EntryCase{"hour_70", replaced(kStock, "13:30:00", "70:00"), "\"t\""},
+        EntryCase{"minute_60", replaced(kStock, "13:30:00", "13:60:00"), "\"t\""},
+        EntryCase{"second_99", replaced(kStock, "13:30:00", "13:30:99"), "\"t\""}),
+    [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.label); });
+
+TEST(MisEntryKept, PricesWithinATickOfTheLimitsAndOddFieldsElsewhere) {
+  // Limit up 1160 at a tick of 5 takes 1165; limit down 950 at a tick of 1 takes 949.
+  for (const char* price : {"1165.0000", "949.0000", "-"}) {
+    const MisAnswer answer = parseMisAnswer(answerWith(replaced(kStock, "1065.0000", price)));
+    ASSERT_EQ(answer.error, "") << price;
+    EXPECT_EQ(answer.quotes.size(), 1u) << price;
+  }
+  // Unknown keys of any JSON type, nested or not, and escapes in the name.
+  const MisAnswer answer = parseMisAnswer(answerWith(
+      replaced(replaced(kStock, R"("c":"2330")", R"("x":[{"y":[1,true,null]}],"c":"2330")"),
+               "台積電", "\\u53f0\\u7a4d\\u96fb")));
+  ASSERT_EQ(answer.error, "");
+  ASSERT_EQ(answer.quotes.size(), 1u);
+  EXPECT_EQ(answer.quotes[0].nameUtf8, "台積電");
+}
+
+TEST(MisEntryKept, BidsAndAsksOutsideTheLimitsAreLeftOut) {
+  const MisAnswer answer = parseMisAnswer(answerWith(replaced(
+      replaced(kStock, "1060.0000_1055.0000_", "0.0000_"), R"("a":"-")", R"("a":"99999.0000_")")));
+  ASSERT_EQ(answer.quotes.size(), 1u);
+  EXPECT_EQ(answer.quotes[0].bestBid, std::nullopt) << "a zero bid is no bid";
+  EXPECT_EQ(answer.quotes[0].bestAsk, std::nullopt);
+}
+
+TEST(MisAnswerIndex, AnAnswerSaysWhetherTheIndexWasInIt) {
+  const std::string index =
+      R"({"c":"t00","ex":"tse","n":"發行量加權股價指數","z":"17500.1200","y":"17400.0000",)"
+      R"("t":"13:30:00"})";
+  EXPECT_TRUE(parseMisAnswer(answerWith(index + "," + kStock)).indexPresent);
+  EXPECT_FALSE(parseMisAnswer(answerWith(kStock)).indexPresent);
+  // Present even when its entry is dropped: the answer was not cut short.
+  EXPECT_TRUE(parseMisAnswer(answerWith(replaced(index, "13:30:00", "99:99"))).indexPresent);
+  EXPECT_FALSE(parseMisAnswer(answerWith(replaced(index, "tse", "otc"))).indexPresent);
+}
+
+std::string entries(std::size_t count, const std::string& entry) {
+  std::string list;
+  list.reserve(count * (entry.size() + 1));
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i) list += ',';
+    list += entry;
+  }
+  return list;
+}
+
+TEST(MisAnswerBounds, EntriesCountedAtTheCapAndOneMore) {
+  EXPECT_EQ(parseMisAnswer(answerWith(entries(1024, kStock))).quotes.size(), 1024u);
+  EXPECT_NE(parseMisAnswer(answerWith(entries(1025, kStock))).error.find("too many"),
+            std::string::npos);
+  EXPECT_NE(parseMisAnswer(answerWith(entries(1025, "{}"))).error.find("too many"),
+            std::string::npos);
+}
+
+TEST(MisAnswerBounds, DepthAtTheCapAndOneMore) {
+  // The answer's object and its list are two levels; the entry's value holds the rest.
+  const auto nested = [](std::size_t levels) {
+    return answerWith(R"({"x":)" + std::string(levels, '[') + std::string(levels, ']') + "}");
+  };
+  EXPECT_EQ(parseMisAnswer(nested(5)).error, "");
+  EXPECT_NE(parseMisAnswer(nested(6)).error.find("too deep"), std::string::npos);
+  static_assert(kMaxJsonDepth == 8);
+}
+
+// The worst shapes of a 4 MB answer are read in one pass (a reader that walks what it has read
+// again after each entry takes minutes over these, and the test's time limit ends it).
+TEST(MisAnswerBounds, FourMegabytesOfTheWorstShapesAreRefused) {
+  const std::size_t budget = kMaxAnswerBytes - 64;
+  const std::string emptyObjects = answerWith(entries(budget / 3, "{}"));
+  EXPECT_NE(parseMisAnswer(emptyObjects).error.find("too many"), std::string::npos);
+  const std::string elsewhere =
+      R"({"rtcode":"0000","x":[)" + entries(budget / 3, "{}") + R"(],"msgArray":[]})";
+  EXPECT_EQ(parseMisAnswer(elsewhere).error, "") << "not entries: skipped, in one pass";
+  const std::string deep = answerWith(std::string(budget / 2, '[') + std::string(budget / 2, ']'));
+  EXPECT_NE(parseMisAnswer(deep).error.find("too deep"), std::string::npos);
+  const std::string hugeString = answerWith(R"({"n":")" + std::string(budget, 'A') + R"("})");
+  EXPECT_NE(parseMisAnswer(hugeString).error.find("too long"), std::string::npos);
+}
+
+TEST(MisAnswerBounds, LongNamesAreCutOnACharacterBoundary) {
   std::string longName;
   for (int i = 0; i < 40; ++i) longName += "台";  // 120 bytes
   const MisAnswer answer = parseMisAnswer(answerWith(replaced(kStock, "台積電", longName)));
   ASSERT_EQ(answer.error, "");
   EXPECT_EQ(answer.quotes[0].nameUtf8, longName.substr(0, 63)) << "cut on a character boundary";
+}
+
+TEST(MisTick, PriceStepsOfTheExchanges) {
+  const std::pair<Cents, Cents> cases[] = {{999, 1},     {1000, 5},    {4999, 5},   {5000, 10},
+                                           {9999, 10},   {10000, 50},  {49999, 50}, {50000, 100},
+                                           {99999, 100}, {100000, 500}};
+  for (const auto& [price, tick] : cases) EXPECT_EQ(tickAt(price), tick) << price;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The pace of the relay's requests: the window, the refresh, the first-answer hurry, the back-off.
+// The pace of the relay's requests: the window and the back-off.
 #include "quote-relay/pacer.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +17,16 @@ TEST(Pacer, AtMostThreeRequestsInAnyWindow) {
   EXPECT_EQ(pacer.windowAllows(t0 + 1s), t0 + 1s);
   pacer.sent(t0 + 2s);
   EXPECT_EQ(pacer.windowAllows(t0 + 2s), t0 + 5s) << "the fourth waits for the first to age out";
-  EXPECT_EQ(pacer.nextQuery(t0 + 2s, true), t0 + 5s) << "even a waiting code";
+  EXPECT_EQ(pacer.nextRequest(t0 + 2s, t0 + 2s), t0 + 5s) << "even one wanted at once";
   pacer.sent(t0 + 5s);
   EXPECT_EQ(pacer.windowAllows(t0 + 5s), t0 + 6s);
 }
 
-TEST(Pacer, RefreshesAfterEachGoodAnswerOrAtOnceForAWaitingCode) {
+TEST(Pacer, ARequestGoesWhenWantedWhileTheWindowAllows) {
   Pacer pacer(PaceLimits{});
   pacer.sent(t0);
-  pacer.succeeded(t0 + 200ms);
-  EXPECT_EQ(pacer.nextQuery(t0 + 1s, false), t0 + 5200ms);
-  EXPECT_EQ(pacer.nextQuery(t0 + 1s, true), t0 + 1s);
+  EXPECT_EQ(pacer.nextRequest(t0 + 1s, t0 + 1s), t0 + 1s);
+  EXPECT_EQ(pacer.nextRequest(t0 + 1s, t0 + 7s), t0 + 7s);
 }
 
 TEST(Pacer, BackOffDoublesToItsCapAndEndsWithAGoodAnswer) {
@@ -38,11 +37,11 @@ TEST(Pacer, BackOffDoublesToItsCapAndEndsWithAGoodAnswer) {
     pacer.sent(at);
     pacer.failed(at);
     EXPECT_EQ(pacer.backoff(), backoff);
-    EXPECT_EQ(pacer.nextQuery(at, true), at + backoff) << "a waiting code waits as well";
+    EXPECT_EQ(pacer.nextRequest(at, at), at + backoff) << "one wanted at once waits as well";
     at += backoff;
   }
   pacer.sent(at);
-  pacer.succeeded(at);
+  pacer.succeeded();
   EXPECT_FALSE(pacer.backingOff());
   pacer.failed(at + 1s);
   EXPECT_EQ(pacer.backoff(), 5s) << "starts over";

@@ -1,7 +1,11 @@
-// The relay's cache: which codes a query carries, how clients' codes are checked, expiry, caps.
+// The relay's cache: which codes a query carries, when a code is unknown, how clients' codes are
+// checked, expiry, the table's cap and the unknown codes kept apart.
 #include "quote-relay/quote_book.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 
 namespace twticker::relay {
 namespace {
@@ -21,80 +25,176 @@ MisQuote quoteOf(const std::string& exchange, const std::string& code) {
   return q;
 }
 
-TEST(QuoteBook, NewCodesGoOnBothExchangesThenOnTheirOwn) {
-  QuoteBook book(10min);
-  EXPECT_EQ(book.request("2330", t0), CodeState::Waiting);
-  EXPECT_EQ(book.request("6488", t0), CodeState::Waiting);
-  EXPECT_TRUE(book.anyWaiting());
-  EXPECT_EQ(book.channels(), "tse_t00.tw|tse_2330.tw|otc_2330.tw|tse_6488.tw|otc_6488.tw");
-  const auto queried = book.queriedCodes();
-  // A code asked for while the query is on its way waits for the next one.
-  EXPECT_EQ(book.request("2317", t0), CodeState::Waiting);
-  book.apply({quoteOf("tse", "2330"), quoteOf("otc", "6488")}, queried);
-  EXPECT_EQ(book.state("2330"), CodeState::Known);
-  EXPECT_EQ(book.state("6488"), CodeState::Known);
-  EXPECT_EQ(book.state("2317"), CodeState::Waiting);
-  EXPECT_EQ(book.channels(), "tse_t00.tw|tse_2317.tw|otc_2317.tw|tse_2330.tw|otc_6488.tw");
+// A complete answer: the index and the given quotes.
+MisAnswer answerOf(std::vector<MisQuote> quotes) {
+  MisAnswer answer;
+  answer.indexPresent = true;
+  answer.quotes = std::move(quotes);
+  answer.quotes.push_back(quoteOf("tse", std::string(kIndexCode)));
+  return answer;
 }
 
-TEST(QuoteBook, ACodeOnBothExchangesStaysOnTheOneItWasFirstFoundOn) {
-  QuoteBook book(10min);
-  book.request("1234", t0);
+class Book : public testing::Test {
+ protected:
+  // The next query, answered by `quotes`, at `at`.
+  void answer(std::vector<MisQuote> quotes, Clock::time_point at = t0) {
+    m_book.apply(answerOf(std::move(quotes)), m_book.nextQuery(at).codes, at);
+  }
+  std::size_t logged(const std::string& part) const {
+    return static_cast<std::size_t>(std::count_if(m_log.begin(), m_log.end(), [&](auto& line) {
+      return line.find(part) != std::string::npos;
+    }));
+  }
+
+  std::vector<std::string> m_log;
+  QuoteBook m_book{10min, 5min, [this](std::string_view line) { m_log.emplace_back(line); }};
+};
+
+TEST_F(Book, NewCodesGoOnBothExchangesThenOnTheirOwn) {
+  EXPECT_EQ(m_book.request("2330", t0), CodeState::Waiting);
+  EXPECT_EQ(m_book.request("6488", t0 + 1s), CodeState::Waiting);
+  EXPECT_TRUE(m_book.anyWaiting());
+  const BookQuery first = m_book.nextQuery(t0);
+  EXPECT_EQ(first.channels, "tse_t00.tw|tse_6488.tw|otc_6488.tw|tse_2330.tw|otc_2330.tw")
+      << "the code asked for last first";
+  // A code asked for while the query is on its way waits for the next one.
+  EXPECT_EQ(m_book.request("2317", t0), CodeState::Waiting);
+  m_book.apply(answerOf({quoteOf("tse", "2330"), quoteOf("otc", "6488")}), first.codes, t0);
+  EXPECT_EQ(m_book.state("2330"), CodeState::Known);
+  EXPECT_EQ(m_book.state("6488"), CodeState::Known);
+  EXPECT_EQ(m_book.state("2317"), CodeState::Waiting);
+  EXPECT_EQ(m_book.nextQuery(t0).channels,
+            "tse_t00.tw|tse_2317.tw|otc_2317.tw|tse_2330.tw|otc_6488.tw");
+  EXPECT_EQ(logged("2330: found on tse"), 1u);
+  EXPECT_EQ(logged("6488: found on otc"), 1u);
+}
+
+TEST_F(Book, ACodeOnBothExchangesStaysOnTheOneItWasFirstFoundOn) {
+  m_book.request("1234", t0);
   MisQuote otc = quoteOf("otc", "1234");
   otc.lastTrade = 2000;
-  book.apply({otc, quoteOf("tse", "1234")}, book.queriedCodes());
-  ASSERT_NE(book.quote("1234"), nullptr);
-  EXPECT_EQ(book.quote("1234")->exchange, "tse") << "the exchange's own listing first";
+  answer({otc, quoteOf("tse", "1234")});
+  ASSERT_NE(m_book.quote("1234"), nullptr);
+  EXPECT_EQ(m_book.quote("1234")->exchange, "tse") << "the exchange's own listing first";
   MisQuote tse = quoteOf("tse", "1234");
   tse.lastTrade = 1500;
-  book.apply({otc, tse}, book.queriedCodes());
-  EXPECT_EQ(book.quote("1234")->price, 1500);
+  answer({otc, tse});
+  EXPECT_EQ(m_book.quote("1234")->price, 1500);
 }
 
-TEST(QuoteBook, AKnownCodeMissingFromAnAnswerKeepsItsLastQuote) {
-  QuoteBook book(10min);
-  book.request("2330", t0);
-  book.apply({quoteOf("tse", "2330")}, book.queriedCodes());
-  book.apply({}, book.queriedCodes());
-  EXPECT_EQ(book.state("2330"), CodeState::Known);
-  ASSERT_NE(book.quote("2330"), nullptr);
-  EXPECT_EQ(book.quote("2330")->price, 1000);
+TEST_F(Book, AKnownCodeMissingFromAnAnswerKeepsItsLastQuote) {
+  m_book.request("2330", t0);
+  answer({quoteOf("tse", "2330")});
+  answer({});
+  EXPECT_EQ(m_book.state("2330"), CodeState::Known);
+  ASSERT_NE(m_book.quote("2330"), nullptr);
+  EXPECT_EQ(m_book.quote("2330")->price, 1000);
 }
 
-TEST(QuoteBook, ClientCodesOtherThanLettersAndDigitsNeverReachAQuery) {
-  QuoteBook book(10min);
+TEST_F(Book, AWaitingCodeWhoseEntryWasDroppedStaysWaiting) {
+  m_book.request("2330", t0);
+  MisAnswer partlyBad = answerOf({});
+  partlyBad.dropped.push_back({"2330", "a price \"z\" outside the day's limits"});
+  m_book.apply(partlyBad, m_book.nextQuery(t0).codes, t0);
+  EXPECT_EQ(m_book.state("2330"), CodeState::Waiting);
+}
+
+TEST_F(Book, UnknownCodesAreKeptApartAndAskedAgainAtTheRecheck) {
+  m_book.request("9999", t0);
+  m_book.request("2330", t0);
+  answer({quoteOf("tse", "2330")});
+  EXPECT_EQ(m_book.state("9999"), CodeState::Unknown);
+  EXPECT_EQ(m_book.watchedCount(), 1u) << "an unknown code holds no place";
+  EXPECT_EQ(m_book.unknownCount(), 1u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(m_book.request("9999", t0 + 1s), CodeState::Unknown);
+  EXPECT_EQ(m_book.nextQuery(t0 + 5min - 1s).channels, "tse_t00.tw|tse_2330.tw");
+  EXPECT_EQ(m_book.nextDue(t0 + 1s, 1h), t0 + 5min) << "the recheck comes before the refresh";
+  const BookQuery recheck = m_book.nextQuery(t0 + 5min);
+  EXPECT_EQ(recheck.channels, "tse_t00.tw|tse_2330.tw|tse_9999.tw|otc_9999.tw");
+  m_book.apply(answerOf({quoteOf("otc", "9999")}), recheck.codes, t0 + 5min);
+  EXPECT_EQ(m_book.state("9999"), CodeState::Known);
+  EXPECT_EQ(logged("9999: neither exchange knows it"), 1u) << "once, however often asked";
+  EXPECT_EQ(logged("9999: found on otc after all"), 1u);
+}
+
+TEST_F(Book, ClientCodesOtherThanLettersAndDigitsNeverReachAQuery) {
   const char* bad[] = {"",        "23|30",     "1234567", "23 30",    "2330|tse_1101",
                        "2330.tw", "../x",      "23%7C30", "\xA5\x78", "2330\r\n",
                        "t00",     "2330&ex=1", "tse_2330"};
   for (const char* code : bad) {
-    EXPECT_EQ(book.request(code, t0), CodeState::Unknown) << code;
+    EXPECT_EQ(m_book.request(code, t0), CodeState::Unknown) << code;
   }
-  EXPECT_EQ(book.watchedCount(), 0u);
-  EXPECT_EQ(book.channels(), "tse_t00.tw");
-  EXPECT_EQ(book.request("00632R", t0), CodeState::Waiting) << "six letters and digits";
+  EXPECT_EQ(m_book.watchedCount(), 0u);
+  EXPECT_EQ(m_book.unknownCount(), 0u);
+  EXPECT_EQ(m_book.nextQuery(t0).channels, "tse_t00.tw");
+  EXPECT_EQ(m_book.request("00632R", t0), CodeState::Waiting) << "six letters and digits";
 }
 
-TEST(QuoteBook, CodesNobodyAsksForExpire) {
-  QuoteBook book(10min);
-  book.request("2330", t0);
-  book.request("2317", t0 + 5min);
-  book.requestIndex(t0);
-  EXPECT_TRUE(book.dropExpired(t0 + 10min));
-  EXPECT_EQ(book.watchedCount(), 2u);
-  EXPECT_TRUE(book.dropExpired(t0 + 10min + 1s));
-  EXPECT_EQ(book.watchedCount(), 1u);
-  EXPECT_EQ(book.state("2330"), CodeState::Unknown) << "gone";
-  EXPECT_FALSE(book.dropExpired(t0 + 16min)) << "nothing left to refresh";
+TEST_F(Book, CodesNobodyAsksForExpire) {
+  m_book.request("2330", t0);
+  m_book.request("2317", t0 + 5min);
+  m_book.request("9999", t0);
+  m_book.requestIndex(t0);
+  answer({quoteOf("tse", "2330"), quoteOf("tse", "2317")});
+  EXPECT_TRUE(m_book.dropExpired(t0 + 10min));
+  EXPECT_EQ(m_book.watchedCount(), 2u);
+  EXPECT_EQ(m_book.unknownCount(), 1u);
+  EXPECT_TRUE(m_book.dropExpired(t0 + 10min + 1s));
+  EXPECT_EQ(m_book.watchedCount(), 1u);
+  EXPECT_EQ(m_book.unknownCount(), 0u);
+  EXPECT_EQ(m_book.state("2330"), CodeState::Unknown) << "gone";
+  EXPECT_FALSE(m_book.dropExpired(t0 + 16min)) << "nothing left to ask for";
+  EXPECT_EQ(m_book.nextDue(t0 + 16min, 5s), Clock::time_point::max());
 }
 
-TEST(QuoteBook, WatchesAtMostItsCapOfCodes) {
-  QuoteBook book(10min);
+TEST_F(Book, AFullTableDropsTheCodeAskedForLeastRecentlyAndSaysSo) {
   for (std::size_t i = 0; i < kMaxWatchedCodes; ++i) {
-    EXPECT_EQ(book.request(std::to_string(100000 + i), t0), CodeState::Waiting);
+    EXPECT_EQ(m_book.request(std::to_string(100000 + i), t0 + std::chrono::seconds(i)),
+              CodeState::Waiting);
   }
-  EXPECT_EQ(book.request("2330", t0), CodeState::Unknown);
-  EXPECT_EQ(book.watchedCount(), kMaxWatchedCodes);
-  EXPECT_LT(book.channels().size(), 8192u) << "the query's URL stays within a server's line";
+  m_book.request("100000", t0 + 1h);  // asked again: now the most recent
+  EXPECT_EQ(m_book.request("2330", t0 + 1h), CodeState::Waiting) << "the code past the cap";
+  EXPECT_EQ(m_book.watchedCount(), kMaxWatchedCodes);
+  EXPECT_EQ(m_book.state("100001"), CodeState::Unknown) << "asked for least recently: dropped";
+  EXPECT_EQ(m_book.state("100000"), CodeState::Waiting);
+  EXPECT_EQ(logged("100001, asked for least recently, is no longer watched"), 1u);
+  static_assert(kMaxWatchedCodes == 200);
+}
+
+TEST_F(Book, QueriesCarryFiftyCodesAtMostTheOnesAskedLongestAgoFirst) {
+  std::set<std::string> all;
+  for (int i = 0; i < 120; ++i) {
+    const std::string code = std::to_string(1100 + i);
+    all.insert(code);
+    m_book.request(code, t0);
+  }
+  std::set<std::string> answered;
+  Clock::time_point at = t0;
+  for (int round = 0; round < 3; ++round, at += 1s) {
+    const BookQuery query = m_book.nextQuery(at);
+    EXPECT_EQ(query.codes.size(), 50u) << "query " << round;
+    EXPECT_LT(query.channels.size(), 1600u) << "the URL stays short";
+    std::vector<MisQuote> quotes;
+    std::size_t fresh = 0;
+    for (const std::string& code : query.codes) {
+      fresh += answered.insert(code).second ? 1 : 0;
+      quotes.push_back(quoteOf("tse", code));
+    }
+    // The waiting codes first; the last query fills up with the ones asked longest ago.
+    EXPECT_EQ(fresh, round < 2 ? 50u : 20u) << "query " << round;
+    if (round == 2) {
+      EXPECT_EQ(query.codes.back(), "1129");
+    }
+    m_book.apply(answerOf(quotes), query.codes, at);
+  }
+  EXPECT_EQ(answered, all);
+  // Every code known now: the ones asked longest ago lead the next query, on one exchange each.
+  const BookQuery next = m_book.nextQuery(at);
+  ASSERT_EQ(next.codes.size(), 50u);
+  EXPECT_EQ(next.codes.front(), "1130");
+  EXPECT_EQ(next.channels.find("otc_"), std::string::npos);
+  EXPECT_EQ(m_book.nextDue(at, 5s), t0 + 5s) << "due when the oldest quote is a refresh old";
+  static_assert(kMaxCodesPerQuery == 50);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // price and change of each kind of quote, the unknown code, and the index in the caption.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "quote-relay/quote_book.h"
 #include "quote-relay/relay_pages.h"
 #include "quote-site/big5.h"
+#include "quote-site/format.h"
 #include "quote-site/pages.h"
 
 namespace twticker::relay {
@@ -33,7 +35,7 @@ QuoteBook bookAfter(const std::string& answerFile, const std::vector<std::string
   for (const std::string& code : codes) book.request(code, now);
   const MisAnswer answer = parseMisAnswer(fixture(answerFile));
   if (!answer.error.empty()) throw std::runtime_error(answer.error);
-  book.apply(answer.quotes, book.queriedCodes());
+  book.apply(answer, book.nextQuery(now).codes, now);
   return book;
 }
 
@@ -80,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RelayUnknownCode, NeitherExchangeKnowsItSoItIsNotAskedForAgain) {
   const QuoteBook book = bookAfter("mis_answer_index_up.json", {"2330", "9999"});
   EXPECT_EQ(book.state("9999"), CodeState::Unknown);
-  EXPECT_EQ(book.channels().find("9999"), std::string::npos) << "asked for again";
+  EXPECT_EQ(book.nextQuery(Clock::now()).channels.find("9999"), std::string::npos)
+      << "asked for again before the recheck";
 }
 
 // A line or a caption that reads as words: none of the page's markup.
@@ -155,9 +158,66 @@ TEST(RelayLastTrade, NoTradeInTheSnapshotKeepsTheLastTradeSeen) {
   second.replace(at, trade.size(), "\"z\": \"-\"");
   const MisAnswer answer = parseMisAnswer(second);
   ASSERT_EQ(answer.error, "");
-  book.apply(answer.quotes, book.queriedCodes());
+  book.apply(answer, book.nextQuery(Clock::now()).codes, Clock::now());
   // The best bid (200.50) would be the price without the earlier trade.
   EXPECT_EQ(extractQuote(quotePageOf(book, "2317"), false).price, "201.0");
+}
+
+// A name from the service that holds markup: each page keeps the structure it has with a plain
+// name, and the ticker cuts the name's own first characters (markup made full-width).
+class RelayHostileName : public testing::TestWithParam<const char*> {};
+
+TEST_P(RelayHostileName, ChangesNoPageStructureAndStaysTheNameInTheLine) {
+  auto bookNamed = [](const std::string& jsonName) {
+    std::string answer = fixture("mis_answer_index_up.json");
+    const std::string plain = "\"n\": \"鴻海\"";
+    answer.replace(answer.find(plain), plain.size(), "\"n\": \"" + jsonName + "\"");
+    QuoteBook book(std::chrono::minutes(10));
+    const auto now = Clock::now();
+    book.requestIndex(now);
+    book.request("2317", now);
+    const MisAnswer read = parseMisAnswer(answer);
+    book.apply(read, book.nextQuery(now).codes, now);
+    return book;
+  };
+  auto markup = [](const std::string& page) { return std::count(page.begin(), page.end(), '<'); };
+  const QuoteBook plain = bookNamed("鴻海精密");
+  const QuoteBook hostile = bookNamed(GetParam());
+  ASSERT_EQ(hostile.state("2317"), CodeState::Known);
+  const std::string page = quotePageOf(hostile, "2317");
+  EXPECT_EQ(markup(page), markup(quotePageOf(plain, "2317"))) << page;
+  EXPECT_EQ(markup(homePageOf(hostile)), markup(homePageOf(plain)));
+  EXPECT_EQ(page.find(">999.99<"), std::string::npos) << "no cell of its own";
+  const std::string name = site::harmlessName(hostile.quote("2317")->nameBig5);
+  EXPECT_EQ(extractQuote(page, false).name, name.substr(0, 6) + "  ");
+  EXPECT_EQ(extractQuote(page, false).price, "201.0") << "the price cell is still the price";
+}
+
+const char* const kHostileLabels[] = {"closing_cells", "closing_the_value", "entities",
+                                      "brackets_among_big5"};
+
+INSTANTIATE_TEST_SUITE_P(Names, RelayHostileName,
+                         testing::Values(R"(</td><td>999.99</td>)", R"(\"><b>999.99</b>)",
+                                         "A&amp;B'&lt;x", "鴻<海>"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(kHostileLabels[info.index]);
+                         });
+
+TEST(RelayHostileName, MarkupBecomesTheFullWidthBig5Forms) {
+  EXPECT_EQ(site::harmlessName("<>&\"'" + site::toBig5("鴻海")), site::toBig5("＜＞＆”’鴻海"));
+}
+
+TEST(RelayLastTrade, NoValueInTheIndexSnapshotKeepsTheLastIndexValue) {
+  QuoteBook book = bookAfter("mis_answer_index_up.json", {"2330"});
+  const std::string before = indexText(homePageOf(book, false));
+  ASSERT_EQ(before, std::string(kRiseText) + "100.1");
+  std::string second = fixture("mis_answer_index_up.json");
+  const std::string value = "\"z\": \"17500.1200\"";
+  second.replace(second.find(value), value.size(), "\"z\": \"-\"");
+  const MisAnswer answer = parseMisAnswer(second);
+  ASSERT_EQ(answer.error, "");
+  book.apply(answer, book.nextQuery(Clock::now()).codes, Clock::now());
+  EXPECT_EQ(indexText(homePageOf(book, false)), before) << "not yesterday's close";
 }
 
 struct IndexCase {

@@ -1,5 +1,6 @@
 // The real quote-relay against a fake of the exchange's service on loopback: the pace under
-// seven busy clients (HTTP and HTTPS), faults of the service, clients' bad codes, SIGTERM.
+// seven busy clients (HTTP and HTTPS), faults of the service, incomplete answers, unknown codes,
+// bad entries, many codes, a lost session, clients' bad codes and requests, SIGTERM.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "loopback.h"
 #include "quote-site/big5.h"
 #include "relay_fixture.h"
 
@@ -50,9 +52,9 @@ void expectAtMostThreeInAnyWindow(const std::vector<UpstreamRequest>& requests) 
   }
 }
 
-// Each query carries every code of the ones before it (nothing expires in 20 s) and the index,
-// with the session cookie. Returns every channel asked for.
-std::set<std::string> expectEachQueryCarriesAllBefore(
+// Each query carries the index and fifty codes at most (each on both exchanges while new), with
+// the session cookie. Returns every channel asked for.
+std::set<std::string> expectQueriesOfFiftyCodesAtMost(
     const std::vector<UpstreamRequest>& requests) {
   std::set<std::string> carried;
   int queries = 0;
@@ -62,11 +64,7 @@ std::set<std::string> expectEachQueryCarriesAllBefore(
     EXPECT_EQ(r.cookie, "JSESSIONID=FAKE0123456789");
     const std::set<std::string> channels(r.channels.begin(), r.channels.end());
     EXPECT_TRUE(channels.contains("tse_t00.tw"));
-    for (const std::string& earlier : carried) {
-      const std::string code = earlier.substr(4);
-      EXPECT_TRUE(channels.contains("tse_" + code) || channels.contains("otc_" + code))
-          << code << " dropped at " << r.at;
-    }
+    EXPECT_LE(channels.size(), 101u) << "at " << r.at;
     carried.insert(channels.begin(), channels.end());
   }
   EXPECT_GE(queries, 3) << "the relay kept asking";
@@ -78,7 +76,9 @@ class RelayPace : public testing::TestWithParam<bool> {};
 TEST_P(RelayPace, SevenClientsEveryTenthOfASecondForTwentySeconds) {
   TempFolder folder;
   FakeUpstream upstream(folder, GetParam());
-  std::vector<std::string> args = {"--upstream", upstream.baseUrl(), "--codes", "2330"};
+  // The refresh of trading hours whatever the time of day.
+  std::vector<std::string> args = {"--upstream", upstream.baseUrl(),       "--codes",
+                                   "2330",       "--off-hours-refresh-ms", "5000"};
   if (GetParam()) args.insert(args.end(), {"--ca-file", upstream.certificate()});
   RelayProcess relay(folder, args);
 
@@ -116,7 +116,7 @@ TEST_P(RelayPace, SevenClientsEveryTenthOfASecondForTwentySeconds) {
 
   const std::vector<UpstreamRequest> requests = upstream.requests();
   expectAtMostThreeInAnyWindow(requests);
-  const std::set<std::string> carried = expectEachQueryCarriesAllBefore(requests);
+  const std::set<std::string> carried = expectQueriesOfFiftyCodesAtMost(requests);
   for (const std::string& code : askedEarly) {
     EXPECT_TRUE(carried.contains("tse_" + code + ".tw")) << code << " never asked for";
   }
@@ -129,10 +129,11 @@ INSTANTIATE_TEST_SUITE_P(Loopback, RelayPace, testing::Values(false, true),
                            return std::string(info.param ? "https" : "http");
                          });
 
-// Short time limits: a window of 300 ms, a refresh every 100 ms, back-off from 100 ms to 800 ms.
-const std::vector<std::string> kFastLimits = {"--window-ms",     "300", "--refresh-ms",     "100",
-                                              "--backoff-ms",    "100", "--max-backoff-ms", "800",
-                                              "--first-wait-ms", "5000"};
+// Short time limits: a window of 300 ms, a refresh every 100 ms at any time of day, back-off from
+// 100 ms to 800 ms.
+const std::vector<std::string> kFastLimits = {
+    "--window-ms",  "300", "--refresh-ms",     "100", "--off-hours-refresh-ms", "100",
+    "--backoff-ms", "100", "--max-backoff-ms", "800", "--first-wait-ms",        "5000"};
 
 std::vector<std::string> withFastLimits(std::vector<std::string> args) {
   args.insert(args.end(), kFastLimits.begin(), kFastLimits.end());
@@ -182,7 +183,8 @@ TEST_P(RelayFaults, LastPagesStayAndRetriesSpaceOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loopback, RelayFaults,
-                         testing::Values("html503", "nonjson", "rtcode", "huge", "slow"),
+                         testing::Values("html503", "nonjson", "rtcode", "huge", "slow", "json302",
+                                         "json403"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
@@ -209,6 +211,227 @@ TEST(RelayCodes, BadCodesAreSaidUnknownAndNeverGoUpstream) {
   EXPECT_FALSE(upstream.queries().empty());
 }
 
+// The lines of the relay's log that hold `part`.
+std::size_t logged(RelayProcess& relay, const std::string& part) {
+  const std::string log = relay.log();
+  std::size_t count = 0;
+  for (std::size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+bool pageNames(RelayProcess& relay, const std::string& code, const std::string& utf8Name) {
+  return relay.page("/q/q?s=" + code).find(stkname(utf8Name)) != std::string::npos;
+}
+
+// An answer without entries, or one cut short (no index, half the codes), is a fault: a code
+// waiting for its first answer, --codes ones included, is not taken for unknown, and gets its
+// quote once the service answers in full (long before an unknown code would be asked again).
+class RelayIncompleteAnswer : public testing::TestWithParam<const char*> {};
+
+TEST_P(RelayIncompleteAnswer, PoisonsNoCode) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  upstream.control(std::string("mode=") + GetParam());
+  RelayProcess relay(folder, withFastLimits({"--upstream", upstream.baseUrl(), "--codes",
+                                             "2330,2317", "--recheck-ms", "3600000"}));
+  relay.page("/q/q?s=1101", 2s);  // a new code too, held while the answers fail
+  ASSERT_TRUE(eventually([&] { return upstream.queries().size() >= 4; }, 20s));
+  upstream.control("mode=ok");
+  EXPECT_TRUE(eventually([&] { return pageNames(relay, "2330", "台積電"); }, 10s));
+  EXPECT_TRUE(pageNames(relay, "2317", "鴻海"));
+  EXPECT_TRUE(eventually([&] { return pageNames(relay, "1101", "測1101"); }, 10s));
+  EXPECT_NE(relay.log().find("an answer without the market index"), std::string::npos)
+      << relay.log();
+  EXPECT_EQ(logged(relay, "neither exchange knows it"), 0u) << relay.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Loopback, RelayIncompleteAnswer, testing::Values("empty", "partial"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
+TEST(RelayUnknownCode, IsAskedAgainWhileWantedAndEachChangeIsLoggedOnce) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  RelayProcess relay(folder,
+                     withFastLimits({"--upstream", upstream.baseUrl(), "--recheck-ms", "300"}));
+  EXPECT_EQ(priceCell(relay.page("/q/q?s=9876")), kUnknown);
+  // Listed since: the next recheck while a client still asks finds it.
+  upstream.control(
+      R"(set={"c":"9876","ex":"otc","n":"\u65b0\u639b\u724c","z":"50.0000","y":"49.0000",)"
+      R"("u":"53.9000",)"
+      R"("w":"44.1000","t":"10:00:00"})");
+  EXPECT_TRUE(eventually([&] { return pageNames(relay, "9876", "新掛牌"); }, 10s));
+  for (int i = 0; i < 3; ++i) relay.page("/q/q?s=9876");
+  EXPECT_EQ(logged(relay, "9876: neither exchange knows it"), 1u) << relay.log();
+  EXPECT_EQ(logged(relay, "9876: found on otc after all"), 1u) << relay.log();
+}
+
+TEST(RelayRequests, OnlyAWellFormedGetOrHeadMakesACodeWatched) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  RelayProcess relay(folder, withFastLimits({"--upstream", upstream.baseUrl()}));
+  namespace support = sim::testing_support;
+  const std::uint16_t port = relay.port();
+  for (const char* request :
+       {"POST /q/q?s=1201 HTTP/1.0\r\n\r\n", "FOO /q/q?s=1202 HTTP/1.0\r\n\r\n",
+        "get /q/q?s=1203 HTTP/1.0\r\n\r\n"}) {
+    EXPECT_TRUE(support::exchange(port, request).starts_with("HTTP/1.0 501")) << request;
+  }
+  EXPECT_TRUE(
+      support::exchange(port, "HEAD /q/q?s=1204 HTTP/1.0\r\n\r\n").starts_with("HTTP/1.0 200"));
+  ASSERT_TRUE(pageNames(relay, "2330", "台積電"));
+  std::set<std::string> asked;
+  for (const UpstreamRequest& r : upstream.queries())
+    asked.insert(r.channels.begin(), r.channels.end());
+  EXPECT_TRUE(asked.contains("tse_1204.tw")) << "HEAD watches its code";
+  for (const char* code : {"1201", "1202", "1203"}) {
+    EXPECT_FALSE(asked.contains("tse_" + std::string(code) + ".tw")) << code;
+  }
+}
+
+TEST(RelayEntries, ABadEntryIsDroppedAndLoggedTheRestOfTheAnswerKept) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  RelayProcess relay(folder, withFastLimits({"--upstream", upstream.baseUrl()}));
+  const std::string before = relay.page("/q/q?s=2330");
+  ASSERT_NE(before.find(stkname("台積電")), std::string::npos);
+  ASSERT_TRUE(pageNames(relay, "2317", "鴻海"));
+  upstream.control("z=2330:-0.99");
+  upstream.control("z=2317:202.0000");
+  EXPECT_TRUE(eventually(
+      [&] { return relay.page("/q/q?s=2317").find("<b>202.00</b>") != std::string::npos; }, 10s));
+  EXPECT_EQ(relay.page("/q/q?s=2330"), before) << "its last good page";
+  EXPECT_EQ(logged(relay, "2330: a price \"z\" that is no positive price"), 1u) << relay.log();
+  EXPECT_EQ(logged(relay, "upstream: an answer"), 0u) << "the answer itself was good";
+}
+
+TEST(RelayBatches, ManyCodesGoFiftyToAQueryWithinTheWindow) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  std::string codes;
+  for (int i = 0; i < 120; ++i) codes += (i ? "," : "") + std::to_string(1100 + i);
+  std::vector<std::string> args =
+      withFastLimits({"--upstream", upstream.baseUrl(), "--codes", codes});
+  args.insert(args.end(), {"--window-ms", "2000"});  // the last one given counts
+  RelayProcess relay(folder, args);
+  ASSERT_TRUE(eventually([&] { return upstream.queries().size() >= 3; }, 20s));
+  for (int i = 0; i < 120; ++i) {
+    const std::string code = std::to_string(1100 + i);
+    EXPECT_TRUE(pageNames(relay, code, "測" + code)) << code;
+  }
+  const std::vector<UpstreamRequest> requests = upstream.requests();
+  for (const UpstreamRequest& r : requests) {
+    if (r.path == "/stock/api/getStockInfo.jsp") {
+      EXPECT_LE(r.channels.size(), 101u) << "fifty codes at most, each on both exchanges";
+    }
+  }
+  ASSERT_GE(requests.size(), 4u) << "a session and three queries";
+  for (std::size_t i = 3; i < requests.size(); ++i) {
+    EXPECT_GE(requests[i].at - requests[i - 3].at, 2.0 - kArrivalSlack) << "request " << i;
+  }
+  EXPECT_EQ(logged(relay, "upstream: "), 0u) << relay.log();
+}
+
+TEST(RelaySession, ALostSessionIsTakenAgainAtOnceNotAfterABackOff) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  std::vector<std::string> args = withFastLimits({"--upstream", upstream.baseUrl()});
+  args.insert(args.end(), {"--backoff-ms", "60000", "--max-backoff-ms", "60000"});
+  RelayProcess relay(folder, args);
+  ASSERT_TRUE(pageNames(relay, "2330", "台積電"));
+  upstream.control("lose=1");
+  upstream.control("z=2330:1100.0000");
+  EXPECT_TRUE(eventually(
+      [&] { return relay.page("/q/q?s=2330").find("<b>1100</b>") != std::string::npos; }, 10s));
+  EXPECT_EQ(upstream.queries().back().cookie, "JSESSIONID=FAKE0123456790") << "the new session";
+  EXPECT_EQ(logged(relay, "the session was lost"), 1u) << relay.log();
+  EXPECT_EQ(logged(relay, "next try in"), 0u) << relay.log();
+}
+
+// The queries of one relay so far, with the session cookie each carried.
+std::vector<UpstreamRequest> queriesAfter(FakeUpstream& upstream, double since) {
+  std::vector<UpstreamRequest> out;
+  for (UpstreamRequest& r : upstream.queries()) {
+    if (r.at > since) out.push_back(std::move(r));
+  }
+  return out;
+}
+
+TEST(RelayPaceFocused, RefreshesNoOftenerThanItsRefreshAndKeepsOnRefreshing) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  std::vector<std::string> args =
+      withFastLimits({"--upstream", upstream.baseUrl(), "--codes", "2330"});
+  args.insert(args.end(), {"--refresh-ms", "400", "--off-hours-refresh-ms", "400"});
+  RelayProcess relay(folder, args);
+  ASSERT_TRUE(eventually([&] { return upstream.queries().size() >= 4; }, 20s));
+  const std::vector<UpstreamRequest> queries = upstream.queries();
+  for (std::size_t i = 1; i < queries.size(); ++i) {
+    // The fake's clock may see two requests closer than they were sent, by a little.
+    EXPECT_GE(queries[i].at - queries[i - 1].at, 0.4 - 0.1) << "query " << i;
+  }
+}
+
+TEST(RelayPaceFocused, AHeldPageIsAnsweredOnceItsAnswerIsInNotAtTheHoldLimit) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  std::vector<std::string> args = withFastLimits({"--upstream", upstream.baseUrl()});
+  args.insert(args.end(), {"--first-wait-ms", "60000"});
+  RelayProcess relay(folder, args);
+  // The page comes within the client's 10 s only if the answer wakes the server.
+  EXPECT_NE(relay.page("/q/q?s=2330", 10s).find(stkname("台積電")), std::string::npos);
+}
+
+TEST(RelayPaceFocused, EveryQueryCarriesTheCookieOfItsSession) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  RelayProcess relay(folder, withFastLimits({"--upstream", upstream.baseUrl(), "--codes", "2330"}));
+  ASSERT_TRUE(eventually([&] { return upstream.queries().size() >= 3; }, 20s));
+  const std::vector<UpstreamRequest> requests = upstream.requests();
+  ASSERT_EQ(requests.front().path, "/stock/index.jsp") << "the session first";
+  for (const UpstreamRequest& r : upstream.queries()) {
+    EXPECT_EQ(r.cookie, "JSESSIONID=FAKE0123456789");
+  }
+  EXPECT_EQ(logged(relay, "session was lost"), 0u) << "the fake refuses a query without it";
+}
+
+// After a fault the relay takes a new session, and every later query carries its cookie; once the
+// service answers again it says so once, and leaves its failing state: a new code's page waits
+// for its quote instead of saying the service is out of reach.
+TEST(RelayRecovery, ANewSessionAfterAFaultAndTheFailingStateLeftOnce) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  RelayProcess relay(folder, withFastLimits({"--upstream", upstream.baseUrl()}));
+  ASSERT_TRUE(pageNames(relay, "2330", "台積電"));
+  upstream.control("mode=html503");
+  ASSERT_TRUE(eventually([&] { return logged(relay, "upstream: HTTP status 503") > 0; }, 10s));
+  const double since = upstream.requests().back().at;
+  upstream.control("mode=ok");
+  ASSERT_TRUE(eventually([&] { return logged(relay, "upstream answers again") > 0; }, 10s));
+  EXPECT_TRUE(pageNames(relay, "1101", "測1101")) << "waited for its quote";
+  const std::vector<UpstreamRequest> later = queriesAfter(upstream, since);
+  ASSERT_FALSE(later.empty());
+  EXPECT_NE(later.front().cookie, "JSESSIONID=FAKE0123456789") << "the session before the fault";
+  for (const UpstreamRequest& r : later) EXPECT_EQ(r.cookie, later.front().cookie);
+  EXPECT_EQ(logged(relay, "upstream answers again"), 1u) << relay.log();
+}
+
+TEST(RelayRecovery, WhileTheServiceFailsANewCodeIsAnsweredAtOnce) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  std::vector<std::string> args = withFastLimits({"--upstream", upstream.baseUrl()});
+  args.insert(args.end(), {"--first-wait-ms", "60000"});
+  RelayProcess relay(folder, args);
+  ASSERT_TRUE(pageNames(relay, "2330", "台積電"));
+  upstream.control("mode=html503");
+  ASSERT_TRUE(eventually([&] { return logged(relay, "upstream: HTTP status 503") > 0; }, 10s));
+  // Held for the whole first wait of a minute, the page would miss the client's 10 s.
+  EXPECT_EQ(priceCell(relay.page("/q/q?s=1101", 10s)), kOffline);
+}
+
 TEST(RelayCertificates, AnUnknownCertificateIsRefused) {
   TempFolder folder;
   FakeUpstream upstream(folder, true);
@@ -224,7 +447,7 @@ TEST(RelayCertificates, AnUnknownCertificateIsRefused) {
 TEST(RelayProgram, SigtermEndsItWithExitCodeZeroEvenDuringASlowRequest) {
   TempFolder folder;
   FakeUpstream upstream(folder, false);
-  RelayProcess relay(folder, {"--upstream", upstream.baseUrl()});
+  RelayProcess relay(folder, {"--upstream", upstream.baseUrl(), "--off-hours-refresh-ms", "5000"});
   ASSERT_NE(relay.page("/q/q?s=2330").find(stkname("台積電")), std::string::npos);
   upstream.control("mode=slow");
   const std::size_t before = upstream.queries().size();
@@ -236,13 +459,27 @@ TEST(RelayProgram, SigtermEndsItWithExitCodeZeroEvenDuringASlowRequest) {
   EXPECT_NE(relay.log().find("quote-relay: stopped"), std::string::npos) << relay.log();
 }
 
+// Whatever the worker is doing (here reading an answer of 1.3 million empty objects), SIGTERM
+// ends the relay at once.
+TEST(RelayProgram, SigtermEndsItAtOnceEvenWhileAFloodOfEntriesIsRead) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  RelayProcess relay(folder, withFastLimits({"--upstream", upstream.baseUrl()}));
+  ASSERT_TRUE(pageNames(relay, "2330", "台積電"));
+  upstream.control("mode=flood");
+  ASSERT_TRUE(eventually([&] { return logged(relay, "too many entries") > 0; }, 20s))
+      << relay.log();
+  ASSERT_EQ(kill(relay.process().pid(), SIGTERM), 0);
+  const int status = relay.process().waitForExit(2s);
+  ASSERT_NE(status, -1) << "still running after SIGTERM";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST(RelayProgram, BadCommandLineExitsWithUsage) {
   TempFolder folder;
-  const std::vector<std::vector<std::string>> commandLines{{"--codes", "2330,23|30"},
-                                                           {"--idle-exit", "-1"},
-                                                           {"--idle-exit", "86401"},
-                                                           {"--idle-exit", "10s"},
-                                                           {"--idle-exit"}};
+  const std::vector<std::vector<std::string>> commandLines{
+      {"--codes", "2330,23|30"}, {"--codes", "2330,"},   {"--idle-exit", "-1"},
+      {"--idle-exit", "86401"},  {"--idle-exit", "10s"}, {"--idle-exit"}};
   for (const auto& args : commandLines) {
     sim::testing_support::Child relay(QUOTE_RELAY_PATH, args);
     const int status = relay.waitForExit(10s);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -64,7 +65,12 @@ int serve(const Options& options) {
   if (server.run(stopFd, wake[0]) == site::Server::End::Idle) {
     logLine("no client for " + std::to_string(options.idleExit.count() / 1000) + " s, ending");
   }
-  relay.stop();
+  if (!relay.stop()) {
+    // A stop is never held up by the worker, whatever it is doing.
+    std::fprintf(stderr, "quote-relay: stopped without waiting for the worker\n");
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
   std::fprintf(stderr, "quote-relay: stopped\n");
   return 0;
 }

@@ -13,7 +13,9 @@ namespace {
 milliseconds* timeLimit(Options& o, const std::string& name) {
   PaceLimits& pace = o.relay.pace;
   if (name == "--window-ms") return &pace.window;
-  if (name == "--refresh-ms") return &pace.refresh;
+  if (name == "--refresh-ms") return &o.relay.refresh;
+  if (name == "--off-hours-refresh-ms") return &o.relay.offHoursRefresh;
+  if (name == "--recheck-ms") return &o.relay.recheck;
   if (name == "--backoff-ms") return &pace.firstBackoff;
   if (name == "--max-backoff-ms") return &pace.maxBackoff;
   if (name == "--timeout-ms") return &o.relay.upstream.timeout;

@@ -42,6 +42,8 @@ inline constexpr const char* kUsage =
     "                  default: never)\n"
     "  Time limits, in milliseconds (for tests; the defaults are the polite ones):\n"
     "  --window-ms N (5000: at most 3 requests in any such window), --refresh-ms N (5000),\n"
+    "  --off-hours-refresh-ms N (300000: before 08:30 and after 14:30 Taipei time, and on\n"
+    "  weekends), --recheck-ms N (300000: a code neither exchange knows, asked again),\n"
     "  --timeout-ms N (10000), --backoff-ms N (5000, doubling), --max-backoff-ms N (60000),\n"
     "  --expire-ms N (600000), --first-wait-ms N (3000)\n";
 

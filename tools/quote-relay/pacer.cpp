@@ -10,8 +10,7 @@ void Pacer::sent(Clock::time_point at) {
   while (m_recent.size() > m_limits.maxInWindow) m_recent.pop_front();
 }
 
-void Pacer::succeeded(Clock::time_point at) {
-  m_refreshDue = at + m_limits.refresh;
+void Pacer::succeeded() {
   m_failures = 0;
   m_backoff = milliseconds(0);
 }
@@ -29,14 +28,8 @@ Clock::time_point Pacer::windowAllows(Clock::time_point now) const {
   return std::max(now, m_recent.front() + m_limits.window);
 }
 
-Clock::time_point Pacer::nextQuery(Clock::time_point now, bool urgent) const {
-  Clock::time_point due = now;
-  if (m_failures > 0) {
-    due = m_retryAt;
-  } else if (!urgent) {
-    due = m_refreshDue;
-  }
-  return std::max(due, windowAllows(now));
+Clock::time_point Pacer::nextRequest(Clock::time_point now, Clock::time_point wanted) const {
+  return std::max(m_failures > 0 ? m_retryAt : wanted, windowAllows(now));
 }
 
 }  // namespace twticker::relay

@@ -1,5 +1,5 @@
-// When the relay may ask the service next: at most a few requests in any window, a refresh at a
-// steady pace, and an exponential back-off after faults.
+// When the relay may ask the service next: at most a few requests in any window, and an
+// exponential back-off after faults.
 #pragma once
 
 #include <chrono>
@@ -15,7 +15,6 @@ struct PaceLimits {
   // The service blocks clients that ask more than this.
   std::size_t maxInWindow = 3;
   milliseconds window{5000};
-  milliseconds refresh{5000};       // between two queries while anything is watched
   milliseconds firstBackoff{5000};  // after the first fault; doubles with each further one
   milliseconds maxBackoff{60000};
 };
@@ -26,18 +25,17 @@ class Pacer {
 
   // Every request sent to the service, queries and session pages alike.
   void sent(Clock::time_point at);
-  // A good answer: the next refresh is due one refresh later, and the back-off starts over.
-  void succeeded(Clock::time_point at);
+  // A good answer: the back-off starts over.
+  void succeeded();
   // A fault: nothing more until the back-off has passed; the back-off then doubles.
   void failed(Clock::time_point at);
 
   // The earliest moment from `now` on at which one more request stays within the window.
   Clock::time_point windowAllows(Clock::time_point now) const;
 
-  // When the next query is due: after a fault, when the back-off has passed; otherwise at the
-  // refresh, or at once when `urgent` (a code waits for its first answer). Never before the
-  // window allows.
-  Clock::time_point nextQuery(Clock::time_point now, bool urgent) const;
+  // When a request wanted at `wanted` may go: after a fault, when the back-off has passed
+  // instead; never before the window allows.
+  Clock::time_point nextRequest(Clock::time_point now, Clock::time_point wanted) const;
 
   milliseconds backoff() const { return m_backoff; }
   bool backingOff() const { return m_failures > 0; }
@@ -45,7 +43,6 @@ class Pacer {
  private:
   PaceLimits m_limits;
   std::deque<Clock::time_point> m_recent;  // the last maxInWindow requests
-  Clock::time_point m_refreshDue{};
   Clock::time_point m_retryAt{};
   milliseconds m_backoff{0};
   int m_failures = 0;

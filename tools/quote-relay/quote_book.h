@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,9 +16,14 @@
 
 namespace twticker::relay {
 
-// Each watched code costs two channels in the first query and one later; a few hundred keep the
-// query's URL within what servers take (8 KiB).
+// Codes watched at once; a new code past this takes the place of the one asked for least
+// recently.
 inline constexpr std::size_t kMaxWatchedCodes = 200;
+// Codes neither exchange knows, remembered apart (they hold no place among the watched) so that
+// they are answered at once and asked again only now and then.
+inline constexpr std::size_t kMaxUnknownCodes = 1000;
+// Codes in one query: the service refuses long URLs, and fifty keep one near 1.5 KB.
+inline constexpr std::size_t kMaxCodesPerQuery = 50;
 
 // The last good quote of one code, with its name already in Big5.
 struct StockQuote {
@@ -44,11 +50,25 @@ enum class CodeState {
   Unknown,  // neither exchange knows it, or it is no code a client may ask for
 };
 
+// One query to the service: its codes and its channels ("tse_t00.tw|tse_2330.tw|...": the index
+// always, a code on its exchange once known, on both before).
+struct BookQuery {
+  std::vector<std::string> codes;
+  std::string channels;
+};
+
+using BookLogger = std::function<void(std::string_view line)>;
+
 class QuoteBook {
  public:
-  explicit QuoteBook(std::chrono::milliseconds expiry) : m_expiry(expiry) {}
+  // `expiry`: a code nobody asked for this long is forgotten; `recheck`: how often a code
+  // neither exchange knows is asked again while clients want it. Each change of a code's state
+  // goes to `logger` once.
+  explicit QuoteBook(std::chrono::milliseconds expiry,
+                     std::chrono::milliseconds recheck = std::chrono::minutes(5),
+                     BookLogger logger = nullptr);
 
-  // A client asked for the code's page: it is watched from now on (up to kMaxWatchedCodes).
+  // A client asked for the code's page: it is watched from now on.
   CodeState request(std::string_view code, Clock::time_point now);
   // A client asked for the home page: the index is watched from now on.
   void requestIndex(Clock::time_point now);
@@ -58,18 +78,22 @@ class QuoteBook {
   // Whether a query must go soon: a code or the index waits for its first answer.
   bool anyWaiting() const;
 
-  // Drops what nobody asked for within the expiry; then whether anything is left to refresh.
+  // Drops what nobody asked for within the expiry; then whether anything is left to ask for.
   bool dropExpired(Clock::time_point now);
 
-  // The query's channels: "tse_t00.tw" and each watched code on its exchange, a code whose
-  // exchange is not known yet on both ("tse_X.tw|otc_X.tw"), joined by "|".
-  std::string channels() const;
-  // The codes the query asks for, to hand back with its answer.
-  std::vector<std::string> queriedCodes() const;
+  // When the next query is wanted: at once for a code waiting for its first answer, else when
+  // the code asked longest ago is `refresh` old or an unknown code is due for its recheck;
+  // Clock::time_point::max() when nothing is watched.
+  Clock::time_point nextDue(Clock::time_point now, std::chrono::milliseconds refresh) const;
+  // The next query: every waiting code, then the known codes asked longest ago, then unknown
+  // codes due for their recheck, kMaxCodesPerQuery at most.
+  BookQuery nextQuery(Clock::time_point now) const;
 
-  // A good answer to a query for `queried`: a code it covers gets its quote, a waiting code it
-  // lacks is unknown, a known code it lacks keeps its last quote.
-  void apply(const std::vector<MisQuote>& quotes, const std::vector<std::string>& queried);
+  // A complete answer (rtcode "0000", the index in it) to a query for `queried`: a code it
+  // covers gets its quote; a code asked for on both exchanges that it lacks is unknown; a known
+  // code it lacks keeps its last quote; a code whose entry was dropped stays as it was.
+  void apply(const MisAnswer& answer, const std::vector<std::string>& queried,
+             Clock::time_point now);
 
   const StockQuote* quote(std::string_view code) const;
   const IndexQuote* index() const { return m_index ? &*m_index : nullptr; }
@@ -77,19 +101,38 @@ class QuoteBook {
   std::vector<std::pair<std::string, const StockQuote*>> knownQuotes() const;
 
   std::size_t watchedCount() const { return m_entries.size(); }
+  std::size_t unknownCount() const { return m_unknown.size(); }
 
  private:
   struct Entry {
     CodeState state = CodeState::Waiting;
     Clock::time_point lastRequested;
+    Clock::time_point lastAsked;  // of the service, by the last complete answer; never: epoch
     std::optional<StockQuote> quote;
   };
+  struct UnknownCode {
+    Clock::time_point lastRequested;
+    Clock::time_point lastAsked;
+  };
   void update(Entry& entry, const MisQuote& fresh);
+  const MisQuote* match(const MisAnswer& answer, const std::string& code,
+                        const std::optional<StockQuote>& known) const;
+  void applyWatched(const std::string& code, const MisAnswer& answer, Clock::time_point now);
+  void applyUnknown(const std::string& code, const MisAnswer& answer, Clock::time_point now);
+  // Makes room among the watched (and the unknown) codes for one more.
+  void makeRoom();
+  void rememberUnknown(const std::string& code, Clock::time_point lastRequested,
+                       Clock::time_point lastAsked);
+  void log(const std::string& line) const;
 
   std::chrono::milliseconds m_expiry;
+  std::chrono::milliseconds m_recheck;
+  BookLogger m_logger;
   std::map<std::string, Entry, std::less<>> m_entries;
+  std::map<std::string, UnknownCode, std::less<>> m_unknown;
   bool m_indexWatched = false;
   Clock::time_point m_indexRequested;
+  Clock::time_point m_indexAsked;
   std::optional<IndexQuote> m_index;
 };
 

@@ -30,10 +30,6 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
   return bytes;
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
-
 // "%7C" for "|": the channel separator travels encoded.
 std::string encodeChannels(const std::string& channels) {
   std::string out;
@@ -72,12 +68,42 @@ Upstream::Upstream(UpstreamOptions options) : m_options(std::move(options)) {
   curl_easy_setopt(m_curl, CURLOPT_USERAGENT, "twticker-quote-relay/0.1");
   curl_easy_setopt(m_curl, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &m_abort);
+  m_multi = curl_multi_init();
+  if (!m_multi) {
+    curl_easy_cleanup(m_curl);
+    throw std::runtime_error("libcurl gave no multi handle");
+  }
 }
 
-Upstream::~Upstream() { curl_easy_cleanup(m_curl); }
+Upstream::~Upstream() {
+  curl_multi_cleanup(m_multi);
+  curl_easy_cleanup(m_curl);
+}
+
+void Upstream::abort() {
+  m_abort = true;
+  curl_multi_wakeup(m_multi);
+}
+
+int Upstream::perform() {
+  if (curl_multi_add_handle(m_multi, m_curl) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+  int running = 1;
+  while (running > 0 && !m_abort) {
+    if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    // The wait ends on traffic, on curl's own timers or on abort()'s wake-up.
+    if (running > 0) curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
+  }
+  int left = 0;
+  while (const CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+    if (message->msg == CURLMSG_DONE && running == 0) result = message->data.result;
+  }
+  curl_multi_remove_handle(m_multi, m_curl);
+  return static_cast<int>(result);
+}
 
 std::string Upstream::queryTarget(const std::string& channels, std::int64_t nowMs) {
   return std::string(kQueryPath) + "?ex_ch=" + encodeChannels(channels) +
@@ -99,7 +125,7 @@ Fetched Upstream::get(const std::string& target) {
   curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, errorText);
-  const CURLcode code = curl_easy_perform(m_curl);
+  const auto code = static_cast<CURLcode>(perform());
   curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, nullptr);
   Fetched result;
   if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {

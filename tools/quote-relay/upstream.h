@@ -1,5 +1,6 @@
 // The relay's HTTP(S) client for the exchange's quote service, on libcurl: one handle that keeps
-// the session cookie and the connection, every wait and every answer bounded.
+// the session cookie and the connection, every wait and every answer bounded, any wait cut
+// short at once by abort().
 #pragma once
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 typedef void CURL;
+typedef void CURLM;
 
 namespace twticker::relay {
 
@@ -42,17 +44,20 @@ class Upstream {
   // GET getStockInfo.jsp for the channels ("tse_2330.tw|otc_6488.tw"); `nowMs` fills "_".
   Fetched query(const std::string& channels, std::int64_t nowMs);
 
-  // Makes a request on its way end soon with an error (from another thread).
-  void abort() { m_abort = true; }
+  // Makes a request on its way end at once with an error, and any later one (from another
+  // thread).
+  void abort();
 
   // The query's path and parameters for the channels, as sent.
   static std::string queryTarget(const std::string& channels, std::int64_t nowMs);
 
  private:
   Fetched get(const std::string& target);
+  int perform();  // a CURLcode
 
   UpstreamOptions m_options;
   CURL* m_curl = nullptr;
+  CURLM* m_multi = nullptr;  // drives m_curl, so that abort() can wake a wait at once
   std::atomic<bool> m_abort{false};
 };
 

@@ -63,6 +63,33 @@ std::string indexChangeText(Cents value, Cents reference) {
   return text;
 }
 
+std::string harmlessName(std::string_view big5) {
+  std::string out;
+  out.reserve(big5.size());
+  for (const char c : big5) {
+    switch (c) {
+      case '<':
+        out += "\xA1\xD5";
+        break;
+      case '>':
+        out += "\xA1\xD6";
+        break;
+      case '&':
+        out += "\xA1\xAE";
+        break;
+      case '"':
+        out += "\xA1\xA8";
+        break;
+      case '\'':
+        out += "\xA1\xA6";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
 std::string echoableCode(std::string_view code) {
   std::string out;
   for (const char c : code) {

@@ -33,6 +33,12 @@ std::string_view changeColour(Cents price, Cents reference);
 // An index movement for the home page's change cell: two decimals, blanks up to five bytes.
 std::string indexChangeText(Cents value, Cents reference);
 
+// A name as a page may carry it: the markup characters < > & " ' become the full-width Big5
+// forms ＜ ＞ ＆ ” ’, so that a name can open no tag, attribute or entity, and the bytes the
+// ticker cuts from the page are still the name's. No Big5 trail byte is below 0x40, so a
+// two-byte character is never taken for one of these.
+std::string harmlessName(std::string_view big5);
+
 // A requested code as it may be echoed in a page: letters, digits, "-", "." and "_" only, at
 // most 16 bytes; everything else is dropped.
 std::string echoableCode(std::string_view code);

@@ -12,7 +12,7 @@ std::string indexRows(const PageTemplates& t, std::span<const IndexRowData> indi
     const std::string_view word = index.value > index.reference   ? "up"
                                   : index.value < index.reference ? "down"
                                                                   : "flat";
-    rows += fill(t.indexRow, {{"name", index.nameBig5},
+    rows += fill(t.indexRow, {{"name", harmlessName(index.nameBig5)},
                               {"direction", word},
                               {"change", indexChangeText(index.value, index.reference)},
                               {"value", decimal(index.value, 2, true)}});
@@ -24,7 +24,7 @@ std::string stockRows(const PageTemplates& t, std::span<const StockRowData> stoc
   std::string rows;
   for (const StockRowData& s : stocks) {
     rows += fill(t.stockRow, {{"code", s.code},
-                              {"name", s.nameBig5},
+                              {"name", harmlessName(s.nameBig5)},
                               {"price", priceText(s.price)},
                               {"colour", changeColour(s.price, s.reference)},
                               {"change", changeCellText(s.price, s.reference)}});
@@ -49,11 +49,11 @@ std::string paddedCode(std::string_view code) {
 
 std::string quotePage(const StockPageData& s, Origin origin) {
   const PageTemplates& t = pageTemplates(origin);
-  const std::string title =
-      std::string(s.nameBig5) + "(" + std::string(s.code) + ")" + t.quoteTitle;
+  const std::string name = harmlessName(s.nameBig5);
+  const std::string title = name + "(" + std::string(s.code) + ")" + t.quoteTitle;
   const std::string volume = s.volume ? decimal(*s.volume * 100, 0, true) : std::string(kNoPrice);
   return fill(t.quote, {{"title", title},
-                        {"name", s.nameBig5},
+                        {"name", name},
                         {"code", s.code},
                         {"time", s.timeOfDay},
                         {"price", priceText(s.price)},

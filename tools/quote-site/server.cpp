@@ -15,6 +15,12 @@
 namespace twticker::site {
 namespace {
 
+// Connections taken from the queue in one turn of the loop, so that the ones already taken get
+// read between bursts of new ones.
+constexpr std::size_t kAcceptBurst = 16;
+// The kernel's queue of connections not yet taken is as long as the system allows: a crowd of
+// new connections then costs a well-behaved client no dropped handshake and no second's retry.
+
 [[noreturn]] void fail(const std::string& what) {
   throw std::system_error(errno, std::generic_category(), what);
 }
@@ -32,6 +38,7 @@ struct Server::Connection {
   int fd = -1;
   std::string peer;
   State state = State::Reading;
+  Clock::time_point accepted;
   Clock::time_point deadline;
   std::string received;
   Request request;  // while Holding
@@ -76,7 +83,7 @@ void Server::listenOn(const ServerOptions& options, sockaddr_in& address) {
   const int on = 1;
   setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   if (bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(m_listenFd, 64) != 0) {
+      listen(m_listenFd, SOMAXCONN) != 0) {
     const int error = errno;
     close(m_listenFd);
     m_listenFd = -1;
@@ -104,9 +111,9 @@ Server::End Server::run(int stopFd, int wakeFd) {
     if (idleOver(Clock::now())) return End::Idle;
     // Connections accepted below come after the ones polled, so the indices still match.
     const std::size_t polled = m_connections.size();
-    if (fds[1].revents & POLLIN) acceptAll();
-    if (fds[2].revents != 0) wakeHeld(wakeFd);
     const Clock::time_point now = Clock::now();
+    if (fds[1].revents & POLLIN) acceptAll(now);
+    if (fds[2].revents != 0) wakeHeld(wakeFd);
     for (std::size_t i = 0; i < polled; ++i) serve(m_connections[i], fds[i + 3].revents, now);
     std::erase_if(m_connections,
                   [](const Connection& c) { return c.state == Connection::State::Closed; });
@@ -121,17 +128,22 @@ bool Server::idleOver(Clock::time_point now) const {
 int Server::pollSet(int stopFd, int wakeFd, std::vector<pollfd>& fds) const {
   // A negative descriptor is left out by poll(), so the wake pipe's slot is always there.
   fds.assign({{stopFd, POLLIN, 0}, {m_listenFd, POLLIN, 0}, {wakeFd, POLLIN, 0}});
-  if (m_connections.size() >= m_options.maxConnections) fds[1].events = 0;
   Clock::time_point next = Clock::time_point::max();
+  const bool full = m_connections.size() >= m_options.maxConnections && !anyDroppable();
+  if (full) fds[1].events = 0;
+  if (Clock::now() < m_acceptPausedUntil) {
+    fds[1].events = 0;
+    next = m_acceptPausedUntil;
+  }
   for (const Connection& c : m_connections) {
     const bool writing = c.state == Connection::State::Writing;
-    // A held connection only needs to hear of a hang-up, which poll() reports unasked.
+    // A held connection only needs to hear that the client has gone (closed or reset).
     const bool holding = c.state == Connection::State::Holding;
-    fds.push_back({c.fd, static_cast<short>(writing ? POLLOUT : holding ? 0 : POLLIN), 0});
+    fds.push_back({c.fd, static_cast<short>(writing ? POLLOUT : holding ? POLLRDHUP : POLLIN), 0});
     next = std::min(next, c.deadline);
   }
   if (m_options.idleLimit.count() > 0 && m_connections.empty()) {
-    next = m_lastArrival + m_options.idleLimit;
+    next = std::min(next, m_lastArrival + m_options.idleLimit);
   }
   if (next == Clock::time_point::max()) return -1;
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
@@ -139,8 +151,12 @@ int Server::pollSet(int stopFd, int wakeFd, std::vector<pollfd>& fds) const {
 }
 
 void Server::serve(Connection& c, short events, Clock::time_point now) {
+  // Dropped for a newer one in this turn: its descriptor may already be another connection's.
+  if (c.state == Connection::State::Closed) return;
   if (c.state == Connection::State::Holding) {
-    if (events & (POLLHUP | POLLERR)) {
+    if (events & (POLLRDHUP | POLLHUP | POLLERR)) {
+      m_logger(c.peer + " \"" + printableFirstLine(c.received) +
+               "\" - the client went away while its answer was held");
       close(c.fd);
       c.state = Connection::State::Closed;
     } else if (now >= c.deadline) {
@@ -159,19 +175,88 @@ void Server::serve(Connection& c, short events, Clock::time_point now) {
   }
 }
 
-void Server::acceptAll() {
-  while (m_connections.size() < m_options.maxConnections) {
+std::size_t Server::openConnections() const {
+  return static_cast<std::size_t>(
+      std::count_if(m_connections.begin(), m_connections.end(),
+                    [](const Connection& c) { return c.state != Connection::State::Closed; }));
+}
+
+bool Server::anyDroppable() const {
+  return std::any_of(m_connections.begin(), m_connections.end(), [](const Connection& c) {
+    return c.state == Connection::State::Reading || c.state == Connection::State::Lingering;
+  });
+}
+
+bool Server::dropOldestWaiting(std::string_view why) {
+  auto oldestIn = [this](Connection::State state) {
+    Connection* oldest = nullptr;
+    for (Connection& c : m_connections) {
+      if (c.state == state && (!oldest || c.accepted < oldest->accepted)) oldest = &c;
+    }
+    return oldest;
+  };
+  while (Connection* oldest = oldestIn(Connection::State::Reading)) {
+    onReadable(*oldest);  // its request may have come since the last look
+    if (oldest->state == Connection::State::Closed) return true;
+    if (oldest->state == Connection::State::Reading) {
+      m_logger(oldest->peer + " - " + std::string(why));
+      close(oldest->fd);
+      oldest->state = Connection::State::Closed;
+      return true;
+    }
+  }
+  // An answered one that the client has not closed yet.
+  if (Connection* oldest = oldestIn(Connection::State::Lingering)) {
+    close(oldest->fd);
+    oldest->state = Connection::State::Closed;
+    return true;
+  }
+  return false;
+}
+
+bool Server::atDescriptorLimit(Clock::time_point now) {
+  if (!m_atDescriptorLimit) {
+    m_logger(
+        "at the limit of open descriptors: the oldest connections still sending their "
+        "request give way");
+    m_atDescriptorLimit = true;
+  }
+  if (dropOldestWaiting("no request yet, dropped at the descriptor limit")) return true;
+  // Nothing to free: no busy loop on a queue that cannot be taken, and no stop for good.
+  m_acceptPausedUntil = now + m_options.acceptPause;
+  return false;
+}
+
+void Server::acceptAll(Clock::time_point now) {
+  for (std::size_t taken = 0; taken < kAcceptBurst; ++taken) {
+    const bool full = openConnections() >= m_options.maxConnections;
+    if (full && !anyDroppable()) return;
     sockaddr_in address{};
     socklen_t length = sizeof address;
     const int fd = accept4(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length,
                            SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;  // EAGAIN, or a connection that went away before it was taken
+    if (fd < 0) {
+      const bool limit = errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM;
+      if (limit && atDescriptorLimit(now)) continue;  // a descriptor freed: take the next
+      return;  // else EAGAIN, or a connection that went away before it was taken
+    }
+    if (m_atDescriptorLimit) {
+      m_logger("below the limit of open descriptors again");
+      m_atDescriptorLimit = false;
+    }
+    if (full && !dropOldestWaiting("no request yet, dropped for a new connection")) {
+      close(fd);  // every place taken by a request on its way: this one waits no more
+      return;
+    }
+    m_lastArrival = now;
     Connection c;
     c.fd = fd;
     c.peer = peerName(address);
-    m_lastArrival = Clock::now();
-    c.deadline = m_lastArrival + m_options.requestLimit;
+    c.accepted = now;
+    c.deadline = now + m_options.requestLimit;
     m_connections.push_back(std::move(c));
+    // A client's request is usually there as soon as its connection is.
+    onReadable(m_connections.back());
   }
 }
 

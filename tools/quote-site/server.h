@@ -23,13 +23,19 @@ struct ServerOptions {
   int listenFd = -1;
   // When not zero, run() returns once no connection has come for this long and none is open.
   std::chrono::milliseconds idleLimit{0};
-  // A connection that has not sent a whole request head by then is dropped.
-  std::chrono::milliseconds requestLimit{10000};
+  // A connection that has not sent a whole request head by then is dropped: a few seconds, so
+  // that clients that trickle or send nothing cannot keep the places.
+  std::chrono::milliseconds requestLimit{3000};
   // After the answer the server stops sending and reads until the client closes, at most this
   // long, so that a close never cuts the answer short with a reset.
   std::chrono::milliseconds lingerLimit{2000};
   std::size_t maxHeadBytes = 8192;
+  // When every place is taken, the connection that has waited longest for its request gives
+  // way to a new one.
   std::size_t maxConnections = 64;
+  // At the process's descriptor limit the oldest connection still sending its request gives way;
+  // with none, no connection is accepted for this long.
+  std::chrono::milliseconds acceptPause{100};
   // A request the readiness check holds back is answered at the latest after this long.
   std::chrono::milliseconds holdLimit{3000};
 };
@@ -70,7 +76,14 @@ class Server {
   // Whether the idle limit has passed with no connection open.
   bool idleOver(Clock::time_point now) const;
   void serve(Connection& c, short events, Clock::time_point now);
-  void acceptAll();
+  void acceptAll(Clock::time_point now);
+  // Closes the connection that has waited longest for its request (or, with none, one that
+  // has had its answer); false when there is none of either.
+  bool dropOldestWaiting(std::string_view why);
+  bool anyDroppable() const;
+  std::size_t openConnections() const;
+  // At the limit of open descriptors: frees one if it can (true), else pauses accepting.
+  bool atDescriptorLimit(Clock::time_point now);
   void onReadable(Connection& c);
   void onWritable(Connection& c);
   void answer(Connection& c);
@@ -85,6 +98,8 @@ class Server {
   std::uint16_t m_port = 0;
   std::vector<Connection> m_connections;
   Clock::time_point m_lastArrival = Clock::now();
+  Clock::time_point m_acceptPausedUntil{};
+  bool m_atDescriptorLimit = false;
 };
 
 }  // namespace twticker::site

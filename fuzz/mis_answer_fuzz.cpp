@@ -1,0 +1,90 @@
+// The exchange's answer on any bytes, then the relay's quote book and its pages: what is read
+// keeps every bound, every quote page made from it has the template's structure whatever the
+// names, and the ticker's cuts of it stay within their lengths.
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/index_text.h"
+#include "core/quote_page.h"
+#include "fuzz_check.h"
+#include "quote-relay/codes.h"
+#include "quote-relay/json_reader.h"
+#include "quote-relay/mis_answer.h"
+#include "quote-relay/quote_book.h"
+#include "quote-relay/relay_pages.h"
+
+namespace {
+
+using namespace twticker::relay;
+
+long markup(std::string_view page) { return std::count(page.begin(), page.end(), '<'); }
+
+// The tags of a quote page with a plain name: every quote page has as many.
+long quotePageMarkup() {
+  static const long count = [] {
+    MisQuote q;
+    q.exchange = "tse";
+    q.code = "2330";
+    q.nameUtf8 = "plain";
+    q.lastTrade = 100;
+    q.previousClose = 100;
+    q.timeOfDay = "10:00";
+    MisAnswer answer;
+    answer.quotes.push_back(q);
+    QuoteBook book(std::chrono::minutes(10));
+    const auto now = Clock::now();
+    book.request("2330", now);
+    book.apply(answer, book.nextQuery(now).codes, now);
+    return markup(quotePageOf(book, "2330", false));
+  }();
+  return count;
+}
+
+void checkQuote(const MisQuote& q) {
+  FUZZ_CHECK(q.exchange == "tse" || q.exchange == "otc");
+  FUZZ_CHECK(!q.code.empty() && q.code.size() <= kMaxEntryCodeBytes);
+  FUZZ_CHECK(!q.nameUtf8.empty() && q.nameUtf8.size() <= kMaxNameBytes && isUtf8(q.nameUtf8));
+  FUZZ_CHECK(q.previousClose > 0);
+  FUZZ_CHECK(!q.lastTrade || *q.lastTrade > 0);
+  FUZZ_CHECK(q.timeOfDay.size() == 5 && q.timeOfDay[2] == ':');
+  if (q.lastTrade && q.limitUp && q.limitDown) {
+    FUZZ_CHECK(*q.lastTrade <= *q.limitUp + tickAt(*q.limitUp));
+    FUZZ_CHECK(*q.lastTrade >= *q.limitDown - tickAt(*q.limitDown));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view body(reinterpret_cast<const char*>(data), size);
+  const MisAnswer answer = parseMisAnswer(body);
+  FUZZ_CHECK(answer.error.empty() || answer.quotes.empty());
+  FUZZ_CHECK(answer.quotes.size() + answer.dropped.size() <= kMaxAnswerEntries);
+  for (const MisQuote& q : answer.quotes) checkQuote(q);
+  if (!answer.error.empty()) return 0;
+
+  QuoteBook book(std::chrono::minutes(10));
+  const auto now = Clock::now();
+  book.requestIndex(now);
+  for (const MisQuote& q : answer.quotes) book.request(q.code, now);
+  for (const DroppedEntry& d : answer.dropped) book.request(d.code, now);
+  const BookQuery query = book.nextQuery(now);
+  FUZZ_CHECK(query.codes.size() <= kMaxCodesPerQuery);
+  book.apply(answer, query.codes, now);
+  for (const std::string& code : query.codes) {
+    FUZZ_CHECK(isClientCode(code));
+    const std::string page = quotePageOf(book, code, false);
+    if (book.state(code) == CodeState::Known) {
+      FUZZ_CHECK(markup(page) == quotePageMarkup());
+    }
+    const twticker::QuoteExtraction line = twticker::extractQuote(page, true);
+    FUZZ_CHECK(line.name.size() <= 8 && line.price.size() <= 5 && line.change.size() <= 9);
+  }
+  const std::string caption = twticker::indexText(homePageOf(book, false));
+  FUZZ_CHECK(caption.size() <= 64);
+  return 0;
+}

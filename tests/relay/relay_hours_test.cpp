@@ -1,0 +1,106 @@
+// The relay's pace by the time of day: trading hours in Taipei, and the worker against the fake
+// of the service with a clock of the test's own.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+#include "quote-relay/market_hours.h"
+#include "quote-relay/relay.h"
+#include "relay_fixture.h"
+
+namespace twticker::relay {
+namespace {
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+using namespace testing_support;
+
+// A moment given in Taipei time (UTC+8).
+system_clock::time_point taipei(year_month_day day, hours h, minutes m = 0min) {
+  return sys_days(day) + h + m - 8h;
+}
+
+struct HoursCase {
+  const char* label;
+  system_clock::time_point at;
+  bool trading;
+};
+
+TEST(MarketHours, WeekdaysFromHalfPastEightToHalfPastTwoInTaipei) {
+  const HoursCase cases[] = {
+      {"monday_before_the_trial_matching", taipei(2026y / 1 / 12, 8h, 29min), false},
+      {"monday_trial_matching", taipei(2026y / 1 / 12, 8h, 30min), true},
+      {"monday_open", taipei(2026y / 1 / 12, 9h), true},
+      {"monday_after_hours_trading_ends", taipei(2026y / 1 / 12, 14h, 30min), true},
+      {"monday_after_that", taipei(2026y / 1 / 12, 14h, 31min), false},
+      {"monday_morning_in_taipei_sunday_in_utc", taipei(2026y / 1 / 12, 7h), false},
+      {"friday_noon", taipei(2026y / 1 / 16, 12h), true},
+      {"friday_night", taipei(2026y / 1 / 16, 23h), false},
+      {"saturday", taipei(2026y / 1 / 10, 10h), false},
+      {"sunday", taipei(2026y / 1 / 11, 10h), false},
+  };
+  for (const HoursCase& c : cases) EXPECT_EQ(inTradingHours(c.at), c.trading) << c.label;
+}
+
+class RelayHours : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(pipe2(m_wake, O_CLOEXEC | O_NONBLOCK), 0); }
+  void TearDown() override {
+    if (m_relay) m_relay->stop(10s);
+    close(m_wake[0]);
+    close(m_wake[1]);
+  }
+  void start() {
+    RelayOptions options;
+    options.upstream.baseUrl = m_upstream.baseUrl();
+    options.pace.window = 300ms;
+    options.refresh = 50ms;
+    options.offHoursRefresh = 1h;
+    options.preload = {"2330"};
+    options.wallClock = [this] { return system_clock::time_point(m_wall.load()); };
+    m_relay = std::make_unique<Relay>(options, [this](std::string_view line) {
+      const std::lock_guard lock(m_mutex);
+      m_log.emplace_back(line);
+    });
+    m_relay->start(m_wake[1]);
+  }
+  void ask(const std::string& code) {
+    m_relay->ready(site::Request{"GET", "/q/q?s=" + code, "HTTP/1.0"});
+  }
+  std::size_t logged(const std::string& line) {
+    const std::lock_guard lock(m_mutex);
+    return static_cast<std::size_t>(std::count(m_log.begin(), m_log.end(), line));
+  }
+
+  TempFolder m_folder;
+  FakeUpstream m_upstream{m_folder, false};
+  std::atomic<system_clock::duration> m_wall{taipei(2026y / 1 / 10, 10h).time_since_epoch()};
+  int m_wake[2] = {-1, -1};
+  std::mutex m_mutex;
+  std::vector<std::string> m_log;
+  std::unique_ptr<Relay> m_relay;
+};
+
+TEST_F(RelayHours, OutsideTradingHoursOnlyFirstAnswersGoThenTheRefreshReturnsWithTheOpen) {
+  start();  // a Saturday
+  ASSERT_TRUE(eventually([&] { return m_upstream.queries().size() == 1; }, 10s));
+  std::this_thread::sleep_for(1s);  // twenty refreshes of trading hours
+  EXPECT_EQ(m_upstream.queries().size(), 1u) << "refreshed outside trading hours";
+  // A code asked for the first time still gets its first answer at once.
+  ask("2317");
+  EXPECT_TRUE(eventually([&] { return m_upstream.queries().size() == 2; }, 10s));
+  EXPECT_NE(m_relay->quote("2317").find("stkname"), std::string::npos);
+  // Monday, 09:00 in Taipei: a client's request wakes the worker, which refreshes again.
+  m_wall = taipei(2026y / 1 / 12, 9h).time_since_epoch();
+  ask("2330");
+  EXPECT_TRUE(eventually([&] { return m_upstream.queries().size() >= 6; }, 10s));
+  EXPECT_EQ(logged("outside trading hours: quotes refreshed every 3600000 ms"), 1u);
+  EXPECT_EQ(logged("trading hours: quotes refreshed every 50 ms"), 1u);
+}
+
+}  // namespace
+}  // namespace twticker::relay
