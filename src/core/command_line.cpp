@@ -10,7 +10,7 @@ namespace {
 
 // Options that QGuiApplication, QApplication and the X11 platform take, written without their
 // dash. Those of the first list take the next argument as their value.
-constexpr std::array<std::string_view, 15> kQtOptionsWithValue{"platform",
+constexpr std::array<std::string_view, 16> kQtOptionsWithValue{"platform",
                                                                "platformpluginpath",
                                                                "platformtheme",
                                                                "plugin",
@@ -23,6 +23,7 @@ constexpr std::array<std::string_view, 15> kQtOptionsWithValue{"platform",
                                                                "session",
                                                                "display",
                                                                "name",
+                                                               "visual",
                                                                "style",
                                                                "stylesheet"};
 constexpr std::array<std::string_view, 6> kQtFlags{"reverse", "sync",        "nograb",

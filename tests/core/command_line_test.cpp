@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace twticker {
@@ -58,6 +59,40 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"QtOptionMissingItsValue", {"-display"}, Action::Usage, {}},
         LineCase{"QtValueIsNotReadAsAnOption", {"-title", "--version"}, Action::Run, {}}),
     [](const auto& info) { return std::string(info.param.label); });
+
+struct QtValueCase {
+  std::string_view option;
+  std::string_view value;
+  friend void PrintTo(const QtValueCase& c, std::ostream* os) { *os << c.option; }
+};
+
+class QtOptionWithValueTest : public ::testing::TestWithParam<QtValueCase> {};
+
+// Qt reads the next argument as the option's value, so it is no argument of ours; without one the
+// option is a usage error rather than an option Qt would misread.
+TEST_P(QtOptionWithValueTest, TakesTheNextArgumentAndNeedsIt) {
+  const QtValueCase& c = GetParam();
+  const std::string_view withValue[] = {c.option, c.value};
+  const CommandLine line = parseCommandLine(withValue);
+  EXPECT_EQ(line.action, Action::Run) << line.problem;
+  const std::string_view alone[] = {c.option};
+  EXPECT_EQ(parseCommandLine(alone).action, Action::Usage);
+}
+
+// Every option that QGuiApplication, QApplication and the X11 platform read with a value.
+INSTANTIATE_TEST_SUITE_P(
+    Qt, QtOptionWithValueTest,
+    ::testing::Values(QtValueCase{"-platform", "offscreen"},
+                      QtValueCase{"-platformpluginpath", "/usr/lib/qt6/plugins"},
+                      QtValueCase{"-platformtheme", "gtk3"}, QtValueCase{"-plugin", "evdevtouch"},
+                      QtValueCase{"-qwindowgeometry", "200x100+0+0"},
+                      QtValueCase{"-geometry", "200x100"}, QtValueCase{"-qwindowtitle", "Ticker"},
+                      QtValueCase{"-title", "Ticker"}, QtValueCase{"-qwindowicon", "tick.png"},
+                      QtValueCase{"-icon", "tick.png"}, QtValueCase{"-session", "1234_5678"},
+                      QtValueCase{"-display", ":1"}, QtValueCase{"-name", "ticker"},
+                      QtValueCase{"-visual", "0x21"}, QtValueCase{"-style", "fusion"},
+                      QtValueCase{"-stylesheet", "ticker.qss"}),
+    [](const auto& info) { return std::string(info.param.option.substr(1)); });
 
 TEST(CommandLineTextTest, UsageAndVersion) {
   const std::string usage = usageText("twticker");

@@ -1,8 +1,10 @@
-// Where set.ini is looked for: the order of the places, --config alone, the XDG defaults.
+// Where set.ini is looked for: the order of the places, --config alone, the XDG defaults, no
+// relative folder.
 #include "core/config_search.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -83,6 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"/b/twticker/set.ini", kSystem},
                    {},
                    {Outcome::Found, "/b/twticker/set.ini"}},
+        SearchCase{"EmptyConfigDirsMeansEtcXdg",
+                   {{"XDG_CONFIG_DIRS", ""}},
+                   {kSystem},
+                   {},
+                   {Outcome::Found, kSystem}},
         SearchCase{"ConfigDirsReplaceEtcXdg",
                    {{"XDG_CONFIG_DIRS", "/a"}},
                    {kSystem},
@@ -154,6 +161,55 @@ TEST(ShippedSettingsTest, FollowTheInstallPrefix) {
     EXPECT_EQ(shippedSettingsPath(executable), expected) << executable;
   }
 }
+
+// Runs the test from another working directory, and goes back to the one it left.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::filesystem::path& folder)
+      : m_left(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~WorkingDirectory() { std::filesystem::current_path(m_left); }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path m_left;
+};
+
+struct RelativeCase {
+  const char* label;
+  std::map<std::string, std::string> variables;
+  const char* readableThere;  // a set.ini the relative folder leads to from the working directory
+  friend void PrintTo(const RelativeCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class RelativeFolderTest : public ::testing::TestWithParam<RelativeCase> {};
+
+// A relative folder leads somewhere else from every working directory: it is never searched,
+// though a set.ini is really readable through it from where the ticker was started.
+TEST_P(RelativeFolderTest, IsNotSearchedThoughAFileIsReadableThrough) {
+  const RelativeCase& c = GetParam();
+  test::TempDir dir;
+  std::filesystem::create_directories((dir.path() / c.readableThere).parent_path());
+  dir.write(c.readableThere, "[All]\n");
+  const WorkingDirectory inDir(dir.path());
+  const ConfigEnvironment real = systemConfigEnvironment();
+  ASSERT_TRUE(real.readableFile(c.readableThere));
+  const SearchCase fake{"", c.variables, {}, {}, {}};
+  const ConfigEnvironment environment{fakeEnvironment(fake).variable, real.readableFile};
+  // Whatever the system folders hold, a file found is one named by an absolute path.
+  const ConfigChoice choice = findConfig({}, "/nonexistent/bin/twticker", environment);
+  EXPECT_TRUE(choice.path.empty() || choice.path.front() == '/') << choice.path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Relative, RelativeFolderTest,
+    ::testing::Values(
+        RelativeCase{"ConfigDirsEntry", {{"XDG_CONFIG_DIRS", "rel"}}, "rel/twticker/set.ini"},
+        RelativeCase{"Home", {{"HOME", "ann"}}, "ann/.config/twticker/set.ini"},
+        RelativeCase{"ConfigHome", {{"XDG_CONFIG_HOME", "cfg"}}, "cfg/twticker/set.ini"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // The real file system: a folder is no file, an existing file is, a missing one is not.
 TEST(SystemConfigEnvironmentTest, ReadableFileIsARegularFileThatOpens) {

@@ -7,28 +7,35 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <string>
 
 namespace twticker {
 namespace {
 
 class EndSignalsTest : public ::testing::TestWithParam<int> {};
 
+// Installed, used and removed twice in the same process, as each case runs alone under ctest:
+// what the first instance leaves behind (its pipe taken for installed, a handler left in place)
+// shows in the second.
 TEST_P(EndSignalsTest, SignalBecomesOneCallFromTheEventLoop) {
-  int calls = 0;
-  {
-    EndSignals endSignals([&] { ++calls; });
-    ASSERT_EQ(::raise(GetParam()), 0);
-    EXPECT_EQ(calls, 0) << "called inside the signal handler";
-    QElapsedTimer waited;
-    waited.start();
-    while (calls == 0 && waited.elapsed() < 5000) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("instance " + std::to_string(round));
+    int calls = 0;
+    {
+      EndSignals endSignals([&] { ++calls; });
+      ASSERT_EQ(::raise(GetParam()), 0);
+      EXPECT_EQ(calls, 0) << "called inside the signal handler";
+      QElapsedTimer waited;
+      waited.start();
+      while (calls == 0 && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      }
+      EXPECT_EQ(calls, 1);
     }
-    EXPECT_EQ(calls, 1);
+    struct sigaction now {};
+    ASSERT_EQ(::sigaction(GetParam(), nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
   }
-  struct sigaction now {};
-  ASSERT_EQ(::sigaction(GetParam(), nullptr, &now), 0);
-  EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignalsTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),

@@ -183,6 +183,32 @@ TEST_F(HandlerGuardTest, OneReportPerSourceWhileItsBoxIsOpen) {
   EXPECT_EQ(shown.back(), "after.");
 }
 
+// Errors of no particular source are not one source: each has a report of its own.
+TEST_F(HandlerGuardTest, ErrorsWithoutASourceEachGetAReport) {
+  guarded([] { throw FetchError("Connection Failed"); });
+  guarded([] { throw FetchError("Connection Failed"); });
+  openWaitingReports();
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].message, "Connection Failed.");
+  EXPECT_EQ(reports[1].message, "Connection Failed.");
+}
+
+// At most 32 reports wait for the event loop: the 33rd error before they open is dropped, and
+// once they have opened, an error is reported again.
+TEST_F(HandlerGuardTest, AtMost32ReportsWait) {
+  for (int n = 1; n <= 33; ++n) {
+    guarded([n] { throw FetchError("error " + std::to_string(n)); });
+  }
+  openWaitingReports();
+  ASSERT_EQ(reports.size(), 32u);
+  EXPECT_EQ(reports.front().message, "error 1.");
+  EXPECT_EQ(reports.back().message, "error 32.");
+  guarded([] { throw FetchError("later"); });
+  openWaitingReports();
+  ASSERT_EQ(reports.size(), 33u);
+  EXPECT_EQ(reports.back().message, "later.");
+}
+
 TEST_F(HandlerGuardTest, EndDropsReportsStillWaiting) {
   QTimer::singleShot(0, [] {
     guarded([] { throw FetchError("Connection Failed"); }, 4);

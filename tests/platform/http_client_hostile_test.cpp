@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -89,6 +90,33 @@ TEST(HostileServerTest, EndlessBodyKeepsTheCapAndTheClientServesTheNextFetch) {
   ::testing::Test::RecordProperty("peak_rss_kib", std::to_string(usage.ru_maxrss));
   std::printf("peak RSS of the test process: %ld KiB\n", usage.ru_maxrss);
 }
+
+struct BodySizeCase {
+  const char* name;
+  std::size_t size;
+  std::string message;
+  friend void PrintTo(const BodySizeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BodyCapTest : public ::testing::TestWithParam<BodySizeCase> {};
+
+// The body cap is 8 MiB: a body of exactly that size arrives whole, one byte more fails the fetch
+// with that size kept.
+TEST_P(BodyCapTest, EightMiBArriveOneByteMoreFails) {
+  constexpr std::size_t kEightMiB = 8 * 1024 * 1024;
+  FakeQuoteServer server;
+  server.route("/", Answer::response(200, std::string(GetParam().size, 'b')));
+  HttpClient client;
+  client.setTimeOut(10000);  // far beyond the test: only the cap ends the fetch early
+  EXPECT_EQ(fetchOutcome(client, server.port(), "/"), GetParam().message);
+  EXPECT_EQ(client.body().size(), qsizetype(std::min(GetParam().size, kEightMiB)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BodyCapTest,
+                         ::testing::Values(BodySizeCase{"AtTheCap", 8 * 1024 * 1024, ""},
+                                           BodySizeCase{"OneByteOver", 8 * 1024 * 1024 + 1,
+                                                        "Response too large"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace twticker

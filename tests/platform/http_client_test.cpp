@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "fetch_test_util.h"
+#include "platform/handler_guard.h"
 #include "support/fake_quote_server.h"
 
 namespace twticker {
@@ -272,6 +273,62 @@ TEST_F(HttpClientTest, QuitDuringAFetchLetsItComplete) {
   EXPECT_GE(wallSeconds, 0.5) << "the fetch returned before the server answered";
   EXPECT_LT(wakeUpsInTheFetch, 100) << "the wait should sleep, not spin";
 }
+
+struct StallCase {
+  const char* name;
+  Answer answer;
+  QByteArray bodyBeforeTheStall;
+  friend void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EndDuringAStallTest : public HttpClientTest, public ::testing::WithParamInterface<StallCase> {
+ protected:
+  void TearDown() override {
+    resetApplicationEnd();
+    QCoreApplication::processEvents();  // the quit the end posted finds nothing to end
+  }
+};
+
+// The program is asked to end while the server sends nothing more: the fetch gives up at once, as
+// abandoned, whatever arrived, and is never taken for a complete answer.
+TEST_P(EndDuringAStallTest, FetchGivesUpAsAbandoned) {
+  const StallCase& c = GetParam();
+  server.route("/stalls", c.answer);
+  client.setTimeOut(10000);  // far beyond the test: only the end can stop the fetch
+  // The end is asked once the server has the request and the client all that will come; a tick
+  // after that is the fetch still waiting.
+  int ticksAfterTheEnd = 0;
+  QTimer asker;
+  QObject::connect(&asker, &QTimer::timeout, [&] {
+    if (applicationEndRequested()) {
+      ++ticksAfterTheEnd;
+    } else if (server.requests().size() == 1 && client.body() == c.bodyBeforeTheStall) {
+      requestApplicationEnd();
+    }
+  });
+  asker.start(10);
+  std::string outcome;
+  try {
+    client.get("127.0.0.1", server.port(), "/stalls");
+    outcome = "returned as a success";
+  } catch (const FetchAbandoned&) {
+    outcome = "abandoned";
+  } catch (const FetchError& e) {
+    outcome = std::string("failed: ") + e.what();
+  }
+  EXPECT_EQ(outcome, "abandoned");
+  EXPECT_EQ(ticksAfterTheEnd, 0) << "the fetch waited on after the end";
+  EXPECT_FALSE(client.busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, EndDuringAStallTest,
+    ::testing::Values(
+        StallCase{"NoAnswerAtAll", Answer().stall(), ""},
+        StallCase{"InsideTheHeader", Answer().send("HTTP/1.0 200 OK\r\nContent-Ty").stall(), ""},
+        StallCase{"InsideTheBody", Answer().send(Answer::head(200, 100) + "<html>").stall(),
+                  "<html>"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Sockets of this process whose far end is 127.0.0.1:port (clientSide) or whose near end is that
 // port (serverSide, listening sockets left out).

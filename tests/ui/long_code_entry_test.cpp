@@ -1,15 +1,18 @@
 // Codes of four, five and six characters typed key by key and ended with Enter: the query slot
-// polls exactly the code typed, and Enter in the field presses nothing unless typing went on
-// after the jump.
+// polls exactly the code typed, Enter in the field presses nothing unless typing went on after the
+// jump (a second Enter included), and a letter with Alt, Ctrl or Meta after the jump is no typing.
 #include "support/fake_quote_server.h"
 #include "ui/code_field.h"
 #include "ui/push_button.h"
 #include "window_fixture.h"
 
+#include <ostream>
+#include <string>
+
 namespace twticker::test {
 namespace {
 
-class LongCodes : public WindowTest, public ::testing::WithParamInterface<const char*> {
+class LongCodeTest : public WindowTest {
  protected:
   void SetUp() override {
     server.route("/q/q?s=2330", Answer::response(200, readFixture("quote_2330.html")));
@@ -29,6 +32,8 @@ class LongCodes : public WindowTest, public ::testing::WithParamInterface<const 
   FakeQuoteServer server;
   std::unique_ptr<TestTickerWindow> window;
 };
+
+class LongCodes : public LongCodeTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(LongCodes, TypedThenEnterQueriesExactlyThatCode) {
   const std::string code = GetParam();
@@ -59,6 +64,42 @@ TEST_F(LongCodes, EnterAfterLeavingTheFieldAndComingBackPressesNothing) {
   QTest::keyClick(window->codeField, Qt::Key_Return);
   EXPECT_EQ(window->poller(5).timer.interval(), 0);
 }
+
+// Enter queries the long code once; a second Enter in the field is Enter in the field again, which
+// presses nothing until typing goes on after a new jump.
+TEST_F(LongCodes, SecondEnterAfterALongCodeQueriesNothingMore) {
+  typeKeys("00878");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_EQ(window->poller(5).timer.interval(), 1000);
+  stopPollers(*window);  // a further query would start the countdown again
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->codeField));
+  EXPECT_EQ(window->poller(5).timer.interval(), 0);
+}
+
+struct Shortcut {
+  const char* name;
+  Qt::KeyboardModifier modifier;
+  friend void PrintTo(const Shortcut& c, std::ostream* os) { *os << c.name; }
+};
+
+class ShortcutAfterTheJump : public LongCodeTest, public ::testing::WithParamInterface<Shortcut> {};
+
+// A letter with Alt, Ctrl or Meta is a shortcut, not typing: it stays out of the field, and the
+// focus stays on the query button.
+TEST_P(ShortcutAfterTheJump, IsNotTypedIntoTheField) {
+  typeKeys("2330");
+  ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->queryButton));
+  QTest::keyClick(window->queryButton, 'a', GetParam().modifier);
+  EXPECT_EQ(window->codeField->text(), QByteArray("2330"));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->queryButton));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modifiers, ShortcutAfterTheJump,
+                         ::testing::Values(Shortcut{"Alt", Qt::AltModifier},
+                                           Shortcut{"Ctrl", Qt::ControlModifier},
+                                           Shortcut{"Meta", Qt::MetaModifier}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace twticker::test
