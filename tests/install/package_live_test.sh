@@ -10,44 +10,27 @@
 # usage: package_live_test.sh BUILD_DIR VERSION REFERENCE_WINDOW PYTHON3 FAKE_MIS DATA_DIR
 set -euo pipefail
 build=$1 version=$2 reference_window=$3 python=$4 fake_mis=$5 data=$6
-limit=60 # bound of each wait below, in seconds
 idle=4   # the relay's idle time here, in seconds
 
 for tool in cpack dpkg-deb Xvfb xdotool xwininfo import compare systemd-socket-activate \
   systemctl deb-systemd-helper; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/setup installs it)"; exit 77; }
+  command -v "$tool" >/dev/null ||
+    { echo "SKIP: $tool is missing (scripts/setup installs it)"; exit 77; }
 done
 # Free to listen on as systemd-socket-activate listens (connections of an earlier run may linger).
-if ! "$python" -c 'import socket; s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1); s.bind(("127.0.0.1", 8190)); s.listen()' 2>/dev/null; then
+free_port='import socket
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", 8190))
+s.listen()'
+if ! "$python" -c "$free_port" 2>/dev/null; then
   echo "SKIP: 127.0.0.1:8190, the relay's port, is taken"
   exit 77
 fi
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  set +e
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do
-    [[ -s $log ]] && { echo "--- $log"; tail -n 20 "$log"; } >&2
-  done
-  exit 1
-}
-wait_for() {
-  local what=$1 deadline=$((SECONDS + limit))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || fail "timed out waiting for $what"
-    sleep 0.1
-  done
-}
+source "$(dirname "$0")/../lib/e2e.sh"
+source "$(dirname "$0")/../lib/live_lines.sh"
+wait_limit=60
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 || fail "cpack"
 deb=$(ls "$work"/twticker_"$version"_*.deb)
@@ -78,7 +61,9 @@ maintainer() {
   DPKG_ROOT=$root DPKG_MAINTSCRIPT_PACKAGE=twticker DPKG_MAINTSCRIPT_NAME=$script \
     "$work/control/$script" "$@" >>"$work/maintainer.log" 2>&1
 }
-enabled() { [[ $(readlink "$wants") == /usr/lib/systemd/user/quote-relay.socket && ! -L "$mask" ]]; }
+enabled() {
+  [[ $(readlink "$wants") == /usr/lib/systemd/user/quote-relay.socket && ! -L "$mask" ]]
+}
 maintainer postinst configure || fail "postinst configure"
 enabled || fail "postinst did not enable quote-relay.socket for every user"
 maintainer prerm remove && maintainer postrm remove || fail "prerm remove, postrm remove"
@@ -106,11 +91,7 @@ relay=$!
 pids+=("$relay")
 wait_for "the relay's socket" grep -q 'Listening on' "$work/relay.log"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for "Xvfb" grep -sqx "[0-9][0-9]*" "$work/display"
-export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
+start_display
 
 # A new user: no settings of their own anywhere, no system-wide ones.
 mkdir -p "$work/home/config"
@@ -119,56 +100,27 @@ env HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_CONFIG_DIRS="$work
 ticker=$!
 pids+=("$ticker")
 
-main_window() {
-  local w width best="" best_width=0
-  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-    width=$(xdotool getwindowgeometry --shell "$w" | sed -n 's/^WIDTH=//p')
-    ((width > best_width)) && best=$w best_width=$width
-  done
-  [[ -n "$best" ]] && echo "$best"
-}
 wait_for "the window" main_window "$ticker"
 window=$(main_window "$ticker")
-caption_expected="漲:   100.1"
-caption_is() { [[ $(xdotool getwindowname "$window") == "$caption_expected" ]]; }
-wait_for "the caption '$caption_expected'" caption_is
+caption_is() { [[ $(xdotool getwindowname "$window") == "$live_caption" ]]; }
+wait_for "the caption '$live_caption'" caption_is
 echo "ok: caption $(xdotool getwindowname "$window")"
 
 # The shipped codes, and 6488 typed into the query line.
-xdotool mousemove --window "$window" 60 42 click 1
-xdotool type --delay 50 6488
-xdotool key Return
-
-codes=(2330 2317 2454 2303 6488 0050)
-lines=("台積電  1065  △10.00" "鴻海  201.0  ▽4.50 " "聯發科  1285  ▽5.00 " "聯電  53.00  0.00   "
-  "環球晶  400.5  △2.50 " "元大台  187.6  △0.30 ")
-mkdir "$work/expected"
-for i in "${!codes[@]}"; do
-  hex=$(printf '%s' "${lines[$i]}" | iconv -f UTF-8 -t BIG5 | od -An -tx1 | tr -d ' \n')
-  printf '{"quote_line_hex": "%s"}\n' "$hex" >"$work/expected/quote_${codes[$i]}.expected.json"
-done
-"$reference_window" "$work/expected" 0 100 "${codes[@]}" --colours >"$work/reference.log" 2>&1 &
-reference=$!
-pids+=("$reference")
-wait_for "the reference window" main_window "$reference"
-reference_id=$(main_window "$reference")
-labels_match() {
-  import -window "$window" -crop 442x32+0+0 +repage "$work/labels.png" &&
-    import -window "$reference_id" -crop 442x32+0+0 +repage "$work/reference.png" &&
-    [[ $(compare -metric AE "$work/labels.png" "$work/reference.png" null: 2>&1) == 0 ]]
-}
-wait_for "the six lines to show the fake's quotes" labels_match
+query_live_code "$window"
+start_live_reference "$reference_window"
+wait_for "the six lines to show the fake's quotes" live_lines_match "$window"
 echo "ok: the six lines show the live quotes"
 relay_pid=$(pgrep -f -n "^$root/usr/bin/quote-relay" || true)
 [[ -n "$relay_pid" ]] && echo "relay resident size while serving: $(ps -o rss= -p "$relay_pid") KiB"
 
 # One wheel notch ends the ticker; with no client left the relay ends by itself.
 xdotool mousemove --window "$window" 200 10 click 5
-stopped() { ! kill -0 "$1" 2>/dev/null; }
 wait_for "the ticker to end" stopped "$ticker"
 wait_for "the relay to end by itself" stopped "$relay"
 status=0
 wait "$relay" || status=$?
 ((status == 0)) || fail "the relay ended with $status"
-grep -q "no client for $idle s, ending" "$work/relay.log" || fail "the relay did not end for idleness"
+grep -q "no client for $idle s, ending" "$work/relay.log" ||
+  fail "the relay did not end for idleness"
 echo "PASS"

@@ -12,34 +12,9 @@ set -euo pipefail
 
 twticker=$1 fixture_server=$2 fake_notifications=$3 data=$4 artifacts=$5
 [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]] || { echo "alerts_e2e: run inside dbus-run-session" >&2; exit 2; }
-work=$(mktemp -d)
+source "$(dirname "$0")/../../lib/e2e.sh"
+wait_limit=20
 mkdir -p "$artifacts"
-pids=()
-
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do [[ -s $log ]] && { echo "--- $log"; tail -n 20 "$log"; } >&2; done
-  exit 1
-}
-
-# Runs the command until it succeeds, for at most 20 seconds.
-wait_for() {
-  local what=$1 i
-  shift
-  for ((i = 0; i < 200; i++)); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for $what"
-}
 
 lines_in() { grep -c "$2" "$1" 2>/dev/null || true; }
 has_lines() { [[ $(lines_in "$1" "$2") -ge $3 ]]; }
@@ -127,25 +102,18 @@ echo "a service that never answers: the alerts still reach stderr"
 
 # Without the service but with a tray: the tray icon's message, shown by Qt beside the icon as a
 # window of its own, and the window keeps the focus.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for "Xvfb" test -s "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")"
-wait_for "the X server" xdpyinfo
-trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
-  --SetDockType false --SetPartialStrut false >"$work/trayer.log" 2>&1 &
-pids+=($!)
-wait_for "the tray host" bash -c "xwininfo -root -tree | grep -q '(\"panel\" \"trayer\")'"
+start_display
+start_tray_host
 # Top-level windows of the ticker's class: the main window bears the caption, the message the
 # program's name.
 top_level() { xwininfo -root -children | grep '("twticker" "twticker")'; }
 message_window() { top_level | awk '$2 == "\"twticker\":" {print $1; exit}'; }
-main_window() { top_level | awk '$2 != "\"twticker\":" {print $1; exit}'; }
+ticker_window() { top_level | awk '$2 != "\"twticker\":" {print $1; exit}'; }
 viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 message_shown() { [[ -n $(message_window) ]] && viewable "$(message_window)"; }
 start_ticker tray xcb
 wait_for "the tray's message" message_shown
-main=$(main_window)
+main=$(ticker_window)
 has_focus() { [[ $(printf '0x%x' "$(xdotool getwindowfocus)") == "$1" ]]; }
 wait_for "the focus on the window $main" has_focus "$main"
 sleep 0.5

@@ -10,34 +10,8 @@ set -euo pipefail
 
 twticker=$1 fixture_server=$2 reference_window=$3 iconify_stand_in=$4 window_goes=$5 data=$6
 artifacts=$7
-work=$(mktemp -d)
-pids=()
-
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  if [[ -n ${DISPLAY:-} ]]; then xwininfo -root -tree >"$work/windows.log" 2>&1 || true; fi
-  for log in "$work"/*.log; do [[ -s $log ]] && { echo "--- $log"; tail -n 20 "$log"; } >&2; done
-  exit 1
-}
-
-# Runs the command until it succeeds, for at most 20 seconds.
-wait_for() {
-  local what=$1 i
-  shift
-  for ((i = 0; i < 200; i++)); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for $what"
-}
+source "$(dirname "$0")/../../lib/e2e.sh"
+wait_limit=20
 
 hex() { printf '0x%x' "$1"; }
 window_info() { xwininfo -id "$1" 2>/dev/null; }
@@ -60,10 +34,8 @@ main_window_of() {
 }
 found_main_window() { main_window_of "$1" >"$work/$2.id" && [[ -s $work/$2.id ]]; }
 
-# trayer's panel, and the icon that twticker put into it.
-tray_panel() { xwininfo -root -tree | awk '/\("panel" "trayer"\)/ {print $1; exit}'; }
+# The icon that twticker put into trayer's panel.
 tray_icon() { xwininfo -id "$(tray_panel)" -tree | awk '/\("twticker" "twticker"\)/ {print $1; exit}'; }
-tray_host_up() { [[ -n $(tray_panel) ]]; }
 # The icon in trayer's panel of the program named $1.
 icon_of() {
   xwininfo -id "$(tray_panel)" -tree | awk -v class="(\"$1\"" 'index($0, class) {print $1; exit}'
@@ -80,22 +52,14 @@ labels_match() {
     [[ $(compare -metric AE "$work/labels.png" "$work/reference.png" null: 2>&1) == 0 ]]
 }
 
-export QT_QPA_PLATFORM=xcb
 mkdir -p "$artifacts"
 
 # The display, a stand-in for the window manager's iconify, the tray host.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for "Xvfb" test -s "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")"
-wait_for "the X server" xdpyinfo
+start_display
 "$iconify_stand_in" >"$work/iconify.log" 2>&1 &
 pids+=($!)
 wait_for "the iconify stand-in" grep -q '^ready' "$work/iconify.log"
-trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
-  --SetDockType false --SetPartialStrut false >"$work/trayer.log" 2>&1 &
-pids+=($!)
-wait_for "the tray host" tray_host_up
+start_tray_host
 
 # The quote server, and the program beside its set.ini, started from another folder.
 "$fixture_server" "$data" >"$work/port" 2>"$work/server.log" &
