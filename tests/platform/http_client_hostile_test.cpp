@@ -25,13 +25,17 @@ using test::FakeQuoteServer;
 // The time limit of every phase here, and the interval of the header trickle below it.
 constexpr int kLimitMs = 500;
 constexpr int kTrickleMs = 100;
-// Generous room over the limit for a loaded machine that runs the suite twice at once.
-constexpr auto kBound = std::chrono::milliseconds(kLimitMs * 8);
+// The endless body must end at the size cap, not at the limit: 8 MiB under a sanitizer on a
+// loaded machine can take longer than half a second, so its limit leaves room for that.
+constexpr int kBodyLimitMs = kLimitMs * 8;
+// Generous room over a case's limit for a loaded machine that runs the suite twice at once.
+constexpr int kBoundFactor = 8;
 
 struct HostileCase {
   const char* name;
   Answer answer;
   std::string message;
+  int limitMs = kLimitMs;
   friend void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -40,7 +44,7 @@ const HostileCase kHostileCases[] = {
     {"EndlessHeaderLines", Answer::endlessHeaderLines(), "Response header too large"},
     {"HeaderLineEveryFewMsForever", Answer::headerLineEvery(kTrickleMs),
      "Response header timed out"},
-    {"EndlessBodyAtFullSpeed", Answer::endlessBody(), "Response too large"},
+    {"EndlessBodyAtFullSpeed", Answer::endlessBody(), "Response too large", kBodyLimitMs},
 };
 
 class HostileServerTest : public ::testing::TestWithParam<HostileCase> {};
@@ -50,7 +54,7 @@ TEST_P(HostileServerTest, FetchEndsWithItsMessageWithinItsBoundAndTheCaps) {
   FakeQuoteServer server;
   server.route("/", GetParam().answer);
   HttpClient client;
-  client.setTimeOut(kLimitMs);
+  client.setTimeOut(GetParam().limitMs);
   qsizetype mostBody = 0;
   qsizetype mostHeader = 0;
   QTimer sampler;
@@ -61,7 +65,8 @@ TEST_P(HostileServerTest, FetchEndsWithItsMessageWithinItsBoundAndTheCaps) {
   sampler.start(2);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(fetchOutcome(client, server.port(), "/"), GetParam().message);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, kBound);
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(GetParam().limitMs * kBoundFactor));
   EXPECT_FALSE(client.busy());
   mostBody = std::max(mostBody, client.body().size());
   mostHeader = std::max(mostHeader, client.header().size());
@@ -79,7 +84,7 @@ TEST(HostileServerTest, EndlessBodyKeepsTheCapAndTheClientServesTheNextFetch) {
   server.route("/endless", Answer::endlessBody());
   server.route("/page", Answer::response(200, "page"));
   HttpClient client;
-  client.setTimeOut(kLimitMs * 4);
+  client.setTimeOut(kBodyLimitMs);
   EXPECT_EQ(fetchOutcome(client, server.port(), "/endless"), "Response too large");
   EXPECT_EQ(client.body().size(), qsizetype(kMaxBodySize));
   EXPECT_EQ(fetchOutcome(client, server.port(), "/page"), "");
