@@ -6,9 +6,19 @@ set(CPACK_PACKAGE_CONTACT "twticker maintainers <twticker@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Taiwan stock market ticker in a small always-on window")
 set(CPACK_PACKAGE_DESCRIPTION
     "A low window near the bottom of the screen keeps six quote lines and the market index\n\
-current by polling a quote web site over HTTP; it lives in the system tray when minimised.\n\
+current by polling a quote web site over HTTP; it lives in the system tray when minimised.")
+# The companion programs this tree builds (either may be left out).
+if(TARGET quote-relay AND TARGET quote-sim)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION "\n\
 Includes quote-relay, which serves the exchange's live quotes to it on 127.0.0.1:8190 and is\n\
 started on demand by a systemd user socket, and quote-sim, a demo quote server.")
+elseif(TARGET quote-relay)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION "\n\
+Includes quote-relay, which serves the exchange's live quotes to it on 127.0.0.1:8190 and is\n\
+started on demand by a systemd user socket.")
+elseif(TARGET quote-sim)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION "\nIncludes quote-sim, a demo quote server.")
+endif()
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -19,10 +29,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://localhost/twticker")
 # The shipped set.ini is a conffile (a user's edits survive upgrades); the maintainer scripts turn
-# the relay's socket on for every user at install and off at removal.
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
-    "${PROJECT_SOURCE_DIR}/cmake/debian/conffiles;${PROJECT_SOURCE_DIR}/cmake/debian/postinst;\
-${PROJECT_SOURCE_DIR}/cmake/debian/prerm;${PROJECT_SOURCE_DIR}/cmake/debian/postrm")
+# the relay's socket on for every user at install and off at removal, so they go with the relay.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/cmake/debian/conffiles")
+if(TARGET quote-relay)
+  list(APPEND CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/cmake/debian/postinst"
+       "${PROJECT_SOURCE_DIR}/cmake/debian/prerm" "${PROJECT_SOURCE_DIR}/cmake/debian/postrm")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
 # Debian keeps a package's licence in /usr/share/doc/PACKAGE/copyright (machine-readable form).
