@@ -227,6 +227,10 @@ TEST(MisAnswerBounds, EntriesCountedAtTheCapAndOneMore) {
             std::string::npos);
   EXPECT_NE(parseMisAnswer(answerWith(entries(1025, "{}"))).error.find("too many"),
             std::string::npos);
+  // Refused at the entry past the cap, before what follows it is read: bytes that are no JSON
+  // after it are never reached.
+  EXPECT_NE(parseMisAnswer(answerWith(entries(1025, "{}") + ",@")).error.find("too many"),
+            std::string::npos);
 }
 
 TEST(MisAnswerBounds, DepthAtTheCapAndOneMore) {
