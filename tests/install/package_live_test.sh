@@ -89,7 +89,13 @@ systemd-socket-activate -l 127.0.0.1:8190 "${relay_command[@]}" --idle-exit "$id
   --upstream "http://127.0.0.1:$fake_port" >"$work/relay.out" 2>"$work/relay.log" &
 relay=$!
 pids+=("$relay")
-wait_for "the relay's socket" grep -q 'Listening on' "$work/relay.log"
+# The port may have been taken since the check above (cpack takes a while): that is no fault here.
+socket_or_taken() { grep -q -e 'Listening on' -e 'Address already in use' "$work/relay.log"; }
+wait_for "the relay's socket" socket_or_taken
+if grep -q 'Address already in use' "$work/relay.log"; then
+  echo "SKIP: 127.0.0.1:8190, the relay's port, was taken meanwhile"
+  exit 77
+fi
 
 start_display
 

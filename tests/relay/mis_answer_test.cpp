@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace twticker::relay {
 namespace {
@@ -193,11 +194,22 @@ TEST(MisEntryKept, PricesWithinATickOfTheLimitsAndOddFieldsElsewhere) {
 }
 
 TEST(MisEntryKept, BidsAndAsksOutsideTheLimitsAreLeftOut) {
-  const MisAnswer answer = parseMisAnswer(answerWith(replaced(
-      replaced(kStock, "1060.0000_1055.0000_", "0.0000_"), R"("a":"-")", R"("a":"99999.0000_")")));
-  ASSERT_EQ(answer.quotes.size(), 1u);
-  EXPECT_EQ(answer.quotes[0].bestBid, std::nullopt) << "a zero bid is no bid";
-  EXPECT_EQ(answer.quotes[0].bestAsk, std::nullopt);
+  // With a limit down of 0.01, the lowest there is, a tick below the limit is zero: a zero bid is
+  // no bid there too.
+  std::string lowest = kStock;
+  for (const auto& [from, to] : {std::pair{R"("z":"1065.0000")", R"("z":"0.0100")"},
+                                 std::pair{R"("y":"1055.0000")", R"("y":"0.0100")"},
+                                 std::pair{R"("u":"1160.0000")", R"("u":"0.0200")"},
+                                 std::pair{R"("w":"950.0000")", R"("w":"0.0100")"}}) {
+    lowest = replaced(lowest, from, to);
+  }
+  for (const std::string& stock : {kStock, lowest}) {
+    const MisAnswer answer = parseMisAnswer(answerWith(replaced(
+        replaced(stock, "1060.0000_1055.0000_", "0.0000_"), R"("a":"-")", R"("a":"99999.0000_")")));
+    ASSERT_EQ(answer.quotes.size(), 1u) << stock;
+    EXPECT_EQ(answer.quotes[0].bestBid, std::nullopt) << "a zero bid is no bid: " << stock;
+    EXPECT_EQ(answer.quotes[0].bestAsk, std::nullopt) << stock;
+  }
 }
 
 TEST(MisAnswerIndex, AnAnswerSaysWhetherTheIndexWasInIt) {
@@ -226,6 +238,10 @@ TEST(MisAnswerBounds, EntriesCountedAtTheCapAndOneMore) {
   EXPECT_NE(parseMisAnswer(answerWith(entries(1025, kStock))).error.find("too many"),
             std::string::npos);
   EXPECT_NE(parseMisAnswer(answerWith(entries(1025, "{}"))).error.find("too many"),
+            std::string::npos);
+  // Refused at the entry past the cap, before what follows it is read: bytes that are no JSON
+  // after it are never reached.
+  EXPECT_NE(parseMisAnswer(answerWith(entries(1025, "{}") + ",@")).error.find("too many"),
             std::string::npos);
 }
 
