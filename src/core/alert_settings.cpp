@@ -106,13 +106,7 @@ bool isAlertCode(std::string_view code) {
   return true;
 }
 
-std::string alertCodeKey(std::string_view code) {
-  std::string key(code);
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return key;
-}
+std::string alertCodeKey(std::string_view code) { return lowerAscii(code); }
 
 AlertSettingsRead readAlertSettings(const Profile& profile) {
   Reader reader(profile.hasSection(kSection));

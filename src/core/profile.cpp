@@ -19,15 +19,6 @@ std::string_view trimBlanks(std::string_view s) {
   return s;
 }
 
-// Names match without regard to ASCII case; other bytes (Big5 included) compare as they are.
-std::string lowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 // The Windows profile functions hand back a value enclosed in a matching pair of double (or
 // single) quotation marks without those marks.
 std::string_view stripMatchingQuotes(std::string_view v) {
@@ -72,6 +63,14 @@ bool isForbiddenHostByte(char ch) {
 }
 
 }  // namespace
+
+std::string lowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
 
 Profile Profile::parse(std::string_view text) {
   Profile profile;

@@ -19,6 +19,10 @@ inline constexpr std::size_t kMaxProfileValue = 2047;
 // in its place by mistake must not fill the memory. What lies past this is ignored.
 inline constexpr std::size_t kMaxProfileFile = 1024 * 1024;
 
+// Names match without regard to ASCII case: the text with A-Z lowered, every other byte (Big5
+// included) as it is.
+std::string lowerAscii(std::string_view s);
+
 // A parsed profile text. Section and key names match without regard to (ASCII) case, blanks
 // around keys and values are dropped, CRLF and LF both end a line, the first occurrence wins and
 // a UTF-8 byte-order mark at the very start is skipped.
