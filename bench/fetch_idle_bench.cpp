@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/http_client.h"
-#include "support/fake_quote_server.h"
+#include "servers/fake_quote_server.h"
 
 namespace {
 

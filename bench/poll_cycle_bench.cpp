@@ -18,7 +18,7 @@
 #include "core/quote_page.h"
 #include "quotes/poll_cycle.h"
 #include "quotes/price_alerts.h"
-#include "support/fake_quote_server.h"
+#include "servers/fake_quote_server.h"
 
 namespace {
 

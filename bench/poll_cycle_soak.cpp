@@ -13,7 +13,7 @@
 #include <string>
 
 #include "quotes/poll_cycle.h"
-#include "support/fake_quote_server.h"
+#include "servers/fake_quote_server.h"
 
 namespace {
 

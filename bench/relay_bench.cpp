@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "quote-relay/mis_answer.h"
-#include "quote-relay/quote_book.h"
-#include "quote-relay/relay_pages.h"
-#include "quote-site/http.h"
-#include "quote-site/site.h"
+#include "relay/mis_answer.h"
+#include "relay/quote_book.h"
+#include "relay/relay_pages.h"
+#include "site/http.h"
+#include "site/site.h"
 
 namespace {
 

@@ -11,14 +11,14 @@ build=${1:-$repo/build}
 pages=${2:-2000}
 refreshes=${3:-200}
 idle=${4:-0}
-relay=$build/tools/quote-relay/quote-relay
+relay=$build/src/relay/quote-relay
 python=/usr/bin/python3
 [[ -x $python ]] || python=python3
 work=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 
-"$python" "$repo/tests/relay/fake_mis.py" --table "$repo/tests/data/mis_table.json" \
+"$python" "$repo/tests/servers/fake_mis.py" --table "$repo/tests/data/mis_table.json" \
   >"$work/fake.port" 2>"$work/fake.log" &
 pids+=($!)
 until grep -q '^port ' "$work/fake.port"; do sleep 0.1; done

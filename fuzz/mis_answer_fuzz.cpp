@@ -11,11 +11,11 @@
 #include "core/index_text.h"
 #include "core/quote_page.h"
 #include "fuzz_check.h"
-#include "quote-relay/codes.h"
-#include "quote-relay/json_reader.h"
-#include "quote-relay/mis_answer.h"
-#include "quote-relay/quote_book.h"
-#include "quote-relay/relay_pages.h"
+#include "relay/codes.h"
+#include "relay/json_reader.h"
+#include "relay/mis_answer.h"
+#include "relay/quote_book.h"
+#include "relay/relay_pages.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "quote-site/http.h"
+#include "site/http.h"
 
 namespace {
 

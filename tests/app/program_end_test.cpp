@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "support/fake_quote_server.h"
+#include "servers/fake_quote_server.h"
 
 namespace twticker::test {
 namespace {

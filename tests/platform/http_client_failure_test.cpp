@@ -13,7 +13,7 @@
 
 #include "fetch_test_util.h"
 #include "platform/http_client.h"
-#include "support/fake_quote_server.h"
+#include "servers/fake_quote_server.h"
 
 namespace twticker {
 namespace {

@@ -14,7 +14,7 @@
 #include "core/http_response.h"
 #include "fetch_test_util.h"
 #include "platform/http_client.h"
-#include "support/fake_quote_server.h"
+#include "servers/fake_quote_server.h"
 
 namespace twticker {
 namespace {

@@ -21,7 +21,7 @@
 
 #include "fetch_test_util.h"
 #include "platform/handler_guard.h"
-#include "support/fake_quote_server.h"
+#include "servers/fake_quote_server.h"
 
 namespace twticker {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/fake_quote_server.h"
+#include "servers/fake_quote_server.h"
 
 namespace twticker {
 namespace {

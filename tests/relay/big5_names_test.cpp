@@ -1,9 +1,9 @@
 // Names from UTF-8 to Big5 through ICU's code page 950.
-#include "quote-relay/big5_names.h"
+#include "relay/big5_names.h"
 
 #include <gtest/gtest.h>
 
-#include "quote-site/big5.h"
+#include "site/big5.h"
 
 namespace twticker::relay {
 namespace {

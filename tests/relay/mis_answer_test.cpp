@@ -1,5 +1,5 @@
 // The service's answer read field by field: numbers, and every way an answer can be bad.
-#include "quote-relay/mis_answer.h"
+#include "relay/mis_answer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The pace of the relay's requests: the window and the back-off.
-#include "quote-relay/pacer.h"
+#include "relay/pacer.h"
 
 #include <gtest/gtest.h>
 

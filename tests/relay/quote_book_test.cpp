@@ -1,6 +1,6 @@
 // The relay's cache: which codes a query carries, when a code is unknown, how clients' codes are
 // checked, expiry, the table's cap and the unknown codes kept apart.
-#include "quote-relay/quote_book.h"
+#include "relay/quote_book.h"
 
 #include <gtest/gtest.h>
 

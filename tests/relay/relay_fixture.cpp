@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "loopback.h"
+#include "support/loopback.h"
 
 namespace twticker::relay::testing_support {
 

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <mutex>
 
-#include "quote-relay/market_hours.h"
-#include "quote-relay/relay.h"
+#include "relay/market_hours.h"
+#include "relay/relay.h"
 #include "relay_fixture.h"
 
 namespace twticker::relay {

@@ -9,12 +9,12 @@
 
 #include "core/index_text.h"
 #include "core/quote_page.h"
-#include "quote-relay/mis_answer.h"
-#include "quote-relay/quote_book.h"
-#include "quote-relay/relay_pages.h"
-#include "quote-site/big5.h"
-#include "quote-site/format.h"
-#include "quote-site/pages.h"
+#include "relay/mis_answer.h"
+#include "relay/quote_book.h"
+#include "relay/relay_pages.h"
+#include "site/big5.h"
+#include "site/format.h"
+#include "site/pages.h"
 
 namespace twticker::relay {
 namespace {

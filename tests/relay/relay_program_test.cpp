@@ -11,9 +11,9 @@
 #include <set>
 #include <thread>
 
-#include "loopback.h"
-#include "quote-site/big5.h"
 #include "relay_fixture.h"
+#include "site/big5.h"
+#include "support/loopback.h"
 
 namespace twticker::relay {
 namespace {

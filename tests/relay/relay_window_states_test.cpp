@@ -12,8 +12,8 @@
 #include <string>
 
 #include "platform/handler_guard.h"
-#include "quote-site/big5.h"
 #include "relay_fixture.h"
+#include "site/big5.h"
 #include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "ui/push_button.h"

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "loopback.h"
-#include "quote-site/server.h"
+#include "site/server.h"
+#include "support/loopback.h"
 
 namespace twticker::site {
 namespace {

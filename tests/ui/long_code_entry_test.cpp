@@ -1,7 +1,7 @@
 // Codes of four, five and six characters typed key by key and ended with Enter: the query slot
 // polls exactly the code typed, Enter in the field presses nothing unless typing went on after the
 // jump (a second Enter included), and a letter with Alt, Ctrl or Meta after the jump is no typing.
-#include "support/fake_quote_server.h"
+#include "servers/fake_quote_server.h"
 #include "ui/code_field.h"
 #include "ui/push_button.h"
 #include "window_fixture.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/desktop_notifier.h"
-#include "support/fake_quote_server.h"
+#include "servers/fake_quote_server.h"
 #include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "window_fixture.h"

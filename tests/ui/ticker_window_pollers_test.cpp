@@ -1,6 +1,6 @@
 // TickerWindow's pollers against the scripted quote server: each timer drives its own slot's
 // client, label and code field, the index reaches the caption, and slot 1's transfer status text.
-#include "support/fake_quote_server.h"
+#include "servers/fake_quote_server.h"
 #include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "window_fixture.h"

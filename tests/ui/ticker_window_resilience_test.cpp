@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/end_signals.h"
-#include "support/fake_quote_server.h"
+#include "servers/fake_quote_server.h"
 #include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "ui/push_button.h"

@@ -6,9 +6,9 @@
 #include "quote-sim/market.h"
 #include "quote-sim/options.h"
 #include "quote-sim/site.h"
-#include "quote-site/page_templates.h"
-#include "quote-site/program.h"
-#include "quote-site/server.h"
+#include "site/page_templates.h"
+#include "site/program.h"
+#include "site/server.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "quote-site/big5.h"
+#include "site/big5.h"
 
 namespace twticker::sim {
 

@@ -1,7 +1,7 @@
 // quote-sim's command line.
 #include "quote-sim/options.h"
 
-#include "quote-site/program.h"
+#include "site/program.h"
 
 namespace twticker::sim {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "quote-sim/market.h"
-#include "quote-site/pages.h"
+#include "site/pages.h"
 
 namespace twticker::sim {
 

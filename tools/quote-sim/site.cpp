@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "quote-sim/pages.h"
-#include "quote-site/site.h"
+#include "site/site.h"
 
 namespace twticker::sim {
 namespace {

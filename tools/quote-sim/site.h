@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "quote-sim/market.h"
-#include "quote-site/http.h"
+#include "site/http.h"
 
 namespace twticker::sim {
 

@@ -1,7 +1,7 @@
 // Exchange price rules: tick sizes per price band and the daily limits, in whole cents.
 #pragma once
 
-#include "quote-site/format.h"
+#include "site/format.h"
 
 namespace twticker::sim {
 

@@ -22,9 +22,9 @@ before_cleanup() { [[ -n "$run_pid" ]] && kill -TERM "$run_pid" 2>/dev/null && w
 
 # The programs in a tree of our own, so that its set.ini is ours alone.
 tree=$work/tree
-mkdir -p "$tree/src/app" "$tree/tools/quote-relay"
+mkdir -p "$tree/src/app" "$tree/src/relay"
 cp "$twticker" "$tree/src/app/twticker"
-cp "$relay" "$tree/tools/quote-relay/quote-relay"
+cp "$relay" "$tree/src/relay/quote-relay"
 
 start_display
 

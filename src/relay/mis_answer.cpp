@@ -1,0 +1,282 @@
+// The exchange's quote service's JSON answer, read in one pass with the relay's JSON reader.
+#include "relay/mis_answer.h"
+
+#include <charconv>
+#include <limits>
+#include <map>
+
+#include "relay/json_reader.h"
+
+namespace twticker::relay {
+namespace {
+
+using Token = JsonReader::Token;
+
+// Nine digits before the point keep every price and index far from the int64 limit.
+constexpr std::size_t kMaxWholeDigits = 9;
+
+// The text fields of one entry the relay reads; any other key is skipped.
+constexpr std::string_view kEntryKeys[] = {"c", "ex", "n", "y", "z", "u", "w", "t",
+                                           "b", "a",  "o", "h", "l", "v", "d"};
+
+struct RawEntry {
+  std::map<std::string, std::string, std::less<>> fields;
+  std::string notText;       // the first known key whose value was no string
+  bool nameNotUtf8 = false;  // "n" held bytes that are no UTF-8
+
+  const std::string* find(std::string_view key) const {
+    const auto it = fields.find(key);
+    return it == fields.end() ? nullptr : &it->second;
+  }
+};
+
+bool isEntryKey(std::string_view key) {
+  for (const std::string_view k : kEntryKeys) {
+    if (k == key) return true;
+  }
+  return false;
+}
+
+std::string cutName(const std::string& name) {
+  if (name.size() <= kMaxNameBytes) return name;
+  std::size_t end = kMaxNameBytes;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  return name.substr(0, end);
+}
+
+bool twoDigits(std::string_view t, std::size_t at, int below) {
+  const char a = t[at];
+  const char b = t[at + 1];
+  return a >= '0' && a <= '9' && b >= '0' && b <= '9' && (a - '0') * 10 + (b - '0') < below;
+}
+
+// "13:30:00" or "13:30" as "13:30"; empty when it is no time of a day.
+std::string timeOfDay(std::string_view t) {
+  const bool hhmm =
+      (t.size() == 5 || t.size() == 8) && twoDigits(t, 0, 24) && t[2] == ':' && twoDigits(t, 3, 60);
+  const bool seconds = t.size() == 5 || (t[5] == ':' && twoDigits(t, 6, 60));
+  return hhmm && seconds ? std::string(t.substr(0, 5)) : std::string();
+}
+
+// Why a name cannot stand in a page as it is; empty when it can.
+std::string nameFault(const RawEntry& raw) {
+  const std::string* n = raw.find("n");
+  if (!n || n->empty()) return "no name";
+  if (raw.nameNotUtf8) return "a name that is no UTF-8";
+  for (const char c : *n) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "a control character in the name";
+  }
+  return {};
+}
+
+std::optional<Cents> positiveCents(const std::string* text) {
+  const auto value = text ? parseCents(*text) : std::nullopt;
+  return value && *value > 0 ? value : std::nullopt;
+}
+
+// The first of "545.0000_544.0000_..._"; none when absent, "-" or zero.
+std::optional<Cents> firstOfList(const std::string* text) {
+  if (!text) return std::nullopt;
+  const std::string first = text->substr(0, text->find('_'));
+  return positiveCents(&first);
+}
+
+// Reads a checked entry into `q`; returns why it cannot be used, or empty.
+std::string check(const RawEntry& raw, MisQuote& q) {
+  if (!raw.notText.empty()) return "field \"" + raw.notText + "\" is not text";
+  const std::string* ex = raw.find("ex");
+  if (!ex || (*ex != "tse" && *ex != "otc")) return "no known exchange in \"ex\"";
+  q.exchange = *ex;
+  if (std::string why = nameFault(raw); !why.empty()) return why;
+  q.nameUtf8 = cutName(*raw.find("n"));
+  const auto reference = positiveCents(raw.find("y"));
+  if (!reference) return "a reference \"y\" that is no positive price";
+  q.previousClose = *reference;
+  const std::string* z = raw.find("z");
+  if (!z) return "no price \"z\"";
+  if (*z != "-") {
+    q.lastTrade = positiveCents(z);
+    if (!q.lastTrade) return "a price \"z\" that is no positive price";
+  }
+  const std::string* t = raw.find("t");
+  q.timeOfDay = t ? timeOfDay(*t) : std::string();
+  if (q.timeOfDay.empty()) return "no possible time of day in \"t\"";
+  Cents low = 1;
+  Cents high = std::numeric_limits<Cents>::max();
+  if (q.code != kIndexCode) {
+    q.limitUp = positiveCents(raw.find("u"));
+    q.limitDown = positiveCents(raw.find("w"));
+    if (!q.limitUp || !q.limitDown || *q.limitDown > *q.limitUp) return "no day's limits u and w";
+    low = *q.limitDown - tickAt(*q.limitDown);
+    high = *q.limitUp + tickAt(*q.limitUp);
+    if (q.lastTrade && (*q.lastTrade < low || *q.lastTrade > high)) {
+      return "a price \"z\" outside the day's limits";
+    }
+  }
+  auto within = [&](std::optional<Cents> p) {
+    return p && *p >= low && *p <= high ? p : std::nullopt;
+  };
+  q.bestBid = within(firstOfList(raw.find("b")));
+  q.bestAsk = within(firstOfList(raw.find("a")));
+  q.open = within(positiveCents(raw.find("o")));
+  q.high = within(positiveCents(raw.find("h")));
+  q.low = within(positiveCents(raw.find("l")));
+  if (const std::string* v = raw.find("v")) {
+    if (const auto lots = parseCents(*v); lots && *lots % 100 == 0) q.volume = *lots / 100;
+  }
+  if (const std::string* d = raw.find("d"); d && d->size() == 8) q.date = *d;
+  return {};
+}
+
+class AnswerReader {
+ public:
+  explicit AnswerReader(std::string_view body) : m_json(body, kMaxJsonDepth, kMaxJsonStringBytes) {}
+
+  // Whether msgArray held more than kMaxAnswerEntries (read no further than the one past).
+  bool tooMany() const { return m_tooMany; }
+
+  MisAnswer read() {
+    const Token first = m_json.next();
+    if (first == Token::Error) return bad();
+    if (first != Token::BeginObject) return bad("the answer is not a JSON object");
+    for (Token t = m_json.next(); t != Token::EndObject; t = m_json.next()) {
+      if (t != Token::Key) return bad();
+      const std::string key = m_json.text();
+      const Token value = m_json.next();
+      if (key == "rtcode" && value == Token::String) {
+        m_rtcode = m_json.text().substr(0, 16);
+      } else if (key == "msgArray" && value == Token::BeginArray) {
+        m_sawList = true;
+        if (!readList()) return bad();
+      } else if (!m_json.skipValue(value)) {
+        return bad();
+      }
+    }
+    if (m_json.next() != Token::End) return bad();
+    if (m_rtcode.empty()) return bad("no rtcode");
+    if (m_rtcode != "0000") {
+      m_answer.sessionLost = m_rtcode == "9999";
+      return bad("rtcode " + m_rtcode);
+    }
+    if (!m_sawList) return bad("no msgArray");
+    return std::move(m_answer);
+  }
+
+ private:
+  MisAnswer bad(std::string why = {}) {
+    MisAnswer answer;
+    answer.sessionLost = m_answer.sessionLost;
+    answer.error = why.empty() ? "not JSON: " + m_json.error() : std::move(why);
+    return answer;
+  }
+
+  bool readList() {
+    for (Token t = m_json.next(); t != Token::EndArray; t = m_json.next()) {
+      if (++m_entries > kMaxAnswerEntries) {
+        m_tooMany = true;
+        return false;
+      }
+      if (t != Token::BeginObject) {
+        if (!m_json.skipValue(t)) return false;
+        m_answer.dropped.push_back({{}, "an entry that is not an object"});
+        continue;
+      }
+      RawEntry raw;
+      if (!readEntry(raw)) return false;
+      take(raw);
+    }
+    return true;
+  }
+
+  bool readEntry(RawEntry& raw) {
+    for (Token t = m_json.next(); t != Token::EndObject; t = m_json.next()) {
+      if (t != Token::Key) return false;
+      const std::string key = m_json.text();
+      const Token value = m_json.next();
+      if (!isEntryKey(key)) {
+        if (!m_json.skipValue(value)) return false;
+      } else if (value == Token::String) {
+        if (key == "n" && !m_json.textIsUtf8()) raw.nameNotUtf8 = true;
+        raw.fields[key] = m_json.text();
+      } else {
+        if (raw.notText.empty()) raw.notText = key;
+        if (!m_json.skipValue(value)) return false;
+      }
+    }
+    return true;
+  }
+
+  void take(const RawEntry& raw) {
+    MisQuote q;
+    const std::string* code = raw.find("c");
+    if (code && code->size() <= kMaxEntryCodeBytes) q.code = *code;
+    const std::string* ex = raw.find("ex");
+    if (q.code == kIndexCode && ex && *ex == "tse") m_answer.indexPresent = true;
+    std::string why = q.code.empty() ? "no code \"c\"" : check(raw, q);
+    if (why.empty()) {
+      m_answer.quotes.push_back(std::move(q));
+    } else {
+      m_answer.dropped.push_back({std::move(q.code), std::move(why)});
+    }
+  }
+
+  JsonReader m_json;
+  MisAnswer m_answer;
+  std::string m_rtcode;
+  bool m_sawList = false;
+  bool m_tooMany = false;
+  std::size_t m_entries = 0;
+};
+
+}  // namespace
+
+Cents tickAt(Cents price) {
+  if (price < 1000) return 1;
+  if (price < 5000) return 5;
+  if (price < 10000) return 10;
+  if (price < 50000) return 50;
+  if (price < 100000) return 100;
+  return 500;
+}
+
+std::optional<Cents> parseCents(std::string_view text) {
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (whole.empty() || whole.size() > kMaxWholeDigits) return std::nullopt;
+  // Digits only: no sign ("-0.5" is no price of 0.50).
+  for (const std::string_view part : {whole, fraction}) {
+    for (const char c : part) {
+      if (c < '0' || c > '9') return std::nullopt;
+    }
+  }
+  Cents value = 0;
+  const auto [end, error] = std::from_chars(whole.data(), whole.data() + whole.size(), value);
+  if (error != std::errc() || end != whole.data() + whole.size() || value < 0) return std::nullopt;
+  value *= 100;
+  if (fraction.size() > 0) value += (fraction[0] - '0') * 10;
+  if (fraction.size() > 1) value += fraction[1] - '0';
+  return value;
+}
+
+MisAnswer parseMisAnswer(std::string_view body) {
+  MisAnswer answer;
+  if (body.size() > kMaxAnswerBytes) {
+    answer.error = "answer over " + std::to_string(kMaxAnswerBytes) + " bytes";
+    return answer;
+  }
+  const std::size_t start = body.find_first_not_of(" \t\r\n");
+  if (start != std::string_view::npos && body[start] == '<') {
+    answer.error = "an HTML page instead of JSON";
+    return answer;
+  }
+  AnswerReader reader(body);
+  answer = reader.read();
+  if (reader.tooMany()) {
+    answer.error = "too many entries in msgArray (over " + std::to_string(kMaxAnswerEntries) + ")";
+  }
+  return answer;
+}
+
+}  // namespace twticker::relay

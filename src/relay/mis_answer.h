@@ -1,0 +1,83 @@
+// The exchange's quote service's JSON answer, checked field by field before anything uses it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "site/format.h"
+
+namespace twticker::relay {
+
+using site::Cents;
+
+// The market index's code in the service's answers ("tse_t00.tw" in a query).
+inline constexpr std::string_view kIndexCode = "t00";
+
+// One entry of the answer's msgArray.
+struct MisQuote {
+  std::string exchange;                  // "tse" or "otc"
+  std::string code;                      // "c"
+  std::string nameUtf8;                  // "n", at most kMaxNameBytes
+  std::optional<Cents> lastTrade;        // "z"; none when the latest snapshot has no trade ("-")
+  Cents previousClose = 0;               // "y"
+  std::optional<Cents> limitUp;          // "u" (stocks only)
+  std::optional<Cents> limitDown;        // "w" (stocks only)
+  std::optional<Cents> bestBid;          // first of "b"
+  std::optional<Cents> bestAsk;          // first of "a"
+  std::optional<Cents> open, high, low;  // "o", "h", "l" when given
+  std::optional<std::int64_t> volume;    // "v", lots, when given
+  std::string timeOfDay;                 // "HH:MM" of "t"
+  std::string date;                      // "d", YYYYMMDD, may be empty
+};
+
+// An entry refused on its own; the rest of the answer stands.
+struct DroppedEntry {
+  std::string code;  // its "c" when that was text of at most kMaxEntryCodeBytes, else empty
+  std::string why;
+};
+
+struct MisAnswer {
+  std::vector<MisQuote> quotes;
+  std::vector<DroppedEntry> dropped;
+  // Whether the market index's entry (tse, t00) was in msgArray, good or dropped: an answer
+  // without it is cut short somewhere and says nothing about the codes it lacks.
+  bool indexPresent = false;
+  // rtcode "9999": the service has lost the session; a new one is wanted, no back-off.
+  bool sessionLost = false;
+  std::string error;  // empty when the answer is good; else why it is not
+};
+
+// An answer over this many bytes is refused before it is read further (the service's largest
+// batch of a few hundred codes is well under 1 MB).
+inline constexpr std::size_t kMaxAnswerBytes = 4 * 1024 * 1024;
+// More entries than one query ever asks for (kMaxCodesPerQuery, each on both exchanges, and the
+// index); counted as they are read, so a larger list is refused at the entry past this.
+inline constexpr std::size_t kMaxAnswerEntries = 1024;
+// The service's texts are short; a longer string is no answer of its.
+inline constexpr std::size_t kMaxJsonStringBytes = 4096;
+// A code longer than this in an entry is none the relay asked for.
+inline constexpr std::size_t kMaxEntryCodeBytes = 16;
+// JSON nesting deeper than the answer's own (object, array, object, value) is refused.
+inline constexpr std::size_t kMaxJsonDepth = 8;
+// A short name longer than this is cut (at a character boundary): the pages show three.
+inline constexpr std::size_t kMaxNameBytes = 64;
+
+// Reads the service's answer in one pass: a JSON object with rtcode "0000" and a msgArray.
+// Text that is no JSON, another rtcode, or a cap crossed makes the whole answer bad. Each entry
+// is checked on its own and dropped, with the reason, unless it carries c, ex (tse or otc), a
+// name of UTF-8 text without control characters, a positive y, z as "-" or a positive price, a
+// possible time of day t, and for stocks the day's limits u and w with z between them (a tick
+// of slack). Bids, asks, open, high and low outside the limits are left out.
+MisAnswer parseMisAnswer(std::string_view body);
+
+// The price step at `price` on the exchanges (0.01 below 10, up to 5 from 1000 on).
+Cents tickAt(Cents price);
+
+// "545.0000" as 54500: digits, an optional point and more digits; decimals past two are cut.
+std::optional<Cents> parseCents(std::string_view text);
+
+}  // namespace twticker::relay

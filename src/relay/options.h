@@ -1,0 +1,50 @@
+// quote-relay's command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "relay/relay.h"
+
+namespace twticker::relay {
+
+struct Options {
+  std::string bindAddress = "127.0.0.1";
+  std::uint16_t port = 0;
+  RelayOptions relay;
+  milliseconds firstAnswerWait{3000};  // how long a never-seen code's page waits for its query
+  // The relay ends (exit code 0) once this long has passed with no client; zero: never.
+  milliseconds idleExit{0};
+  bool help = false;
+};
+
+struct ParsedOptions {
+  Options options;
+  std::string error;  // empty when the command line is good
+};
+
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+inline constexpr const char* kUsage =
+    "usage: quote-relay [--port N] [--bind ADDR] [--upstream URL] [--ca-file PATH]\n"
+    "                   [--codes C1,C2,...] [--idle-exit SECONDS]\n"
+    "  Serves the exchange's live quotes as the quote pages twticker reads: /q/q?s=CODE and\n"
+    "  the market index at /, in Big5 over HTTP/1.0. Prints \"port N\" once it listens.\n"
+    "  A listening socket passed by systemd (socket activation) is served instead of\n"
+    "  --port and --bind.\n"
+    "  --port N        port to listen on; 0 (the default) lets the system pick a free one\n"
+    "  --bind ADDR     IPv4 address to listen on (default 127.0.0.1)\n"
+    "  --upstream URL  the quote service (default https://mis.twse.com.tw)\n"
+    "  --ca-file PATH  a CA certificate to trust besides the system's\n"
+    "  --codes LIST    codes to watch from the start, comma-separated\n"
+    "  --idle-exit S   end with exit code 0 after S seconds without a client (0, the\n"
+    "                  default: never)\n"
+    "  Time limits, in milliseconds (for tests; the defaults are the polite ones):\n"
+    "  --window-ms N (5000: at most 3 requests in any such window), --refresh-ms N (5000),\n"
+    "  --off-hours-refresh-ms N (300000: before 08:30 and after 14:30 Taipei time, and on\n"
+    "  weekends), --recheck-ms N (300000: a code neither exchange knows, asked again),\n"
+    "  --timeout-ms N (10000), --backoff-ms N (5000, doubling), --max-backoff-ms N (60000),\n"
+    "  --expire-ms N (600000), --first-wait-ms N (3000)\n";
+
+}  // namespace twticker::relay

@@ -1,0 +1,35 @@
+// When the relay may ask the service next.
+#include "relay/pacer.h"
+
+#include <algorithm>
+
+namespace twticker::relay {
+
+void Pacer::sent(Clock::time_point at) {
+  m_recent.push_back(at);
+  while (m_recent.size() > m_limits.maxInWindow) m_recent.pop_front();
+}
+
+void Pacer::succeeded() {
+  m_failures = 0;
+  m_backoff = milliseconds(0);
+}
+
+void Pacer::failed(Clock::time_point at) {
+  m_backoff =
+      m_failures == 0 ? m_limits.firstBackoff : std::min(m_backoff * 2, m_limits.maxBackoff);
+  ++m_failures;
+  m_retryAt = at + m_backoff;
+}
+
+Clock::time_point Pacer::windowAllows(Clock::time_point now) const {
+  if (m_limits.maxInWindow == 0) return Clock::time_point::max();
+  if (m_recent.size() < m_limits.maxInWindow) return now;
+  return std::max(now, m_recent.front() + m_limits.window);
+}
+
+Clock::time_point Pacer::nextRequest(Clock::time_point now, Clock::time_point wanted) const {
+  return std::max(m_failures > 0 ? m_retryAt : wanted, windowAllows(now));
+}
+
+}  // namespace twticker::relay

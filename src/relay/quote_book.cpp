@@ -1,0 +1,263 @@
+// The relay's cache of watched codes and their last good quotes.
+#include "relay/quote_book.h"
+
+#include <algorithm>
+#include <string>
+
+#include "relay/big5_names.h"
+#include "relay/codes.h"
+
+namespace twticker::relay {
+
+namespace {
+
+bool droppedFrom(const MisAnswer& answer, const std::string& code) {
+  return std::any_of(answer.dropped.begin(), answer.dropped.end(),
+                     [&](const DroppedEntry& d) { return d.code == code; });
+}
+
+}  // namespace
+
+QuoteBook::QuoteBook(std::chrono::milliseconds expiry, std::chrono::milliseconds recheck,
+                     BookLogger logger)
+    : m_expiry(expiry), m_recheck(recheck), m_logger(std::move(logger)) {}
+
+void QuoteBook::log(const std::string& line) const {
+  if (m_logger) m_logger(line);
+}
+
+CodeState QuoteBook::request(std::string_view code, Clock::time_point now) {
+  if (!isClientCode(code) || code == kIndexCode) return CodeState::Unknown;
+  if (const auto unknown = m_unknown.find(code); unknown != m_unknown.end()) {
+    unknown->second.lastRequested = now;
+    return CodeState::Unknown;
+  }
+  auto it = m_entries.find(code);
+  if (it == m_entries.end()) {
+    if (m_entries.size() >= kMaxWatchedCodes) makeRoom();
+    it = m_entries.emplace(std::string(code), Entry{}).first;
+    log(std::string(code) + ": watched, waiting for its first answer");
+  }
+  it->second.lastRequested = now;
+  return it->second.state;
+}
+
+void QuoteBook::makeRoom() {
+  const auto oldest = std::min_element(m_entries.begin(), m_entries.end(), [](auto& a, auto& b) {
+    return a.second.lastRequested < b.second.lastRequested;
+  });
+  if (oldest == m_entries.end()) return;
+  log("the table of " + std::to_string(kMaxWatchedCodes) + " codes is full: " + oldest->first +
+      ", asked for least recently, is no longer watched");
+  m_entries.erase(oldest);
+}
+
+void QuoteBook::rememberUnknown(const std::string& code, Clock::time_point lastRequested,
+                                Clock::time_point lastAsked) {
+  if (m_unknown.size() >= kMaxUnknownCodes) {
+    const auto oldest = std::min_element(m_unknown.begin(), m_unknown.end(), [](auto& a, auto& b) {
+      return a.second.lastRequested < b.second.lastRequested;
+    });
+    m_unknown.erase(oldest);
+  }
+  m_unknown[code] = UnknownCode{lastRequested, lastAsked};
+}
+
+void QuoteBook::requestIndex(Clock::time_point now) {
+  m_indexWatched = true;
+  m_indexRequested = now;
+}
+
+CodeState QuoteBook::state(std::string_view code) const {
+  const auto it = m_entries.find(code);
+  return it == m_entries.end() ? CodeState::Unknown : it->second.state;
+}
+
+bool QuoteBook::anyWaiting() const {
+  if (indexWaiting()) return true;
+  return std::any_of(m_entries.begin(), m_entries.end(),
+                     [](const auto& e) { return e.second.state == CodeState::Waiting; });
+}
+
+bool QuoteBook::dropExpired(Clock::time_point now) {
+  auto expired = [&](const auto& e) {
+    if (now - e.second.lastRequested <= m_expiry) return false;
+    log(e.first + ": nobody asked for it within " + std::to_string(m_expiry.count()) +
+        " ms, no longer watched");
+    return true;
+  };
+  std::erase_if(m_entries, expired);
+  std::erase_if(m_unknown, expired);
+  if (m_indexWatched && now - m_indexRequested > m_expiry) m_indexWatched = false;
+  return m_indexWatched || !m_entries.empty() || !m_unknown.empty();
+}
+
+Clock::time_point QuoteBook::nextDue(Clock::time_point now,
+                                     std::chrono::milliseconds refresh) const {
+  if (anyWaiting()) return now;
+  Clock::time_point due = Clock::time_point::max();
+  if (m_indexWatched) due = m_indexAsked + refresh;
+  for (const auto& [code, entry] : m_entries) due = std::min(due, entry.lastAsked + refresh);
+  for (const auto& [code, unknown] : m_unknown) due = std::min(due, unknown.lastAsked + m_recheck);
+  return due;
+}
+
+BookQuery QuoteBook::nextQuery(Clock::time_point now) const {
+  // Waiting codes, most recently asked for first; then known codes, asked longest ago first.
+  std::vector<std::pair<Clock::time_point, const std::string*>> waiting;
+  std::vector<std::pair<Clock::time_point, const std::string*>> known;
+  for (const auto& [code, entry] : m_entries) {
+    if (entry.state == CodeState::Waiting) {
+      waiting.emplace_back(Clock::time_point::max() - (entry.lastRequested - Clock::time_point()),
+                           &code);
+    } else {
+      known.emplace_back(entry.lastAsked, &code);
+    }
+  }
+  std::vector<std::pair<Clock::time_point, const std::string*>> recheck;
+  for (const auto& [code, unknown] : m_unknown) {
+    if (now - unknown.lastAsked >= m_recheck) recheck.emplace_back(unknown.lastAsked, &code);
+  }
+  BookQuery query;
+  query.channels = "tse_";
+  query.channels += kIndexCode;
+  query.channels += ".tw";
+  for (auto* list : {&waiting, &known, &recheck}) {
+    std::sort(list->begin(), list->end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first < b.first : *a.second < *b.second;
+    });
+    for (const auto& [at, code] : *list) {
+      if (query.codes.size() >= kMaxCodesPerQuery) break;
+      query.codes.push_back(*code);
+      const StockQuote* q = quote(*code);
+      for (const std::string_view exchange : {"tse", "otc"}) {
+        if (q && q->exchange != exchange) continue;
+        query.channels += '|';
+        query.channels += exchange;
+        query.channels += '_';
+        query.channels += *code;
+        query.channels += ".tw";
+      }
+    }
+  }
+  return query;
+}
+
+void QuoteBook::update(Entry& entry, const MisQuote& fresh) {
+  StockQuote q = entry.quote.value_or(StockQuote{});
+  q.exchange = fresh.exchange;
+  q.nameBig5 = big5Name(fresh.nameUtf8);
+  q.timeOfDay = fresh.timeOfDay;
+  q.previousClose = fresh.previousClose;
+  if (fresh.lastTrade) q.lastTrade = fresh.lastTrade;
+  // Without a trade in the latest snapshot: the last trade seen, else the best bid, else the
+  // previous close.
+  q.price = q.lastTrade ? *q.lastTrade : fresh.bestBid.value_or(fresh.previousClose);
+  q.bestBid = fresh.bestBid;
+  q.bestAsk = fresh.bestAsk;
+  q.open = fresh.open;
+  q.high = fresh.high;
+  q.low = fresh.low;
+  q.volume = fresh.volume;
+  entry.quote = std::move(q);
+  entry.state = CodeState::Known;
+}
+
+// A code listed on one exchange is answered for that one; the listed exchange comes first when
+// it is known, else the exchange's own (tse) before the OTC market's.
+const MisQuote* QuoteBook::match(const MisAnswer& answer, const std::string& code,
+                                 const std::optional<StockQuote>& known) const {
+  const MisQuote* found = nullptr;
+  for (const MisQuote& q : answer.quotes) {
+    if (q.code != code) continue;
+    const bool preferred = known ? q.exchange == known->exchange : q.exchange == "tse";
+    if (!found || preferred) found = &q;
+  }
+  return found;
+}
+
+void QuoteBook::applyWatched(const std::string& code, const MisAnswer& answer,
+                             Clock::time_point now) {
+  const auto it = m_entries.find(code);
+  Entry& entry = it->second;
+  const CodeState was = entry.state;
+  if (const MisQuote* found = match(answer, code, entry.quote)) {
+    update(entry, *found);
+    if (was == CodeState::Waiting) log(code + ": found on " + found->exchange);
+  } else if (was == CodeState::Waiting && !droppedFrom(answer, code)) {
+    // Asked for on both exchanges in a complete answer, and neither has it.
+    log(code + ": neither exchange knows it; asked again every " +
+        std::to_string(m_recheck.count()) + " ms while clients want it");
+    rememberUnknown(code, entry.lastRequested, now);
+    m_entries.erase(it);
+    return;
+  }
+  entry.lastAsked = now;
+}
+
+void QuoteBook::applyUnknown(const std::string& code, const MisAnswer& answer,
+                             Clock::time_point now) {
+  const auto it = m_unknown.find(code);
+  const MisQuote* found = match(answer, code, std::nullopt);
+  if (!found) {
+    it->second.lastAsked = now;
+    return;
+  }
+  const Clock::time_point lastRequested = it->second.lastRequested;
+  m_unknown.erase(it);
+  if (m_entries.size() >= kMaxWatchedCodes) makeRoom();
+  Entry& entry = m_entries[code];
+  entry.lastRequested = lastRequested;
+  entry.lastAsked = now;
+  update(entry, *found);
+  log(code + ": found on " + found->exchange + " after all");
+}
+
+void QuoteBook::apply(const MisAnswer& answer, const std::vector<std::string>& queried,
+                      Clock::time_point now) {
+  for (const MisQuote& q : answer.quotes) {
+    if (q.code == kIndexCode && q.exchange == "tse") {
+      const Cents value = q.lastTrade.value_or(m_index ? m_index->value : q.previousClose);
+      m_index = IndexQuote{big5Name(q.nameUtf8), q.timeOfDay, value, q.previousClose};
+    }
+  }
+  m_indexAsked = now;
+  for (const std::string& code : queried) {
+    if (m_entries.contains(code)) {
+      applyWatched(code, answer, now);
+    } else if (m_unknown.contains(code)) {
+      applyUnknown(code, answer, now);
+    }  // else expired or pushed out while the query was on its way
+  }
+}
+
+const StockQuote* QuoteBook::quote(std::string_view code) const {
+  const auto it = m_entries.find(code);
+  return it == m_entries.end() || !it->second.quote ? nullptr : &*it->second.quote;
+}
+
+std::vector<std::pair<std::string, const StockQuote*>> QuoteBook::knownQuotes() const {
+  std::vector<std::pair<std::string, const StockQuote*>> known;
+  for (const auto& [code, entry] : m_entries) {
+    if (entry.quote) known.emplace_back(code, &*entry.quote);
+  }
+  return known;
+}
+
+site::StockPageData pageData(std::string_view code, const StockQuote& q) {
+  site::StockPageData page;
+  page.code = code;
+  page.nameBig5 = q.nameBig5;
+  page.timeOfDay = q.timeOfDay;
+  page.price = q.price;
+  page.reference = q.previousClose;
+  page.bid = q.bestBid;
+  page.ask = q.bestAsk;
+  page.open = q.open;
+  page.high = q.high;
+  page.low = q.low;
+  page.volume = q.volume;
+  return page;
+}
+
+}  // namespace twticker::relay

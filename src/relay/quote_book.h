@@ -1,0 +1,142 @@
+// The relay's cache: the codes clients watch, the last good quote of each, and the index.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "relay/mis_answer.h"
+#include "relay/pacer.h"
+#include "site/pages.h"
+
+namespace twticker::relay {
+
+// Codes watched at once; a new code past this takes the place of the one asked for least
+// recently.
+inline constexpr std::size_t kMaxWatchedCodes = 200;
+// Codes neither exchange knows, remembered apart (they hold no place among the watched) so that
+// they are answered at once and asked again only now and then.
+inline constexpr std::size_t kMaxUnknownCodes = 1000;
+// Codes in one query: the service refuses long URLs, and fifty keep one near 1.5 KB.
+inline constexpr std::size_t kMaxCodesPerQuery = 50;
+
+// The last good quote of one code, with its name already in Big5.
+struct StockQuote {
+  std::string exchange;  // "tse" or "otc"
+  std::string nameBig5;
+  std::string timeOfDay;  // "HH:MM", when the quote was taken
+  Cents price = 0;
+  Cents previousClose = 0;
+  std::optional<Cents> lastTrade;  // the last "z" that was a number
+  std::optional<Cents> bestBid, bestAsk, open, high, low;
+  std::optional<std::int64_t> volume;
+};
+
+struct IndexQuote {
+  std::string nameBig5;
+  std::string timeOfDay;
+  Cents value = 0;
+  Cents previousClose = 0;
+};
+
+enum class CodeState {
+  Waiting,  // asked for, no good answer has covered it yet
+  Known,    // has a quote
+  Unknown,  // neither exchange knows it, or it is no code a client may ask for
+};
+
+// One query to the service: its codes and its channels ("tse_t00.tw|tse_2330.tw|...": the index
+// always, a code on its exchange once known, on both before).
+struct BookQuery {
+  std::vector<std::string> codes;
+  std::string channels;
+};
+
+using BookLogger = std::function<void(std::string_view line)>;
+
+class QuoteBook {
+ public:
+  // `expiry`: a code nobody asked for this long is forgotten; `recheck`: how often a code
+  // neither exchange knows is asked again while clients want it. Each change of a code's state
+  // goes to `logger` once.
+  explicit QuoteBook(std::chrono::milliseconds expiry,
+                     std::chrono::milliseconds recheck = std::chrono::minutes(5),
+                     BookLogger logger = nullptr);
+
+  // A client asked for the code's page: it is watched from now on.
+  CodeState request(std::string_view code, Clock::time_point now);
+  // A client asked for the home page: the index is watched from now on.
+  void requestIndex(Clock::time_point now);
+
+  CodeState state(std::string_view code) const;
+  bool indexWaiting() const { return m_indexWatched && !m_index; }
+  // Whether a query must go soon: a code or the index waits for its first answer.
+  bool anyWaiting() const;
+
+  // Drops what nobody asked for within the expiry; then whether anything is left to ask for.
+  bool dropExpired(Clock::time_point now);
+
+  // When the next query is wanted: at once for a code waiting for its first answer, else when
+  // the code asked longest ago is `refresh` old or an unknown code is due for its recheck;
+  // Clock::time_point::max() when nothing is watched.
+  Clock::time_point nextDue(Clock::time_point now, std::chrono::milliseconds refresh) const;
+  // The next query: every waiting code, then the known codes asked longest ago, then unknown
+  // codes due for their recheck, kMaxCodesPerQuery at most.
+  BookQuery nextQuery(Clock::time_point now) const;
+
+  // A complete answer (rtcode "0000", the index in it) to a query for `queried`: a code it
+  // covers gets its quote; a code asked for on both exchanges that it lacks is unknown; a known
+  // code it lacks keeps its last quote; a code whose entry was dropped stays as it was.
+  void apply(const MisAnswer& answer, const std::vector<std::string>& queried,
+             Clock::time_point now);
+
+  const StockQuote* quote(std::string_view code) const;
+  const IndexQuote* index() const { return m_index ? &*m_index : nullptr; }
+  // Every known code in order, for the home page.
+  std::vector<std::pair<std::string, const StockQuote*>> knownQuotes() const;
+
+  std::size_t watchedCount() const { return m_entries.size(); }
+  std::size_t unknownCount() const { return m_unknown.size(); }
+
+ private:
+  struct Entry {
+    CodeState state = CodeState::Waiting;
+    Clock::time_point lastRequested;
+    Clock::time_point lastAsked;  // of the service, by the last complete answer; never: epoch
+    std::optional<StockQuote> quote;
+  };
+  struct UnknownCode {
+    Clock::time_point lastRequested;
+    Clock::time_point lastAsked;
+  };
+  void update(Entry& entry, const MisQuote& fresh);
+  const MisQuote* match(const MisAnswer& answer, const std::string& code,
+                        const std::optional<StockQuote>& known) const;
+  void applyWatched(const std::string& code, const MisAnswer& answer, Clock::time_point now);
+  void applyUnknown(const std::string& code, const MisAnswer& answer, Clock::time_point now);
+  // Makes room among the watched (and the unknown) codes for one more.
+  void makeRoom();
+  void rememberUnknown(const std::string& code, Clock::time_point lastRequested,
+                       Clock::time_point lastAsked);
+  void log(const std::string& line) const;
+
+  std::chrono::milliseconds m_expiry;
+  std::chrono::milliseconds m_recheck;
+  BookLogger m_logger;
+  std::map<std::string, Entry, std::less<>> m_entries;
+  std::map<std::string, UnknownCode, std::less<>> m_unknown;
+  bool m_indexWatched = false;
+  Clock::time_point m_indexRequested;
+  Clock::time_point m_indexAsked;
+  std::optional<IndexQuote> m_index;
+};
+
+// The page data of a quote; its views point into `code` and `quote`.
+site::StockPageData pageData(std::string_view code, const StockQuote& quote);
+
+}  // namespace twticker::relay

@@ -1,0 +1,216 @@
+// The relay: pages from the cache for the server's thread, the service's answers from a worker.
+#include "relay/relay.h"
+
+#include <unistd.h>
+
+#include "relay/codes.h"
+#include "relay/market_hours.h"
+#include "relay/relay_pages.h"
+
+namespace twticker::relay {
+namespace {
+
+std::int64_t epochMilliseconds() {
+  return std::chrono::duration_cast<milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+MisAnswer failedFetch(const std::string& error) {
+  MisAnswer answer;
+  answer.error = error;
+  return answer;
+}
+
+}  // namespace
+
+Relay::Relay(RelayOptions options, Logger logger)
+    : m_options(std::move(options)),
+      m_logger(std::move(logger)),
+      m_upstream(m_options.upstream),
+      m_book(m_options.expiry, m_options.recheck, m_logger),
+      m_pacer(m_options.pace) {
+  const auto now = Clock::now();
+  for (const std::string& code : m_options.preload) m_book.request(code, now);
+}
+
+Relay::~Relay() { stop(); }
+
+void Relay::start(int wakeFd) {
+  m_wakeFd = wakeFd;
+  m_worker = std::thread([this] { work(); });
+}
+
+bool Relay::stop(milliseconds limit) {
+  std::unique_lock lock(m_mutex);
+  m_stopping = true;
+  m_upstream.abort();
+  m_workerWake.notify_all();
+  if (!m_worker.joinable()) return true;
+  const bool ended = m_workerEnded.wait_for(lock, limit, [this] { return m_workerDone; });
+  lock.unlock();
+  if (!ended) {
+    m_worker.detach();
+    return false;
+  }
+  m_worker.join();
+  return true;
+}
+
+bool Relay::ready(const site::Request& request) {
+  // Only a request the site answers with a page makes a code watched.
+  if (request.method != "GET" && request.method != "HEAD") return true;
+  const std::string_view path = site::pathOf(request.target);
+  const auto now = Clock::now();
+  const std::lock_guard lock(m_mutex);
+  bool waiting = false;
+  if (path == "/" || path == "/index.html") {
+    m_book.requestIndex(now);
+    waiting = m_book.indexWaiting();
+  } else if (path == site::kQuotePath) {
+    const std::string code = site::queryValue(request.target, "s").value_or("");
+    waiting = m_book.request(code, now) == CodeState::Waiting;
+  } else {
+    return true;
+  }
+  m_workerWake.notify_all();
+  return !waiting || m_failing;
+}
+
+site::Response Relay::answer(const site::Request& request) const {
+  return site::answer(request, *this);
+}
+
+std::string Relay::home() const {
+  const std::lock_guard lock(m_mutex);
+  return homePageOf(m_book, m_failing);
+}
+
+std::string Relay::quote(std::string_view code) const {
+  const std::lock_guard lock(m_mutex);
+  return quotePageOf(m_book, code, m_failing);
+}
+
+void Relay::work() {
+  std::unique_lock lock(m_mutex);
+  while (!m_stopping) {
+    try {
+      step(lock);
+    } catch (const std::exception& e) {
+      if (!lock.owns_lock()) lock.lock();
+      fault(e.what(), Clock::now());
+    }
+  }
+  m_workerDone = true;
+  m_workerEnded.notify_all();
+}
+
+milliseconds Relay::refreshNow() {
+  const int trading = inTradingHours(m_options.wallClock()) ? 1 : 0;
+  const milliseconds refresh = trading ? m_options.refresh : m_options.offHoursRefresh;
+  if (trading != m_tradingHours) {
+    m_logger(std::string(trading ? "trading hours" : "outside trading hours") +
+             ": quotes refreshed every " + std::to_string(refresh.count()) + " ms");
+    m_tradingHours = trading;
+  }
+  return refresh;
+}
+
+void Relay::step(std::unique_lock<std::mutex>& lock) {
+  const auto now = Clock::now();
+  if (!m_book.dropExpired(now)) {
+    m_workerWake.wait(lock);  // nothing watched: idle until a client asks
+    return;
+  }
+  const Clock::time_point wanted = m_book.nextDue(now, refreshNow());
+  const Clock::time_point due = m_pacer.nextRequest(now, wanted);
+  if (due > now) {
+    if (due == Clock::time_point::max()) {
+      m_workerWake.wait(lock);
+    } else {
+      // Wakes now and then to look at the clock: the refresh changes with the time of day.
+      m_workerWake.wait_until(lock, std::min(due, now + std::chrono::minutes(1)));
+    }
+    return;
+  }
+  if (m_sessionOpen) {
+    runQuery(lock);
+  } else {
+    openSession(lock);
+  }
+}
+
+void Relay::openSession(std::unique_lock<std::mutex>& lock) {
+  m_pacer.sent(Clock::now());
+  lock.unlock();
+  const Fetched page = m_upstream.openSession();
+  lock.lock();
+  if (m_stopping) return;
+  if (!page.ok) return fault("session page: " + page.error, Clock::now());
+  m_sessionOpen = true;
+  m_sessionFresh = true;
+}
+
+void Relay::runQuery(std::unique_lock<std::mutex>& lock) {
+  const BookQuery query = m_book.nextQuery(Clock::now());
+  const bool freshSession = m_sessionFresh;
+  m_pacer.sent(Clock::now());
+  m_sessionFresh = false;
+  lock.unlock();
+  const Fetched fetched = m_upstream.query(query.channels, epochMilliseconds());
+  const MisAnswer answer = fetched.ok ? parseMisAnswer(fetched.body) : failedFetch(fetched.error);
+  lock.lock();
+  if (m_stopping) return;
+  if (answer.sessionLost && !freshSession) {
+    // The service forgot the session: a new one at once, within the window.
+    m_logger("upstream: the session was lost (rtcode 9999); taking a new one");
+    m_sessionOpen = false;
+    m_upstream.dropSession();
+    return;
+  }
+  if (!answer.error.empty()) return fault(answer.error, Clock::now());
+  // Without the index the answer was cut short: it says nothing of the codes it lacks.
+  if (!answer.indexPresent) return fault("an answer without the market index", Clock::now());
+  logDropped(answer.dropped);
+  m_book.apply(answer, query.codes, Clock::now());
+  m_pacer.succeeded();
+  if (m_failing) m_logger("upstream answers again");
+  m_failing = false;
+  wakeServer();
+}
+
+void Relay::logDropped(const std::vector<DroppedEntry>& dropped) {
+  // A few reasons are enough to see what is wrong; the same ones again are not logged.
+  constexpr std::size_t kShown = 5;
+  std::string text;
+  for (std::size_t i = 0; i < dropped.size() && i < kShown; ++i) {
+    const std::string& code = dropped[i].code;
+    text += (i ? "; " : "") + (isClientCode(code) ? code : std::string("an entry")) + ": " +
+            dropped[i].why;
+  }
+  if (dropped.size() > kShown) text += "; and " + std::to_string(dropped.size() - kShown) + " more";
+  if (text == m_lastDropped) return;
+  m_lastDropped = text;
+  if (!text.empty()) {
+    m_logger("upstream: " + std::to_string(dropped.size()) + " entries dropped (" + text + ")");
+  }
+}
+
+void Relay::fault(const std::string& what, Clock::time_point at) {
+  m_pacer.failed(at);
+  m_failing = true;
+  m_sessionOpen = false;
+  m_sessionFresh = false;
+  m_upstream.dropSession();
+  m_logger("upstream: " + what + "; serving the last good quotes, next try in " +
+           std::to_string(m_pacer.backoff().count()) + " ms");
+  wakeServer();
+}
+
+void Relay::wakeServer() const {
+  if (m_wakeFd < 0) return;
+  const char byte = 'w';
+  [[maybe_unused]] const ssize_t n = write(m_wakeFd, &byte, 1);  // a full pipe wakes it anyway
+}
+
+}  // namespace twticker::relay

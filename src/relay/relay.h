@@ -1,0 +1,89 @@
+// The relay: quote pages for the ticker, made from the last good answers of the exchange's
+// service, which one worker thread asks at a polite pace.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "relay/pacer.h"
+#include "relay/quote_book.h"
+#include "relay/upstream.h"
+#include "site/site.h"
+
+namespace twticker::relay {
+
+using WallClock = std::function<std::chrono::system_clock::time_point()>;
+
+struct RelayOptions {
+  UpstreamOptions upstream;
+  PaceLimits pace;
+  milliseconds refresh{5000};            // how old a quote may grow during trading hours
+  milliseconds offHoursRefresh{300000};  // and outside them, when the answers do not change
+  milliseconds recheck{300000};          // a code neither exchange knows is asked again this often
+  milliseconds expiry{600000};           // a code nobody asked for this long is no longer fetched
+  std::vector<std::string> preload;      // codes watched from the start
+  // The time of day that decides between the two refreshes.
+  WallClock wallClock = [] { return std::chrono::system_clock::now(); };
+};
+
+using Logger = std::function<void(std::string_view line)>;
+
+class Relay : public site::PageSource {
+ public:
+  Relay(RelayOptions options, Logger logger);
+  ~Relay() override;
+
+  // Starts the worker; after each answer or fault of the service it writes a byte to `wakeFd`.
+  void start(int wakeFd);
+  // Ends the worker, cutting short a request on its way; false when the worker has not ended
+  // within `limit` (the caller then ends the process without it).
+  bool stop(milliseconds limit = milliseconds(800));
+
+  // The server's readiness check: records what the request asks for, and holds it back while
+  // that is waiting for its first answer (unless the service is failing).
+  bool ready(const site::Request& request);
+  site::Response answer(const site::Request& request) const;
+
+  std::string home() const override;
+  std::string quote(std::string_view code) const override;
+  site::Origin origin() const override { return site::Origin::Relayed; }
+  std::string_view software() const override { return "quote-relay"; }
+
+ private:
+  void work();
+  // One step of the worker; returns with the lock held.
+  void step(std::unique_lock<std::mutex>& lock);
+  void openSession(std::unique_lock<std::mutex>& lock);
+  void runQuery(std::unique_lock<std::mutex>& lock);
+  // The refresh for this moment of the day; a change between the two is logged.
+  milliseconds refreshNow();
+  void logDropped(const std::vector<DroppedEntry>& dropped);
+  void fault(const std::string& what, Clock::time_point at);
+  void wakeServer() const;
+
+  RelayOptions m_options;
+  Logger m_logger;
+  Upstream m_upstream;
+  mutable std::mutex m_mutex;
+  std::condition_variable m_workerWake;
+  QuoteBook m_book;
+  Pacer m_pacer;
+  bool m_stopping = false;
+  bool m_sessionOpen = false;
+  bool m_sessionFresh = false;  // no query has used the session yet
+  bool m_failing = false;
+  int m_tradingHours = -1;    // -1 before the first look at the clock
+  std::string m_lastDropped;  // the last answer's dropped entries, logged when they change
+  int m_wakeFd = -1;
+  std::thread m_worker;
+  bool m_workerDone = false;
+  std::condition_variable m_workerEnded;
+};
+
+}  // namespace twticker::relay

@@ -1,0 +1,52 @@
+// The relay's pages, made from what its cache holds.
+#include "relay/relay_pages.h"
+
+#include <vector>
+
+#include "relay/codes.h"
+#include "site/big5.h"
+#include "site/pages.h"
+
+namespace twticker::relay {
+namespace {
+
+// The fourteen bytes a ticker's caption takes from the index cell: "加權指數 " and the word,
+// blank-padded.
+std::string indexWords(std::string_view word) {
+  std::string words = site::toBig5("加權指數 " + std::string(word));
+  words.resize(14, ' ');
+  return words;
+}
+
+}  // namespace
+
+std::string quotePageOf(const QuoteBook& book, std::string_view code, bool serviceFailing) {
+  const CodeState state = isClientCode(code) ? book.state(code) : CodeState::Unknown;
+  if (state == CodeState::Known) {
+    if (const StockQuote* q = book.quote(code)) {
+      return site::quotePage(pageData(code, *q), site::Origin::Relayed);
+    }
+  }
+  const std::string_view word = state == CodeState::Unknown ? kUnknownWord
+                                : serviceFailing            ? kOfflineWord
+                                                            : kWaitingWord;
+  return site::statusQuotePage(code, site::toBig5(word), site::Origin::Relayed);
+}
+
+std::string homePageOf(const QuoteBook& book, bool serviceFailing) {
+  const auto known = book.knownQuotes();
+  std::vector<site::StockRowData> stocks;
+  for (const auto& [code, q] : known) {
+    stocks.push_back({code, q->nameBig5, q->price, q->previousClose});
+  }
+  const IndexQuote* index = book.index();
+  if (!index) {
+    return site::statusHomePage(stocks, indexWords(serviceFailing ? kOfflineWord : kWaitingWord),
+                                site::Origin::Relayed);
+  }
+  const std::vector<site::IndexRowData> indices{
+      {index->nameBig5, index->value, index->previousClose}};
+  return site::homePage(indices, stocks, index->timeOfDay, site::Origin::Relayed);
+}
+
+}  // namespace twticker::relay

@@ -1,0 +1,26 @@
+// The relay's pages, made from what its cache holds.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "relay/quote_book.h"
+
+namespace twticker::relay {
+
+// The quote page of a code with a quote. Any other code gets a page that says in words why it
+// has none: unknown to both exchanges ("查無"), the service out of reach ("離線", when
+// `serviceFailing`), or its first answer still on the way ("稍候").
+std::string quotePageOf(const QuoteBook& book, std::string_view code, bool serviceFailing = false);
+
+// The home page: the market index and every code with a quote. Until the index's first answer
+// the index's cell says so in words ("加權指數 稍候", or "加權指數 離線" while the service fails).
+std::string homePageOf(const QuoteBook& book, bool serviceFailing = false);
+
+// What a page says for a code without a quote and for an index not yet known (UTF-8 here; the
+// pages carry them in Big5).
+inline constexpr std::string_view kUnknownWord = "查無";
+inline constexpr std::string_view kOfflineWord = "離線";
+inline constexpr std::string_view kWaitingWord = "稍候";
+
+}  // namespace twticker::relay

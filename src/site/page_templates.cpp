@@ -1,0 +1,145 @@
+// The pages' HTML templates, in UTF-8 here and in Big5 once converted.
+#include "site/page_templates.h"
+
+#include <stdexcept>
+
+#include "site/big5.h"
+
+namespace twticker::site {
+namespace {
+
+constexpr std::string_view kHead =
+    "<html>\n<head>\n"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\">\n"
+    "<title>$title$ - 台股即時報價</title>\n"
+    "<style>td.chg{text-align:right} td.up{color:#ff0000} td.down{color:#009900}</style>\n"
+    "</head>\n<body bgcolor=#ffffff>\n"
+    "<table width=100% border=0 cellspacing=0 cellpadding=2><tr>\n"
+    "<td><a href=\"/\"><b>台股即時報價</b></a></td>\n"
+    "<td align=right><a href=\"/\">首頁</a> | <a href=\"/q/q?s=0050\">ETF</a> | "
+    "<a href=\"/q/q?s=2330\">熱門股</a> | <a href=\"/\">大盤走勢</a></td>\n"
+    "</tr></table>\n<hr size=1>\n";
+
+constexpr std::string_view kFormStart = "<form action=\"/q/q\" method=get>\n";
+
+constexpr std::string_view kFormEnd =
+    "股票代號：<input type=text name=s size=8 maxlength=10 value=\"$code$\">\n"
+    "<input type=submit value=\"查詢\">\n</form>\n";
+
+// The footer's notice says where the prices come from.
+constexpr std::string_view kSimulatedNotice = "本站報價為模擬資料，僅供測試，不代表實際成交。";
+constexpr std::string_view kRelayedNotice =
+    "本站報價轉自臺灣證券交易所基本市況報導網站，僅供參考；時間欄為報價時間。";
+
+std::string foot(std::string_view notice) {
+  std::string text = "<hr size=1>\n<p><font size=-1>";
+  text += notice;
+  text += "</font></p>\n</body>\n</html>\n";
+  return text;
+}
+
+// The name rides in the form's hidden field; the first "nowrap>" is the time cell's.
+constexpr std::string_view kHiddenName = "<input type=hidden name=\"stkname\" value=\"$name$\">\n";
+
+constexpr std::string_view kQuoteTable =
+    "<table border=0 cellspacing=1 cellpadding=3 bgcolor=#cccccc>\n"
+    "<tr bgcolor=#fff0c1>\n<th>股票代號</th><th>時間</th><th>成交</th><th>買進</th><th>賣出</th>"
+    "<th>漲跌</th><th>張數</th><th>昨收</th><th>開盤</th><th>最高</th><th>最低</th>"
+    "<th>個股資料</th>\n</tr>\n<tr bgcolor=#ffffff>\n"
+    "<td align=center><a href=\"/q/q?s=$code$\">$code$$name$</a></td>\n"
+    "<td align=center nowrap>$time$</td>\n"
+    "<td align=center nowrap><b>$price$</b></td>\n"
+    "<td align=center nowrap>$bid$</td>\n"
+    "<td align=center nowrap>$ask$</td>\n"
+    "<td align=center nowrap><font color=$colour$>$change$</font></td>\n"
+    "<td align=center nowrap>$volume$</td>\n"
+    "<td align=center nowrap>$reference$</td>\n"
+    "<td align=center nowrap>$open$</td>\n"
+    "<td align=center nowrap>$high$</td>\n"
+    "<td align=center nowrap>$low$</td>\n"
+    "<td align=center><a href=\"/q/q?s=$code$\">基本</a></td>\n</tr>\n</table>\n";
+
+constexpr std::string_view kUnknownBody =
+    "<p><font color=#ff0000><b>查無此股票資料：「$code$」</b></font></p>\n"
+    "<p>請確認股票代號後重新查詢。</p>\n";
+
+constexpr std::string_view kNotFoundBody =
+    "<p><b>找不到網頁</b></p>\n<p>您要找的網頁不存在，請回到<a href=\"/\">首頁</a>。</p>\n";
+
+constexpr std::string_view kHomeBody =
+    "<p>更新時間 $time$</p>\n"
+    "<table border=0 cellspacing=1 cellpadding=3>\n"
+    "<tr><th>指數</th><th>漲跌</th><th>點數</th></tr>\n$indices$</table>\n"
+    "<h3>熱門股</h3>\n<table border=0 cellspacing=1 cellpadding=3>\n"
+    "<tr><th>股票</th><th>成交</th><th>漲跌</th></tr>\n$stocks$</table>\n";
+
+constexpr std::string_view kIndexRow =
+    "<tr><td><span>$name$</span></td><td class=\"chg $direction$\">$change$</td>"
+    "<td class=\"idx\">$value$</td></tr>\n";
+
+constexpr std::string_view kIndexStatusRow =
+    "<tr><td><span>加權指數</span></td><td class=\"$words$\">－</td>"
+    "<td class=\"idx\">－</td></tr>\n";
+
+constexpr std::string_view kStockRow =
+    "<tr><td><a href=\"/q/q?s=$code$\">$code$ $name$</a></td><td align=right>$price$</td>"
+    "<td align=right><font color=$colour$>$change$</font></td></tr>\n";
+
+std::string page(std::string_view notice, std::string_view body, std::string_view beforeBody = {}) {
+  return std::string(kHead) + std::string(beforeBody) + std::string(body) + foot(notice);
+}
+
+std::string form(std::string_view hidden = {}) {
+  return std::string(kFormStart) + std::string(hidden) + std::string(kFormEnd);
+}
+
+PageTemplates convert(std::string_view notice) {
+  PageTemplates t;
+  t.quote = toBig5(page(notice, kQuoteTable, form(kHiddenName)));
+  t.unknown = toBig5(page(notice, kUnknownBody, form()));
+  t.notFound = toBig5(page(notice, kNotFoundBody));
+  t.home = toBig5(page(notice, kHomeBody, form()));
+  t.indexRow = toBig5(kIndexRow);
+  t.indexStatusRow = toBig5(kIndexStatusRow);
+  t.stockRow = toBig5(kStockRow);
+  t.quoteTitle = toBig5(" 個股報價");
+  t.unknownTitle = toBig5("查無此股票資料");
+  t.notFoundTitle = toBig5("找不到網頁");
+  t.homeTitle = toBig5("首頁");
+  return t;
+}
+
+}  // namespace
+
+const PageTemplates& pageTemplates(Origin origin) {
+  static const PageTemplates simulated = convert(kSimulatedNotice);
+  static const PageTemplates relayed = convert(kRelayedNotice);
+  return origin == Origin::Relayed ? relayed : simulated;
+}
+
+std::string fill(std::string_view big5Template, Fields fields) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < big5Template.size()) {
+    const std::size_t open = big5Template.find('$', at);
+    if (open == std::string_view::npos) break;
+    const std::size_t close = big5Template.find('$', open + 1);
+    if (close == std::string_view::npos) throw std::logic_error("unclosed field in a template");
+    const std::string_view key = big5Template.substr(open + 1, close - open - 1);
+    out += big5Template.substr(at, open - at);
+    bool found = false;
+    for (const auto& [name, value] : fields) {
+      if (name == key) {
+        out += value;
+        found = true;
+        break;
+      }
+    }
+    if (!found) throw std::logic_error("no value for template field " + std::string(key));
+    at = close + 1;
+  }
+  out += big5Template.substr(at);
+  return out;
+}
+
+}  // namespace twticker::site

@@ -1,0 +1,124 @@
+// The quote site's pages: the templates filled with one moment of the market.
+#include "site/pages.h"
+
+#include "site/format.h"
+
+namespace twticker::site {
+namespace {
+
+std::string indexRows(const PageTemplates& t, std::span<const IndexRowData> indices) {
+  std::string rows;
+  for (const IndexRowData& index : indices) {
+    const std::string_view word = index.value > index.reference   ? "up"
+                                  : index.value < index.reference ? "down"
+                                                                  : "flat";
+    rows += fill(t.indexRow, {{"name", harmlessName(index.nameBig5)},
+                              {"direction", word},
+                              {"change", indexChangeText(index.value, index.reference)},
+                              {"value", decimal(index.value, 2, true)}});
+  }
+  return rows;
+}
+
+std::string stockRows(const PageTemplates& t, std::span<const StockRowData> stocks) {
+  std::string rows;
+  for (const StockRowData& s : stocks) {
+    rows += fill(t.stockRow, {{"code", s.code},
+                              {"name", harmlessName(s.nameBig5)},
+                              {"price", priceText(s.price)},
+                              {"colour", changeColour(s.price, s.reference)},
+                              {"change", changeCellText(s.price, s.reference)}});
+  }
+  return rows;
+}
+
+std::string priceOrDash(std::optional<Cents> price) {
+  return price ? priceText(*price) : std::string(kNoPrice);
+}
+
+// The code as a ticker's name cut takes it whole: four bytes end on the quote that closes the
+// field, five or six are cut at six. Codes longer than six are cut there.
+std::string paddedCode(std::string_view code) {
+  std::string padded = echoableCode(code).substr(0, 6);
+  if (padded.empty()) padded = "?";
+  padded.resize(padded.size() <= 4 ? 4 : 6, ' ');
+  return padded;
+}
+
+}  // namespace
+
+std::string quotePage(const StockPageData& s, Origin origin) {
+  const PageTemplates& t = pageTemplates(origin);
+  const std::string name = harmlessName(s.nameBig5);
+  const std::string title = name + "(" + std::string(s.code) + ")" + t.quoteTitle;
+  const std::string volume = s.volume ? decimal(*s.volume * 100, 0, true) : std::string(kNoPrice);
+  return fill(t.quote, {{"title", title},
+                        {"name", name},
+                        {"code", s.code},
+                        {"time", s.timeOfDay},
+                        {"price", priceText(s.price)},
+                        {"bid", priceOrDash(s.bid)},
+                        {"ask", priceOrDash(s.ask)},
+                        {"colour", changeColour(s.price, s.reference)},
+                        {"change", changeCellText(s.price, s.reference)},
+                        {"volume", volume},
+                        {"reference", priceText(s.reference)},
+                        {"open", priceOrDash(s.open)},
+                        {"high", priceOrDash(s.high)},
+                        {"low", priceOrDash(s.low)}});
+}
+
+std::string unknownCodePage(std::string_view code, Origin origin) {
+  const PageTemplates& t = pageTemplates(origin);
+  return fill(t.unknown, {{"title", t.unknownTitle}, {"code", echoableCode(code)}});
+}
+
+std::string homePage(std::span<const IndexRowData> indices, std::span<const StockRowData> stocks,
+                     std::string_view timeOfDay, Origin origin) {
+  const PageTemplates& t = pageTemplates(origin);
+  return fill(t.home, {{"title", t.homeTitle},
+                       {"code", ""},
+                       {"time", timeOfDay},
+                       {"indices", indexRows(t, indices)},
+                       {"stocks", stockRows(t, stocks)}});
+}
+
+std::string statusQuotePage(std::string_view code, std::string_view wordBig5, Origin origin) {
+  const PageTemplates& t = pageTemplates(origin);
+  const std::string shown = paddedCode(code);
+  const std::string echoed = echoableCode(code);
+  const std::string title = echoed + " " + std::string(wordBig5);
+  // Seven blanks fill the change cut, which would otherwise end in the cell's closing tag.
+  return fill(t.quote, {{"title", title},
+                        {"name", shown},
+                        {"code", echoed},
+                        {"time", "--:--"},
+                        {"price", wordBig5},
+                        {"bid", kNoPrice},
+                        {"ask", kNoPrice},
+                        {"colour", "#000000"},
+                        {"change", "       "},
+                        {"volume", kNoPrice},
+                        {"reference", kNoPrice},
+                        {"open", kNoPrice},
+                        {"high", kNoPrice},
+                        {"low", kNoPrice}});
+}
+
+std::string statusHomePage(std::span<const StockRowData> stocks, std::string_view indexWordsBig5,
+                           Origin origin) {
+  const PageTemplates& t = pageTemplates(origin);
+  const std::string row = fill(t.indexStatusRow, {{"words", indexWordsBig5}});
+  return fill(t.home, {{"title", t.homeTitle},
+                       {"code", ""},
+                       {"time", "--:--"},
+                       {"indices", row},
+                       {"stocks", stockRows(t, stocks)}});
+}
+
+std::string notFoundPage(Origin origin) {
+  const PageTemplates& t = pageTemplates(origin);
+  return fill(t.notFound, {{"title", t.notFoundTitle}});
+}
+
+}  // namespace twticker::site

@@ -1,0 +1,72 @@
+// The quote site's pages, rendered as Big5 HTML bytes from plain values.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "site/format.h"
+#include "site/page_templates.h"
+
+namespace twticker::site {
+
+// What one stock's quote page shows. A price left empty shows as a dash.
+struct StockPageData {
+  std::string_view code;
+  std::string_view nameBig5;
+  std::string_view timeOfDay;  // "HH:MM", when the quote was taken
+  Cents price = 0;
+  Cents reference = 0;  // yesterday's close
+  std::optional<Cents> bid;
+  std::optional<Cents> ask;
+  std::optional<Cents> open;
+  std::optional<Cents> high;
+  std::optional<Cents> low;
+  std::optional<std::int64_t> volume;  // lots (張) traded today
+};
+
+struct IndexRowData {
+  std::string_view nameBig5;
+  Cents value = 0;      // hundredths of a point
+  Cents reference = 0;  // yesterday's close
+};
+
+struct StockRowData {
+  std::string_view code;
+  std::string_view nameBig5;
+  Cents price = 0;
+  Cents reference = 0;
+};
+
+// The quote page of one stock at "/q/q?s=CODE". The first "nowrap>" of the page opens the time
+// cell, then come the price cell ("nowrap><b>") and the change cell ("nowrap><font" and fifteen
+// bytes of colour); the name stands in the form's hidden "stkname" field.
+std::string quotePage(const StockPageData& stock, Origin origin = Origin::Simulated);
+
+// The site's answer to a code it does not know: "查無此股票資料".
+std::string unknownCodePage(std::string_view code, Origin origin = Origin::Simulated);
+
+// The home page at "/": the index table, whose first row is the market index (加權指數), its
+// change cell opening with "</span></td><td class=" and "chg up", "chg down" or "chg flat".
+// The stocks are listed below it.
+std::string homePage(std::span<const IndexRowData> indices, std::span<const StockRowData> stocks,
+                     std::string_view timeOfDay, Origin origin = Origin::Simulated);
+
+// A page shaped as a quote page for a code the site has no quote for, saying so where a quote
+// stands: the code in the name's place (blank-padded to 4 or 6 bytes, so that a ticker's cut ends
+// on it) and a two-character Big5 word in the price's ("2330  查無"); no price, no change. A
+// ticker's line thus reads as words, never as the page's markup.
+std::string statusQuotePage(std::string_view code, std::string_view wordBig5,
+                            Origin origin = Origin::Relayed);
+
+// The home page while the market index is not known: the first change cell's class holds
+// `indexWordsBig5` (14 bytes, what a ticker's caption shows) in place of "chg up" and the rest.
+std::string statusHomePage(std::span<const StockRowData> stocks, std::string_view indexWordsBig5,
+                           Origin origin = Origin::Relayed);
+
+// The page of any other path.
+std::string notFoundPage(Origin origin = Origin::Simulated);
+
+}  // namespace twticker::site

@@ -1,0 +1,93 @@
+// What quote-sim and quote-relay share as programs.
+#include "site/program.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+namespace twticker::site {
+
+namespace {
+
+int g_stopWrite = -1;
+
+extern "C" void onStopSignal(int) {
+  const char byte = 's';
+  [[maybe_unused]] const ssize_t n = write(g_stopWrite, &byte, 1);
+}
+
+}  // namespace
+
+std::optional<std::string> applyListenOption(std::string& bindAddress, std::uint16_t& port,
+                                             const std::string& name, const std::string& value) {
+  if (name == "--port") {
+    const auto number = parseNumber<std::uint16_t>(value);
+    if (!number) return "--port wants a number from 0 to 65535, not \"" + value + "\"";
+    port = *number;
+    return std::string();
+  }
+  if (name == "--bind") {
+    bindAddress = value;
+    return std::string();
+  }
+  return std::nullopt;
+}
+
+std::string walkOptions(const std::vector<std::string>& args, bool& help,
+                        const ApplyOption& apply) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    if (name == "--help" || name == "-h") {
+      help = true;
+      continue;
+    }
+    std::string value;
+    if (const std::size_t eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return name.starts_with("--") ? name + " wants a value" : "unknown option " + name;
+    }
+    if (std::string error = apply(name, value); !error.empty()) return error;
+  }
+  return {};
+}
+
+int stopOnSignals() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe2 failed");
+  g_stopWrite = fds[1];
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+  return fds[0];
+}
+
+int runProgram(const char* name, const char* usage, const std::string& error, bool help,
+               const std::function<int()>& serve) {
+  if (!error.empty()) {
+    std::fprintf(stderr, "%s: %s\n%s", name, error.c_str(), usage);
+    return 2;
+  }
+  if (help) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  try {
+    return serve();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    return 1;
+  }
+}
+
+}  // namespace twticker::site

@@ -1,0 +1,30 @@
+// A quote site's routing.
+#include "site/site.h"
+
+#include "site/pages.h"
+
+namespace twticker::site {
+
+Response answer(const Request& request, const PageSource& pages) {
+  const bool head = request.method == "HEAD";
+  Response response;
+  response.software = pages.software();
+  if (request.method != "GET" && !head) {
+    response.status = 501;
+    response.body = notFoundPage(pages.origin());
+    return response;
+  }
+  const std::string_view path = pathOf(request.target);
+  response.withBody = !head;
+  if (path == "/" || path == "/index.html") {
+    response.body = pages.home();
+  } else if (path == kQuotePath) {
+    response.body = pages.quote(queryValue(request.target, "s").value_or(""));
+  } else {
+    response.status = 404;
+    response.body = notFoundPage(pages.origin());
+  }
+  return response;
+}
+
+}  // namespace twticker::site

@@ -1,0 +1,130 @@
+// The quote site's server against local clients that hold its places: idle ones, ones that
+// trickle a byte at a time, and one more than the cap; a well-behaved client is still served.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "site/server.h"
+#include "support/loopback.h"
+
+namespace twticker::site {
+namespace {
+
+using namespace std::chrono_literals;
+namespace support = sim::testing_support;
+
+class CrowdedServer : public testing::Test {
+ protected:
+  void SetUp() override {
+    // A thousand and more sockets of the test's own besides the server's.
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = std::max<rlim_t>(limit.rlim_cur, std::min<rlim_t>(limit.rlim_max, 4096));
+    setrlimit(RLIMIT_NOFILE, &limit);
+    ASSERT_EQ(pipe(m_stop), 0);
+  }
+  void start(ServerOptions options) {
+    m_server = std::make_unique<Server>(
+        options,
+        [](const Request&) {
+          return Response{200, "page", true};
+        },
+        [this](std::string_view line) {
+          const std::lock_guard lock(m_mutex);
+          m_log.emplace_back(line);
+        });
+    m_thread = std::thread([this] { m_server->run(m_stop[0]); });
+  }
+  void TearDown() override {
+    m_trickling = false;
+    if (m_trickler.joinable()) m_trickler.join();
+    if (m_thread.joinable()) {
+      ASSERT_EQ(write(m_stop[1], "s", 1), 1);
+      m_thread.join();
+    }
+    for (const int fd : m_held) close(fd);
+    close(m_stop[0]);
+    close(m_stop[1]);
+  }
+  std::size_t logged(const std::string& part) {
+    const std::lock_guard lock(m_mutex);
+    return static_cast<std::size_t>(std::count_if(m_log.begin(), m_log.end(), [&](auto& line) {
+      return line.find(part) != std::string::npos;
+    }));
+  }
+  // Opens `count` connections that send nothing.
+  void holdIdle(int count) {
+    for (int i = 0; i < count; ++i) m_held.push_back(support::connectLoopback(m_server->port()));
+  }
+  // Opens `count` connections that each send a byte of a request now and then, never all of it.
+  void holdTrickling(int count) {
+    std::vector<int> fds;
+    for (int i = 0; i < count; ++i) fds.push_back(support::connectLoopback(m_server->port()));
+    m_held.insert(m_held.end(), fds.begin(), fds.end());
+    m_trickling = true;
+    m_trickler = std::thread([this, fds] {
+      while (m_trickling) {
+        // A dropped connection fails to send; the others go on.
+        for (const int fd : fds) [[maybe_unused]] auto n = send(fd, "G", 1, MSG_NOSIGNAL);
+        std::this_thread::sleep_for(20ms);
+      }
+    });
+  }
+  std::string page() {
+    return support::splitAnswer(support::exchange(m_server->port(), "GET / HTTP/1.0\r\n\r\n", 5s))
+        .body;
+  }
+
+  int m_stop[2] = {-1, -1};
+  std::unique_ptr<Server> m_server;
+  std::thread m_thread;
+  std::mutex m_mutex;
+  std::vector<std::string> m_log;
+  std::vector<int> m_held;
+  std::atomic<bool> m_trickling{false};
+  std::thread m_trickler;
+};
+
+// The time limit for a request is far off here: only the give-way rule lets the client in.
+TEST_F(CrowdedServer, AWellBehavedClientIsServedPastAThousandIdleAndTwoHundredTrickling) {
+  ServerOptions options;
+  options.requestLimit = 60s;
+  start(options);
+  holdIdle(1000);
+  holdTrickling(200);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(page(), "page") << "client " << i;
+  EXPECT_GT(logged("no request yet, dropped for a new connection"), 1000u);
+}
+
+TEST_F(CrowdedServer, OneMoreThanTheCapTakesThePlaceOfTheOldestStillSending) {
+  ServerOptions options;
+  options.requestLimit = 60s;
+  options.maxConnections = 4;
+  start(options);
+  holdIdle(4);
+  const int oldest = m_held.front();
+  EXPECT_EQ(page(), "page") << "the fifth client";
+  EXPECT_EQ(support::readUntilClosed(oldest, 5s), "") << "the oldest gave way";
+  EXPECT_EQ(logged("no request yet, dropped for a new connection"), 1u);
+}
+
+TEST_F(CrowdedServer, AClientThatTricklesIsDroppedAtTheRequestLimit) {
+  ServerOptions options;
+  options.requestLimit = 300ms;
+  start(options);
+  holdTrickling(1);
+  EXPECT_EQ(support::readUntilClosed(m_held.front(), 5s), "");
+  EXPECT_EQ(logged("no request within the time limit"), 1u);
+}
+
+}  // namespace
+}  // namespace twticker::site
