@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "core/alert_rules.h"
@@ -19,6 +17,7 @@
 #include "quotes/poll_cycle.h"
 #include "quotes/price_alerts.h"
 #include "servers/fake_quote_server.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -103,11 +102,9 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int cycles = argc > 1 ? std::atoi(argv[1]) : 1000;
 
-  std::ifstream in(std::string(TWTICKER_TEST_DATA_DIR) + "/quote_2330.html", std::ios::binary);
-  std::ostringstream page;
-  page << in.rdbuf();
+  const std::string page = twticker::test::readFixture("quote_2330.html");
   twticker::test::FakeQuoteServer server;
-  server.route("/q/q?s=2330", twticker::test::Answer::response(200, page.str()));
+  server.route("/q/q?s=2330", twticker::test::Answer::response(200, page));
 
   twticker::IntervalTimer timer;
   twticker::HttpClient client;
@@ -129,12 +126,12 @@ int main(int argc, char** argv) {
   cycle.setPriceAlerts(&alerts);
   const CycleCost watched = runCycles(cycle, cycles);
 
-  std::printf("cycles: %d, page %zu bytes, line %d bytes\n", cycles, page.str().size(),
+  std::printf("cycles: %d, page %zu bytes, line %d bytes\n", cycles, page.size(),
               static_cast<int>(label.text().size()));
   printCost("without alerts", plain, cycles);
   printCost("with [Alerts] watching the line", watched, cycles);
   std::printf("notifications: %d (2330 at or above 500 and up 1 %%, once each)\n", notifier.count);
-  const double check = alertCheckNanoseconds(page.str());
+  const double check = alertCheckNanoseconds(page);
   std::printf(
       "reading price and change and checking them: %.1f ns per line, %.4f %% of the "
       "GUI thread's cycle\n",

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "quotes/poll_cycle.h"
 #include "servers/fake_quote_server.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -53,11 +53,9 @@ int main(int argc, char** argv) {
   const int samples = argc > 2 ? std::atoi(argv[2]) : 20;
   const int every = cycles / (samples > 0 ? samples : 1) > 0 ? cycles / samples : 1;
 
-  std::ifstream in(std::string(TWTICKER_TEST_DATA_DIR) + "/quote_2330.html", std::ios::binary);
-  std::ostringstream page;
-  page << in.rdbuf();
   twticker::test::FakeQuoteServer server;
-  server.route("/q/q?s=2330", twticker::test::Answer::response(200, page.str()));
+  server.route("/q/q?s=2330", twticker::test::Answer::response(
+                                  200, twticker::test::readFixture("quote_2330.html")));
   server.keepRequests(false);
 
   twticker::IntervalTimer timer;

@@ -5,13 +5,11 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "core/quote_page.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -19,12 +17,7 @@ constexpr std::array<std::string_view, 4> kMarkers = {"nowrap>", "stkname", "now
                                                       "nowrap><font"};
 
 const std::string& page() {
-  static const std::string bytes = [] {
-    const std::string path = std::string(TWTICKER_TEST_DATA_DIR) + "/quote_2330.html";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("missing fixture " + path);
-    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }();
+  static const std::string bytes = twticker::test::readFixture("quote_2330.html");
   return bytes;
 }
 

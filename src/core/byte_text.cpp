@@ -18,4 +18,11 @@ std::string cut(std::string_view text, long long start, long long count) {
   return std::string(text.substr(first - 1, static_cast<unsigned long long>(count)));
 }
 
+std::string_view trimBlanks(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace twticker

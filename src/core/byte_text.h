@@ -1,4 +1,5 @@
-// Byte text: the two operations that search and cut every page, 1-based and byte-exact.
+// Byte text: the two operations that search and cut every page, 1-based and byte-exact, and the
+// trim of the blanks around a header or settings value.
 #pragma once
 
 #include <cstddef>
@@ -15,5 +16,8 @@ std::size_t find(std::string_view marker, std::string_view text);
 // Empty when the text is shorter than `start` bytes or `count` < 1; a start below 1 counts as 1
 // without shortening the count.
 std::string cut(std::string_view text, long long start, long long count);
+
+// `text` without the spaces and tabs at its start and end.
+std::string_view trimBlanks(std::string_view text);
 
 }  // namespace twticker

@@ -6,19 +6,13 @@
 #include <cctype>
 #include <limits>
 
+#include "core/byte_text.h"
+
 namespace twticker {
 
 namespace {
 
 constexpr std::string_view kContentLengthName = "content-length:";
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 bool startsWithNoCase(std::string_view text, std::string_view lowerPrefix) {
   if (text.size() < lowerPrefix.size()) return false;

@@ -6,18 +6,12 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/byte_text.h"
+
 namespace twticker {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // The Windows profile functions hand back a value enclosed in a matching pair of double (or
 // single) quotation marks without those marks.

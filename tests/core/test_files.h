@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "support/fixtures.h"
 
 namespace twticker::test {
 
@@ -28,14 +29,6 @@ inline std::string printable(std::string_view bytes) {
     }
   }
   return out;
-}
-
-// The raw bytes of a fixture file of tests/data.
-inline std::string readFixture(std::string_view name) {
-  const std::filesystem::path path = std::filesystem::path(TWTICKER_TEST_DATA_DIR) / name;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("missing fixture " + path.string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A fresh folder below the system's temporary folder, removed with everything in it.

@@ -5,25 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "servers/fake_quote_server.h"
+#include "support/fixtures.h"
 
 namespace twticker {
 namespace {
 
 using test::Answer;
 using test::FakeQuoteServer;
-
-std::string readFixture(const std::string& name) {
-  std::ifstream in(std::string(TWTICKER_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::readFixture;
 
 QByteArray qbytes(const std::string& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "core/index_text.h"
@@ -15,17 +13,12 @@
 #include "site/big5.h"
 #include "site/format.h"
 #include "site/pages.h"
+#include "support/fixtures.h"
 
 namespace twticker::relay {
 namespace {
 
-std::string fixture(const std::string& name) {
-  std::ifstream file(std::string(TWTICKER_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-  if (!file) throw std::runtime_error("no fixture " + name);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using test::readFixture;
 
 // A book that has asked for `codes` once and read the fixture answer.
 QuoteBook bookAfter(const std::string& answerFile, const std::vector<std::string>& codes) {
@@ -33,7 +26,7 @@ QuoteBook bookAfter(const std::string& answerFile, const std::vector<std::string
   const auto now = Clock::now();
   book.requestIndex(now);
   for (const std::string& code : codes) book.request(code, now);
-  const MisAnswer answer = parseMisAnswer(fixture(answerFile));
+  const MisAnswer answer = parseMisAnswer(readFixture(answerFile));
   if (!answer.error.empty()) throw std::runtime_error(answer.error);
   book.apply(answer, book.nextQuery(now).codes, now);
   return book;
@@ -151,7 +144,7 @@ TEST(RelayStatusCaption, IndexNotYetKnownReadsAsWords) {
 
 TEST(RelayLastTrade, NoTradeInTheSnapshotKeepsTheLastTradeSeen) {
   QuoteBook book = bookAfter("mis_answer_index_up.json", {"2317"});
-  std::string second = fixture("mis_answer_index_up.json");
+  std::string second = readFixture("mis_answer_index_up.json");
   const std::string trade = "\"z\": \"201.0000\"";
   const std::size_t at = second.find(trade);
   ASSERT_NE(at, std::string::npos);
@@ -169,7 +162,7 @@ class RelayHostileName : public testing::TestWithParam<const char*> {};
 
 TEST_P(RelayHostileName, ChangesNoPageStructureAndStaysTheNameInTheLine) {
   auto bookNamed = [](const std::string& jsonName) {
-    std::string answer = fixture("mis_answer_index_up.json");
+    std::string answer = readFixture("mis_answer_index_up.json");
     const std::string plain = "\"n\": \"鴻海\"";
     answer.replace(answer.find(plain), plain.size(), "\"n\": \"" + jsonName + "\"");
     QuoteBook book(std::chrono::minutes(10));
@@ -211,7 +204,7 @@ TEST(RelayLastTrade, NoValueInTheIndexSnapshotKeepsTheLastIndexValue) {
   QuoteBook book = bookAfter("mis_answer_index_up.json", {"2330"});
   const std::string before = indexText(homePageOf(book, false));
   ASSERT_EQ(before, std::string(kRiseText) + "100.1");
-  std::string second = fixture("mis_answer_index_up.json");
+  std::string second = readFixture("mis_answer_index_up.json");
   const std::string value = "\"z\": \"17500.1200\"";
   second.replace(second.find(value), value.size(), "\"z\": \"-\"");
   const MisAnswer answer = parseMisAnswer(second);

@@ -8,14 +8,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/handler_guard.h"
+#include "support/fixtures.h"
 #include "ui/ticker_window.h"
 
 namespace twticker::test {
@@ -43,13 +42,6 @@ class ErrorRecorder {
 
   std::vector<std::string> messages;
 };
-
-inline std::string readFixture(const std::string& name) {
-  std::ifstream in(std::string(TWTICKER_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 inline QByteArray qbytes(const std::string& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
