@@ -39,7 +39,7 @@ int passedSocket() {
 }
 
 int serve(const Options& options) {
-  const int stopFd = twticker::site::stopOnSignals();
+  const SignalPipe stop = twticker::site::stopOnSignals();
   int wake[2];
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe2 failed");
   site::pageTemplates(site::Origin::Relayed);  // a text without a Big5 form fails here
@@ -62,7 +62,7 @@ int serve(const Options& options) {
                options.relay.upstream.baseUrl.c_str());
   std::printf("port %u\n", server.port());
   std::fflush(stdout);
-  if (server.run(stopFd, wake[0]) == site::Server::End::Idle) {
+  if (server.run(stop.readFd(), wake[0]) == site::Server::End::Idle) {
     logLine("no client for " + std::to_string(options.idleExit.count() / 1000) + " s, ending");
   }
   if (!relay.stop()) {

@@ -1,26 +1,12 @@
 // What quote-sim and quote-relay share as programs.
 #include "site/program.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
 
 namespace twticker::site {
-
-namespace {
-
-int g_stopWrite = -1;
-
-extern "C" void onStopSignal(int) {
-  const char byte = 's';
-  [[maybe_unused]] const ssize_t n = write(g_stopWrite, &byte, 1);
-}
-
-}  // namespace
 
 std::optional<std::string> applyListenOption(std::string& bindAddress, std::uint16_t& port,
                                              const std::string& name, const std::string& value) {
@@ -59,17 +45,9 @@ std::string walkOptions(const std::vector<std::string>& args, bool& help,
   return {};
 }
 
-int stopOnSignals() {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe2 failed");
-  g_stopWrite = fds[1];
-  struct sigaction action {};
-  action.sa_handler = onStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+SignalPipe stopOnSignals() {
   std::signal(SIGPIPE, SIG_IGN);
-  return fds[0];
+  return SignalPipe({SIGINT, SIGTERM}, SignalPipe::Interrupted::Fail);
 }
 
 int runProgram(const char* name, const char* usage, const std::string& error, bool help,

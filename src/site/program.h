@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/signal_pipe.h"
+
 namespace twticker::site {
 
 // The whole of `text` as a number of type T, or nothing.
@@ -32,8 +34,9 @@ using ApplyOption = std::function<std::string(const std::string& name, const std
 // "--name value" or "--name=value", and goes to `apply`. Returns the first error text, or empty.
 std::string walkOptions(const std::vector<std::string>& args, bool& help, const ApplyOption& apply);
 
-// The read end of a pipe that becomes readable on SIGINT or SIGTERM; SIGPIPE is ignored.
-int stopOnSignals();
+// A pipe whose read end becomes readable on SIGINT or SIGTERM, for as long as it lives; SIGPIPE
+// is ignored.
+SignalPipe stopOnSignals();
 
 // main() of a quote site program: a command line error gives the usage on stderr and exit code
 // 2, --help the usage on stdout and 0; else `serve` runs, and whatever it throws is reported

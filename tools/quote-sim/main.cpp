@@ -21,7 +21,7 @@ constexpr int kOpeningSteps = 150;
 constexpr long long kMaxCatchUp = 1000;
 
 int serve(const Options& options) {
-  const int stopFd = twticker::site::stopOnSignals();
+  const twticker::SignalPipe stop = twticker::site::stopOnSignals();
   const std::uint64_t seed = options.seed.value_or(std::random_device{}());
   Market market(seed);
   market.step(kOpeningSteps);
@@ -45,7 +45,7 @@ int serve(const Options& options) {
                server.port(), static_cast<unsigned long long>(seed));
   std::printf("port %u\n", server.port());
   std::fflush(stdout);
-  server.run(stopFd);
+  server.run(stop.readFd());
   std::fprintf(stderr, "quote-sim: stopped\n");
   return 0;
 }
