@@ -146,9 +146,9 @@ class TickerWindow : public QWidget {
   void onWheelTowardUser();
   void onSlot1AboutToSend();
 
-  // The shutdown order is the reverse of the order below (see ~TickerWindow): the price alerts
-  // and their notifier, the poll cycle, the tray icon, the pollers, the hidden elements; the
-  // child widgets (lines, controls, the long-code entry) go last, with the QWidget.
+  // Their order is the shutdown order, last declared first (see ~TickerWindow): the price
+  // alerts and their notifier, the poll cycle, the tray icon, the pollers, the hidden elements;
+  // the child widgets (lines, controls, the long-code entry) go last, with the QWidget. Keep it.
   Session& m_session;
   // Owned by the window as its children.
   PushButton* m_queryButton = nullptr;
