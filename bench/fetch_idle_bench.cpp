@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/http_client.h"
+#include "platform/session.h"
 #include "servers/fake_quote_server.h"
 
 namespace {
@@ -72,7 +73,11 @@ Span waitingFetches(int seconds, int& completed) {
   for (int i = 0; i < kFetches; ++i) {
     server->route("/q/q?s=" + std::to_string(i), Answer().send(Answer::head(200, 1000)).stall());
   }
-  std::array<HttpClient, kFetches> clients;
+  twticker::Session session;
+  static_assert(kFetches == 7, "one HttpClient(session) below for each fetch");
+  std::array<HttpClient, kFetches> clients{
+      {HttpClient(session), HttpClient(session), HttpClient(session), HttpClient(session),
+       HttpClient(session), HttpClient(session), HttpClient(session)}};
   std::array<QTimer, kFetches> ticks;
   QTimer end;
   end.setSingleShot(true);

@@ -6,6 +6,7 @@
 #include "app/launch.h"
 #include "app/startup.h"
 #include "platform/end_signals.h"
+#include "platform/session.h"
 
 int main(int argc, char* argv[]) {
   const char* programName = argc > 0 ? argv[0] : "twticker";
@@ -17,12 +18,16 @@ int main(int argc, char* argv[]) {
   twticker::choosePlatform(arguments);
 
   QApplication app(argc, argv);
+  // This run's handler guard, error reports and end request; it outlives everything it is handed
+  // to below.
+  twticker::Session session;
   const QString executable = twticker::executablePath();
-  twticker::prepareApplication(app, executable);
-  twticker::TickerWindow window(twticker::windowOptionsFor(launch.settingsPath, executable));
+  twticker::prepareApplication(app, session, executable);
+  twticker::TickerWindow window(session,
+                                twticker::windowOptionsFor(launch.settingsPath, executable));
   twticker::showFirst(window);
   // SIGTERM, SIGINT and SIGHUP end the program as the Close button does, with exit code 0.
-  const twticker::EndSignals endSignals([&window] { window.stopPollersAndClose(); });
+  const twticker::EndSignals endSignals(session, [&window] { window.stopPollersAndClose(); });
   QApplication::exec();
   return 0;
 }

@@ -9,7 +9,8 @@
 #include "core/autostart.h"
 #include "core/profile.h"
 #include "core/texts.h"
-#include "platform/handler_guard.h"
+#include "platform/session.h"
+#include "ui/error_box.h"
 
 // The icon's resource lives in this library: registered by hand, since nothing else refers to it.
 static void registerIconResource() { Q_INIT_RESOURCE(twticker); }
@@ -44,12 +45,13 @@ class FirstExposure : public QObject {
 
 QString executablePath() { return QCoreApplication::applicationFilePath(); }
 
-void prepareApplication(QApplication& app, const QString& executable) {
+void prepareApplication(QApplication& app, Session& session, const QString& executable) {
   const std::string path = executable.toStdString();
   const QString title = QString::fromStdString(applicationTitle(path));
   // The application's name only: a display name would be appended to every caption on X11.
   QApplication::setApplicationName(title);
-  setApplicationTitle(title);
+  session.setApplicationTitle(title);
+  installErrorBox(session);
   registerIconResource();
   QIcon icon;
   for (const char* size : {"16", "32", "64"}) {

@@ -10,12 +10,15 @@ class QApplication;
 
 namespace twticker {
 
+class Session;
+
 // The executable's full path, symbolic links resolved.
 QString executablePath();
 
 // The application title from the executable's name, as the application's name and the caption of
-// every error box; the icon MAINICON; closing the window leaves the ending to the window itself.
-void prepareApplication(QApplication& app, const QString& executable);
+// every error box of `session`, whose reports the modal error box shows from now on; the icon
+// MAINICON; closing the window leaves the ending to the window itself.
+void prepareApplication(QApplication& app, Session& session, const QString& executable);
 
 // The window's options with the set.ini that the launch found (empty: none found), and the user's
 // autostart entry for the tray menu's "Start at login", which starts `executable`.

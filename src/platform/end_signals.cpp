@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/handler_guard.h"
+#include "platform/session.h"
 
 namespace twticker {
 
@@ -36,8 +36,8 @@ extern "C" void onEndSignal(int) {
 
 }  // namespace
 
-EndSignals::EndSignals(std::function<void()> onEnd, QObject* parent)
-    : QObject(parent), m_onEnd(std::move(onEnd)) {
+EndSignals::EndSignals(Session& session, std::function<void()> onEnd, QObject* parent)
+    : QObject(parent), m_session(session), m_onEnd(std::move(onEnd)) {
   if (g_writeFd >= 0) throw std::logic_error("EndSignals installed twice");
   if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
   g_writeFd = m_pipe[1];
@@ -65,7 +65,7 @@ void EndSignals::onPipeReadable() {
   char bytes[kReadChunk];
   const ssize_t n = ::read(m_pipe[0], bytes, sizeof bytes);
   if (n <= 0) return;
-  guarded([&] { m_onEnd(); });
+  m_session.guarded([&] { m_onEnd(); });
 }
 
 }  // namespace twticker

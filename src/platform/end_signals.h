@@ -8,12 +8,15 @@
 
 namespace twticker {
 
+class Session;
+
 class EndSignals : public QObject {
   Q_OBJECT
  public:
-  // Installs the handlers; `onEnd` runs from the event loop, at whatever level it is running,
-  // once per signal that arrives. One instance at a time.
-  explicit EndSignals(std::function<void()> onEnd, QObject* parent = nullptr);
+  // Installs the handlers; `onEnd` runs guarded by `session` from the event loop, at whatever
+  // level it is running (inside a fetch too: see platform/http_client.h), once per signal that
+  // arrives. One instance at a time.
+  EndSignals(Session& session, std::function<void()> onEnd, QObject* parent = nullptr);
   // Restores the default actions and closes the pipe.
   ~EndSignals() override;
   EndSignals(const EndSignals&) = delete;
@@ -22,6 +25,7 @@ class EndSignals : public QObject {
  private:
   void onPipeReadable();
 
+  Session& m_session;
   std::function<void()> m_onEnd;
   int m_pipe[2] = {-1, -1};
   QSocketNotifier* m_notifier = nullptr;

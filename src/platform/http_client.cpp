@@ -20,8 +20,8 @@
 #include <utility>
 
 #include "core/http_response.h"
-#include "platform/handler_guard.h"
 #include "platform/http_request.h"
+#include "platform/session.h"
 
 namespace twticker {
 
@@ -39,8 +39,8 @@ constexpr const char* kUnknownFetchError = "Unknown error";
 
 }  // namespace
 
-// One fetch in flight. Every step runs from the event loop, at whatever level it is running, so a
-// fetch whose data arrives while another handler waits moves on meanwhile.
+// One fetch in flight. Every step runs from the event loop, at whatever level it is running (what
+// runs inside a fetch: see http_client.h).
 struct HttpClient::Fetch {
   // Shared with the waiting get(), so that it learns of the end even when the client is gone.
   struct Outcome {
@@ -320,7 +320,8 @@ void HttpClient::Fetch::fail(const std::string& message) {
   outcome->done = true;
 }
 
-HttpClient::HttpClient(QObject* parent) : QObject(parent), m_resolver(systemResolver()) {}
+HttpClient::HttpClient(Session& session, QObject* parent)
+    : QObject(parent), m_session(session), m_resolver(systemResolver()) {}
 
 HttpClient::~HttpClient() {
   // A fetch still waiting is abandoned: its get() learns it through the shared outcome.
@@ -336,8 +337,10 @@ void HttpClient::setResolver(Resolver resolver) {
 
 void HttpClient::get(const std::string& host, std::uint16_t port, const std::string& path) {
   if (m_busy) throw std::logic_error("HttpClient::get while a fetch is in progress");
+  // Held here: this client may be destroyed while the fetch waits, the session may not.
+  const Session& session = m_session;
   // The program is ending: no fetch starts any more.
-  if (applicationEndRequested()) throw FetchAbandoned(socketErrorMessage(ECONNABORTED));
+  if (session.applicationEndRequested()) throw FetchAbandoned(socketErrorMessage(ECONNABORTED));
   m_busy = true;
   m_fetch = std::make_unique<Fetch>(*this, requestText(host, port, path));
   const std::shared_ptr<Fetch::Outcome> outcome = m_fetch->outcome;
@@ -346,7 +349,7 @@ void HttpClient::get(const std::string& host, std::uint16_t port, const std::str
     if (!outcome->done) m_fetch->start(host, port, m_resolver);
     // Not a QEventLoop: a quit of the application alone does not cut the fetch short; an end of
     // the program asked for meanwhile does.
-    while (!outcome->done && !applicationEndRequested()) {
+    while (!outcome->done && !session.applicationEndRequested()) {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
   } catch (...) {
@@ -360,7 +363,7 @@ void HttpClient::get(const std::string& host, std::uint16_t port, const std::str
   m_fetch.reset();  // closes the connection of a fetch that is given up
   m_busy = false;
   // Ending: whatever the fetch brought, nobody is to write it any more.
-  if (applicationEndRequested()) throw FetchAbandoned(socketErrorMessage(ECONNABORTED));
+  if (session.applicationEndRequested()) throw FetchAbandoned(socketErrorMessage(ECONNABORTED));
   if (outcome->failed) {
     throw FetchError(outcome->fixedError != nullptr ? outcome->fixedError : outcome->error);
   }

@@ -1,5 +1,25 @@
 // The blocking HTTP/1.0 fetch: one GET per connection that keeps the event loop running while it
 // waits, holding the raw body and the received and announced byte counts.
+//
+// What may run inside a fetch. get() waits by dispatching events itself, not in a QEventLoop of
+// its own, so whatever the event loop delivers runs inside it, at whatever depth:
+// - timer ticks: a poller's tick, even one whose own client is busy further down the stack (the
+//   poll cycle leaves that one alone: busy() is true);
+// - another client's fetch: it waits on top of this one and returns first; every step of every
+//   fetch runs from the event loop at whatever level it is running, so this one moves on
+//   meanwhile and may be complete by the time the inner one returns. A second get() on the same
+//   client throws std::logic_error and leaves the fetch in progress alone;
+// - error boxes: a report opens only once no guarded handler runs (Session::guarded), so no box
+//   opens inside a fetch of a handler; a box's own exec() dispatches events, so fetches run
+//   inside a box;
+// - the end signals and Close, which ask the session to end.
+// A client destroyed under its own get() (its owner went while the fetch waited) abandons the
+// fetch: the connection closes with the client, the waiting get() learns of it through the
+// outcome the two share, touches nothing of the client any more and throws FetchAbandoned.
+// The end: once the session's end is requested, no get() starts (FetchAbandoned at once), and
+// every get() still waiting gives up at its next wake-up (the quit the session posts is one) with
+// FetchAbandoned, whatever the fetch had brought, so that the handlers around them return and the
+// main loop ends. The session must outlive every client that refers to it.
 #pragma once
 
 #include <QByteArray>
@@ -12,6 +32,8 @@
 #include <vector>
 
 namespace twticker {
+
+class Session;
 
 // A failed fetch; what() is the message the error report shows.
 class FetchError : public std::runtime_error {
@@ -44,7 +66,8 @@ class HttpClient : public QObject {
  public:
   static constexpr int kDefaultTimeOut = 90000;
 
-  explicit HttpClient(QObject* parent = nullptr);
+  // Every fetch of this client gives up once `session` is asked to end.
+  explicit HttpClient(Session& session, QObject* parent = nullptr);
   ~HttpClient() override;
 
   // Limit of each waiting phase in ms: lookup, connection, each header line and the whole header
@@ -56,8 +79,8 @@ class HttpClient : public QObject {
   void setResolver(Resolver resolver);
 
   // GET http://host:port/path; returns when the server has closed the connection after the body.
-  // Throws FetchError with the failure's message, FetchAbandoned once the program is ending.
-  // Keeps dispatching events while it waits.
+  // Throws FetchError with the failure's message, FetchAbandoned once the program is ending or
+  // the client is gone. Keeps dispatching events while it waits (see the top of this file).
   void get(const std::string& host, std::uint16_t port, const std::string& path);
 
   bool busy() const { return m_busy; }
@@ -72,6 +95,7 @@ class HttpClient : public QObject {
 
  private:
   struct Fetch;
+  Session& m_session;
   std::unique_ptr<Fetch> m_fetch;
   Resolver m_resolver;
   int m_timeOut = kDefaultTimeOut;

@@ -7,15 +7,17 @@
 #include <QWidget>
 
 #include "core/autostart.h"
-#include "platform/handler_guard.h"
+#include "platform/session.h"
 
 namespace twticker {
 
-TrayIcon::TrayIcon(QWidget& window, const QIcon& icon) : m_window(window), m_icon(icon) {
+TrayIcon::TrayIcon(Session& session, QWidget& window, const QIcon& icon)
+    : m_session(session), m_window(window), m_icon(icon) {
   connect(&m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::iconActivated);
   m_showAction = m_menu.addAction(QStringLiteral("Show"));
   m_quitAction = m_menu.addAction(QStringLiteral("Quit"));
-  connect(m_showAction, &QAction::triggered, this, [this] { guarded([this] { restore(); }); });
+  connect(m_showAction, &QAction::triggered, this,
+          [this] { m_session.guarded([this] { restore(); }); });
   connect(m_quitAction, &QAction::triggered, this, &TrayIcon::quitRequested);
   m_menu.setAccessibleName(QStringLiteral("Tray menu"));
   m_icon.setContextMenu(&m_menu);
@@ -62,7 +64,7 @@ void TrayIcon::iconActivated(QSystemTrayIcon::ActivationReason reason) {
 }
 
 void TrayIcon::updateToolTip() {
-  m_icon.setToolTip(applicationTitleText() + u'\n' + m_window.windowTitle());
+  m_icon.setToolTip(m_session.applicationTitleText() + u'\n' + m_window.windowTitle());
 }
 
 void TrayIcon::offerStartAtLogin(std::string entryPath, std::string executablePath) {
@@ -73,7 +75,7 @@ void TrayIcon::offerStartAtLogin(std::string entryPath, std::string executablePa
     m_startAtLoginAction->setCheckable(true);
     m_menu.insertAction(m_quitAction, m_startAtLoginAction);
     connect(m_startAtLoginAction, &QAction::triggered, this,
-            [this](bool on) { guarded([this, on] { setStartAtLogin(on); }); });
+            [this](bool on) { m_session.guarded([this, on] { setStartAtLogin(on); }); });
   }
   m_startAtLoginAction->setChecked(autostartEnabled(m_autostartEntry));
 }

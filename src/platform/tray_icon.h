@@ -13,13 +13,15 @@ class QWidget;
 
 namespace twticker {
 
+class Session;
+
 class TrayIcon : public QObject {
   Q_OBJECT
  public:
   // Shows `icon` in the tray at once and takes over the minimising of `window`. Its tooltip is
-  // the application title and the window's caption; its menu holds "Show" and "Quit". The icon
-  // goes with this object.
-  TrayIcon(QWidget& window, const QIcon& icon);
+  // the session's application title and the window's caption; its menu holds "Show" and "Quit",
+  // whose handlers run guarded by `session`. The icon goes with this object.
+  TrayIcon(Session& session, QWidget& window, const QIcon& icon);
   ~TrayIcon() override;
 
   // Whether a notification area is there to come back from; tests replace the desktop's answer.
@@ -55,6 +57,7 @@ class TrayIcon : public QObject {
   void updateToolTip();
   void setStartAtLogin(bool on);
 
+  Session& m_session;
   QWidget& m_window;
   QSystemTrayIcon m_icon;
   QMenu m_menu;

@@ -8,7 +8,7 @@
 #include "core/index_text.h"
 #include "core/quote_page.h"
 #include "core/url.h"
-#include "platform/handler_guard.h"
+#include "platform/session.h"
 #include "quotes/price_alerts.h"
 
 namespace twticker {
@@ -25,9 +25,12 @@ std::string_view view(const QByteArray& text) {
 
 }  // namespace
 
-PollCycle::PollCycle(TextElement& updateTime, TextElement& caption,
+PollCycle::PollCycle(const Session& session, TextElement& updateTime, TextElement& caption,
                      std::optional<ServerAddress> server)
-    : m_updateTime(updateTime), m_caption(caption), m_server(std::move(server)) {}
+    : m_session(session),
+      m_updateTime(updateTime),
+      m_caption(caption),
+      m_server(std::move(server)) {}
 
 void PollCycle::setParts(int poller, const PollerParts& parts) { m_parts.at(poller - 1) = parts; }
 
@@ -38,9 +41,9 @@ void PollCycle::tick(int poller) {
   // First, so the timer stays armed whatever follows.
   parts.timer->setInterval(row.period / m_periodDivisor);
   // The program is ending: a tick that still comes writes nothing and fetches nothing.
-  if (applicationEndRequested()) return;
-  // The previous fetch of this poller is still waiting further down the stack: leave it alone,
-  // it writes its own line when it returns.
+  if (m_session.applicationEndRequested()) return;
+  // The previous fetch of this poller is still waiting further down the stack (ticks run inside
+  // fetches: see platform/http_client.h): leave it alone, it writes its own line when it returns.
   if (parts.client->busy()) return;
 
   parts.label->setText({});

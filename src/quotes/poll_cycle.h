@@ -13,6 +13,7 @@
 namespace twticker {
 
 class PriceAlerts;
+class Session;
 
 enum class PollerKind { Quote, Index };
 
@@ -46,8 +47,9 @@ struct PollerParts {
 class PollCycle {
  public:
   // `updateTime` receives the update-time text, `caption` is the window caption the index text
-  // is copied into.
-  PollCycle(TextElement& updateTime, TextElement& caption, std::optional<ServerAddress> server);
+  // is copied into. Once `session` is asked to end, a tick writes and fetches nothing.
+  PollCycle(const Session& session, TextElement& updateTime, TextElement& caption,
+            std::optional<ServerAddress> server);
 
   void setParts(int poller, const PollerParts& parts);  // poller 1..7
 
@@ -64,6 +66,7 @@ class PollCycle {
   void writeQuote(const QuoteExtraction& line, TextElement& label);
   void writeIndex(TextElement& label, const QByteArray& body);
 
+  const Session& m_session;
   TextElement& m_updateTime;
   TextElement& m_caption;
   std::optional<ServerAddress> m_server;

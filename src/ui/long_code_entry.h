@@ -10,11 +10,15 @@ class QPushButton;
 
 namespace twticker {
 
+class Session;
+
 class LongCodeEntry : public QObject {
   Q_OBJECT
  public:
-  // Watches `queryButton` and `codeField`; `query` presses the query button.
-  LongCodeEntry(QPushButton& queryButton, QLineEdit& codeField, std::function<void()> query);
+  // Watches `queryButton` and `codeField`, guarded by `session`; `query` presses the query
+  // button.
+  LongCodeEntry(Session& session, QPushButton& queryButton, QLineEdit& codeField,
+                std::function<void()> query);
 
   // The focus has just jumped to the query button after a four-byte code.
   void jumpedToQuery();
@@ -26,6 +30,7 @@ class LongCodeEntry : public QObject {
   bool typeBackIntoField(QEvent* event);
   bool queryOnEnter(QEvent* event);
 
+  Session& m_session;
   QPushButton& m_queryButton;
   QLineEdit& m_codeField;
   std::function<void()> m_query;

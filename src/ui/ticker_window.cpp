@@ -40,15 +40,19 @@ TickerWindow::Settings TickerWindow::loadSettings(const std::string& path) {
   return {readSettings(profile), readAlertSettings(profile)};
 }
 
-TickerWindow::TickerWindow(const TickerWindowOptions& options)
-    : TickerWindow(options, loadSettings(options.settingsPath)) {}
+TickerWindow::TickerWindow(Session& session, const TickerWindowOptions& options)
+    : TickerWindow(session, options, loadSettings(options.settingsPath)) {}
 
-TickerWindow::TickerWindow(const TickerWindowOptions& options, Settings settings)
+TickerWindow::TickerWindow(Session& session, const TickerWindowOptions& options, Settings settings)
     : QWidget(nullptr),
+      m_session(session),
+      m_pollers{{Poller(session), Poller(session), Poller(session), Poller(session),
+                 Poller(session), Poller(session), Poller(session)}},
       m_timeOut(options.timeOut),
       m_periodDivisor(options.periodDivisor < 1 ? 1 : options.periodDivisor),
       m_settings(std::move(settings.ticker)),
-      m_cycle(updateTimeText, caption, m_settings.server) {
+      m_cycle(session, m_updateTimeText, m_caption, m_settings.server) {
+  static_assert(kPollerCount == 7, "one Poller(session) above for each poller");
   m_cycle.setPeriodDivisor(m_periodDivisor);
   createWindow();
   createQuoteLines();
@@ -56,16 +60,24 @@ TickerWindow::TickerWindow(const TickerWindowOptions& options, Settings settings
   wirePollers();
   connectHandlers();
   // In the notification area before the window is first shown and before any timer is armed.
-  trayIcon = std::make_unique<TrayIcon>(*this, windowIcon());
+  m_trayIcon = std::make_unique<TrayIcon>(m_session, *this, windowIcon());
   // The tray menu's Quit ends the program as the Close button does.
-  connect(trayIcon.get(), &TrayIcon::quitRequested, this, &TickerWindow::onCloseClicked);
+  connect(m_trayIcon.get(), &TrayIcon::quitRequested, this, &TickerWindow::onCloseClicked);
   if (!options.autostartEntry.empty()) {
-    trayIcon->offerStartAtLogin(options.autostartEntry, options.executablePath);
+    m_trayIcon->offerStartAtLogin(options.autostartEntry, options.executablePath);
   }
   createPriceAlerts(options, std::move(settings.alerts));
   onCreated();
 }
 
+// The members go in the reverse of their declaration order, which is the shutdown order:
+// - the price alerts and their desktop notifier, once the poll cycle has let go of them here;
+// - the poll cycle;
+// - the tray icon, which leaves the tray while the window and its pollers are still whole;
+// - the pollers: a fetch still waiting in one of them is abandoned (see platform/http_client.h);
+// - the hidden elements and the caption;
+// and then the QWidget deletes its children: the quote lines, the controls and, with the query
+// button, the long-code entry.
 TickerWindow::~TickerWindow() { m_cycle.setPriceAlerts(nullptr); }
 
 void TickerWindow::createWindow() {
@@ -104,20 +116,20 @@ void TickerWindow::createQuoteLines() {
 }
 
 void TickerWindow::createControls() {
-  queryButton = new PushButton(decodeBig5(kQueryCaption), {152, 32, 75, 25}, this);
-  codeField = new CodeField(this);
-  codeField->setGeometry(0, 32, 121, 21);
-  codeField->setAccessibleName(QStringLiteral("Stock code"));
-  closeButton = new PushButton(QStringLiteral("Close"), {248, 32, 75, 25}, this);
+  m_queryButton = new PushButton(decodeBig5(kQueryCaption), {152, 32, 75, 25}, this);
+  m_codeField = new CodeField(this);
+  m_codeField->setGeometry(0, 32, 121, 21);
+  m_codeField->setAccessibleName(QStringLiteral("Stock code"));
+  m_closeButton = new PushButton(QStringLiteral("Close"), {248, 32, 75, 25}, this);
 
-  queryButton->setObjectName(QStringLiteral("queryButton"));
-  codeField->setObjectName(QStringLiteral("codeField"));
-  closeButton->setObjectName(QStringLiteral("closeButton"));
+  m_queryButton->setObjectName(QStringLiteral("queryButton"));
+  m_codeField->setObjectName(QStringLiteral("codeField"));
+  m_closeButton->setObjectName(QStringLiteral("closeButton"));
 
-  setTabOrder(queryButton, codeField);
-  setTabOrder(codeField, closeButton);
+  setTabOrder(m_queryButton, m_codeField);
+  setTabOrder(m_codeField, m_closeButton);
   // The first control in the tab order takes the focus when the window first shows.
-  queryButton->setFocus(Qt::OtherFocusReason);
+  m_queryButton->setFocus(Qt::OtherFocusReason);
 
   // Wheel turns reach the window whichever control lies under the pointer.
   for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -127,10 +139,10 @@ void TickerWindow::createControls() {
 
 const TextElement* TickerWindow::codeSourceOf(int poller) const {
   if (poller == kIndexPoller) return nullptr;
-  if (poller == kQuerySlot) return codeField;
+  if (poller == kQuerySlot) return m_codeField;
   // Slots 1-4 take configured codes 1-4, slot 6 the fifth.
   const int code = poller < kQuerySlot ? poller : poller - 1;
-  return &configuredCodes.at(static_cast<std::size_t>(code - 1));
+  return &m_configuredCodes.at(static_cast<std::size_t>(code - 1));
 }
 
 void TickerWindow::wirePollers() {
@@ -138,7 +150,7 @@ void TickerWindow::wirePollers() {
   // poll cycle, and its timer's ticks come back to the one tick handler with its number.
   for (int n = 1; n <= kPollerCount; ++n) {
     TextElement* output =
-        n == kIndexPoller ? static_cast<TextElement*>(&marketIndexText) : quoteLine(n);
+        n == kIndexPoller ? static_cast<TextElement*>(&m_marketIndexText) : quoteLine(n);
     m_cycle.setParts(n, {&poller(n).timer, &poller(n).client, output, codeSourceOf(n)});
     connect(&poller(n).timer, &IntervalTimer::timeout, this, [this, n] { onPollerTimeout(n); });
   }
@@ -153,7 +165,7 @@ void TickerWindow::createPriceAlerts(const TickerWindowOptions& options, AlertSe
     m_desktopNotifier = std::make_unique<DesktopNotifier>(
         QDBusConnection::sessionBus(),
         [this](const QString& summary, const QString& body) {
-          return trayIcon != nullptr && trayIcon->showMessage(summary, body);
+          return m_trayIcon != nullptr && m_trayIcon->showMessage(summary, body);
         },
         options.stderrLine);
     notifier = m_desktopNotifier.get();
@@ -164,10 +176,11 @@ void TickerWindow::createPriceAlerts(const TickerWindowOptions& options, AlertSe
 }
 
 void TickerWindow::connectHandlers() {
-  connect(queryButton, &QPushButton::clicked, this, &TickerWindow::onQueryClicked);
-  connect(closeButton, &QPushButton::clicked, this, &TickerWindow::onCloseClicked);
-  connect(codeField, &CodeField::changed, this, &TickerWindow::onCodeEdited);
-  m_longCodeEntry = new LongCodeEntry(*queryButton, *codeField, [this] { onQueryClicked(); });
+  connect(m_queryButton, &QPushButton::clicked, this, &TickerWindow::onQueryClicked);
+  connect(m_closeButton, &QPushButton::clicked, this, &TickerWindow::onCloseClicked);
+  connect(m_codeField, &CodeField::changed, this, &TickerWindow::onCodeEdited);
+  m_longCodeEntry =
+      new LongCodeEntry(m_session, *m_queryButton, *m_codeField, [this] { onQueryClicked(); });
   connect(&poller(1).client, &HttpClient::aboutToSend, this, &TickerWindow::onSlot1AboutToSend);
 }
 

@@ -32,6 +32,7 @@ class CodeField;
 class LongCodeEntry;
 class PriceAlerts;
 class PushButton;
+class Session;
 class TrayIcon;
 
 struct TickerWindowOptions {
@@ -51,6 +52,8 @@ struct TickerWindowOptions {
 
 // One poller's own timer and HTTP client; its row in kPollerRows says what it fetches.
 struct Poller {
+  explicit Poller(Session& session) : client(session) {}
+
   IntervalTimer timer;
   HttpClient client;
 };
@@ -58,7 +61,9 @@ struct Poller {
 class TickerWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit TickerWindow(const TickerWindowOptions& options);
+  // Every handler of the window, its pollers and its tray runs guarded by `session`, which
+  // outlives the window.
+  TickerWindow(Session& session, const TickerWindowOptions& options);
   ~TickerWindow() override;
 
   static constexpr int kLeft = 400;
@@ -82,27 +87,30 @@ class TickerWindow : public QWidget {
   }
 
   // Visible controls beside the quote lines (created after them, so lying above them).
-  PushButton* queryButton = nullptr;
-  CodeField* codeField = nullptr;
-  PushButton* closeButton = nullptr;
+  PushButton* queryButton() const { return m_queryButton; }
+  CodeField* codeField() const { return m_codeField; }
+  PushButton* closeButton() const { return m_closeButton; }
 
   // Hidden elements: never shown, never focused, taking no room. Each starts with a stored text
   // that the running program replaces.
-  ByteText updateTimeText{"TIME"};     // "Update TIME:  " and the time of slot 1's or 6's page
-  ByteText marketIndexText{"Label7"};  // the index text, copied into the caption
+  // "Update TIME:  " and the time of slot 1's or 6's page.
+  ByteText& updateTimeText() { return m_updateTimeText; }
+  const ByteText& updateTimeText() const { return m_updateTimeText; }
+  // The index text, copied into the caption.
+  ByteText& marketIndexText() { return m_marketIndexText; }
+  const ByteText& marketIndexText() const { return m_marketIndexText; }
   // The configured codes of slots 1, 2, 3, 4 and 6, from keys 1..5 of set.ini.
-  std::array<ByteText, kConfiguredCodeCount> configuredCodes{ByteText{"Edit1"}, ByteText{"Edit2"},
-                                                             ByteText{"Edit3"}, ByteText{"Edit4"},
-                                                             ByteText{"Edit6"}};
-  StatusBar transferStatus;  // slot 1's previous transfer, "N bytes of M received"
-  CaptionText caption{*this, "Test"};
+  std::array<ByteText, kConfiguredCodeCount>& configuredCodes() { return m_configuredCodes; }
+  const std::array<ByteText, kConfiguredCodeCount>& configuredCodes() const {
+    return m_configuredCodes;
+  }
+  // Slot 1's previous transfer, "N bytes of M received".
+  StatusBar& transferStatus() { return m_transferStatus; }
+  const StatusBar& transferStatus() const { return m_transferStatus; }
+  CaptionText& caption() { return m_caption; }
+  const CaptionText& caption() const { return m_caption; }
 
- private:
-  std::array<Big5Label*, kQuoteSlotCount> m_quoteLines{};  // by slot: [0] is slot 1
-  std::array<Poller, kPollerCount> m_pollers;              // by number: [0] is poller 1
-
- public:
-  std::unique_ptr<TrayIcon> trayIcon;  // leaves the tray before the pollers are destroyed
+  TrayIcon* trayIcon() const { return m_trayIcon.get(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -118,7 +126,7 @@ class TickerWindow : public QWidget {
     AlertSettingsRead alerts;
   };
   static Settings loadSettings(const std::string& path);
-  TickerWindow(const TickerWindowOptions& options, Settings settings);
+  TickerWindow(Session& session, const TickerWindowOptions& options, Settings settings);
 
   void createWindow();
   void createQuoteLines();
@@ -137,6 +145,27 @@ class TickerWindow : public QWidget {
   void onCodeEdited();
   void onWheelTowardUser();
   void onSlot1AboutToSend();
+
+  // Their order is the shutdown order, last declared first (see ~TickerWindow): the price
+  // alerts and their notifier, the poll cycle, the tray icon, the pollers, the hidden elements;
+  // the child widgets (lines, controls, the long-code entry) go last, with the QWidget. Keep it.
+  Session& m_session;
+  // Owned by the window as its children.
+  PushButton* m_queryButton = nullptr;
+  CodeField* m_codeField = nullptr;
+  PushButton* m_closeButton = nullptr;
+
+  ByteText m_updateTimeText{"TIME"};
+  ByteText m_marketIndexText{"Label7"};
+  std::array<ByteText, kConfiguredCodeCount> m_configuredCodes{ByteText{"Edit1"}, ByteText{"Edit2"},
+                                                               ByteText{"Edit3"}, ByteText{"Edit4"},
+                                                               ByteText{"Edit6"}};
+  StatusBar m_transferStatus;
+  CaptionText m_caption{*this, "Test"};
+
+  std::array<Big5Label*, kQuoteSlotCount> m_quoteLines{};  // by slot: [0] is slot 1
+  std::array<Poller, kPollerCount> m_pollers;              // by number: [0] is poller 1
+  std::unique_ptr<TrayIcon> m_trayIcon;  // leaves the tray before the pollers are destroyed
 
   const int m_timeOut;
   const int m_periodDivisor;

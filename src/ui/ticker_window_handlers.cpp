@@ -4,7 +4,7 @@
 #include <QWheelEvent>
 
 #include "core/texts.h"
-#include "platform/handler_guard.h"
+#include "platform/session.h"
 #include "ui/code_field.h"
 #include "ui/long_code_entry.h"
 #include "ui/push_button.h"
@@ -33,9 +33,9 @@ int verticalTurn(const QWheelEvent& event) {
 }  // namespace
 
 void TickerWindow::onCreated() {
-  guarded([&] {
-    for (std::size_t i = 0; i < configuredCodes.size(); ++i) {
-      configuredCodes[i].setText(bytes(m_settings.codes[i]));
+  m_session.guarded([&] {
+    for (std::size_t i = 0; i < m_configuredCodes.size(); ++i) {
+      m_configuredCodes[i].setText(bytes(m_settings.codes[i]));
     }
     for (Poller& each : m_pollers) each.client.setTimeOut(m_timeOut);
     // Every poller but the query slot's, which waits for the Query button.
@@ -47,11 +47,11 @@ void TickerWindow::onCreated() {
 
 void TickerWindow::onPollerTimeout(int number) {
   // The poller's number is the source of its reports: one box per poller at a time.
-  guarded([&] { m_cycle.tick(number); }, number);
+  m_session.guarded([&] { m_cycle.tick(number); }, number);
 }
 
 void TickerWindow::onQueryClicked() {
-  guarded([&] {
+  m_session.guarded([&] {
     // Stopped first, so that the restart is a change even when the interval already is 1000:
     // every press restarts the one-second countdown.
     IntervalTimer& timer = poller(kQuerySlot).timer;
@@ -63,7 +63,7 @@ void TickerWindow::onQueryClicked() {
 void TickerWindow::onCloseClicked() { stopPollersAndClose(); }
 
 void TickerWindow::stopPollersAndClose() {
-  guarded([&] {
+  m_session.guarded([&] {
     // The market index first, then the quote slots in order.
     poller(kIndexPoller).timer.setInterval(0);
     for (int n = 1; n < kIndexPoller; ++n) poller(n).timer.setInterval(0);
@@ -72,11 +72,11 @@ void TickerWindow::stopPollersAndClose() {
 }
 
 void TickerWindow::onCodeEdited() {
-  guarded([&] {
+  m_session.guarded([&] {
     // Only once the caret stands at the end of a four-byte code.
-    if (codeField->selectionStartInBytes() != kCodeLength) return;
-    if (codeField->text().size() != kCodeLength) return;
-    queryButton->setFocus(Qt::OtherFocusReason);
+    if (m_codeField->selectionStartInBytes() != kCodeLength) return;
+    if (m_codeField->text().size() != kCodeLength) return;
+    m_queryButton->setFocus(Qt::OtherFocusReason);
     // A letter or digit typed now still goes into the field: codes can be longer than four.
     m_longCodeEntry->jumpedToQuery();
   });
@@ -84,26 +84,26 @@ void TickerWindow::onCodeEdited() {
 
 void TickerWindow::onWheelTowardUser() {
   // Closes as the Close button does, but leaves the timers running.
-  guarded([&] { close(); });
+  m_session.guarded([&] { close(); });
 }
 
 void TickerWindow::onSlot1AboutToSend() {
   // The counts still describe slot 1's previous fetch.
-  guarded([&] {
+  m_session.guarded([&] {
     const HttpClient& client = poller(1).client;
-    transferStatus.setSimpleText(
+    m_transferStatus.setSimpleText(
         bytes(transferStatusText(client.bytesReceived(), client.bytesTotal())));
   });
 }
 
 void TickerWindow::closeEvent(QCloseEvent* event) {
-  // The window hides now. Fetches in flight give up at once and write nothing, so the handlers
-  // around them return and the program ends within moments, whatever a server does.
+  // The window hides now. Fetches in flight give up at once and write nothing (see
+  // platform/http_client.h), so the program ends within moments, whatever a server does.
   endApplication();
   event->accept();
 }
 
-void TickerWindow::endApplication() { requestApplicationEnd(); }
+void TickerWindow::endApplication() { m_session.requestApplicationEnd(); }
 
 void TickerWindow::wheelEvent(QWheelEvent* event) { wheelTurned(event); }
 

@@ -14,6 +14,7 @@
 #include "core/http_response.h"
 #include "fetch_test_util.h"
 #include "platform/http_client.h"
+#include "platform/session.h"
 #include "servers/fake_quote_server.h"
 
 namespace twticker {
@@ -53,7 +54,8 @@ class HostileServerTest : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(HostileServerTest, FetchEndsWithItsMessageWithinItsBoundAndTheCaps) {
   FakeQuoteServer server;
   server.route("/", GetParam().answer);
-  HttpClient client;
+  Session session;
+  HttpClient client(session);
   client.setTimeOut(GetParam().limitMs);
   qsizetype mostBody = 0;
   qsizetype mostHeader = 0;
@@ -83,7 +85,8 @@ TEST(HostileServerTest, EndlessBodyKeepsTheCapAndTheClientServesTheNextFetch) {
   FakeQuoteServer server;
   server.route("/endless", Answer::endlessBody());
   server.route("/page", Answer::response(200, "page"));
-  HttpClient client;
+  Session session;
+  HttpClient client(session);
   client.setTimeOut(kBodyLimitMs);
   EXPECT_EQ(fetchOutcome(client, server.port(), "/endless"), "Response too large");
   EXPECT_EQ(client.body().size(), qsizetype(kMaxBodySize));
@@ -111,7 +114,8 @@ TEST_P(BodyCapTest, EightMiBArriveOneByteMoreFails) {
   constexpr std::size_t kEightMiB = 8 * 1024 * 1024;
   FakeQuoteServer server;
   server.route("/", Answer::response(200, std::string(GetParam().size, 'b')));
-  HttpClient client;
+  Session session;
+  HttpClient client(session);
   client.setTimeOut(10000);  // far beyond the test: only the cap ends the fetch early
   EXPECT_EQ(fetchOutcome(client, server.port(), "/"), GetParam().message);
   EXPECT_EQ(client.body().size(), qsizetype(std::min(GetParam().size, kEightMiB)));

@@ -13,7 +13,7 @@
 
 #include "core/autostart.h"
 
-#include "platform/handler_guard.h"
+#include "platform/session.h"
 #include "platform/tray_icon.h"
 
 namespace twticker {
@@ -22,18 +22,16 @@ namespace {
 class TrayMenu : public ::testing::Test {
  protected:
   void SetUp() override {
-    setApplicationTitle(QStringLiteral("Twticker"));
+    session.setApplicationTitle(QStringLiteral("Twticker"));
     window.setWindowTitle(QStringLiteral("Test"));
     window.move(400, 688);
     window.resize(442, 62);
-    tray = std::make_unique<TrayIcon>(window, QIcon());
+    tray = std::make_unique<TrayIcon>(session, window, QIcon());
     tray->setTrayAvailable([] { return true; });
   }
-  void TearDown() override {
-    tray.reset();
-    setApplicationTitle(QString());
-  }
+  void TearDown() override { tray.reset(); }
 
+  Session session;
   QWidget window;
   std::unique_ptr<TrayIcon> tray;
 };
@@ -121,12 +119,13 @@ TEST_F(TrayMenu, StartAtLoginThatCannotBeWrittenIsReportedAndStaysUnchecked) {
   const EntryFolder folder;
   std::ofstream(folder.path / "autostart") << "a file where the folder should be";
   std::vector<std::string> reports;
-  setErrorReporter([&](const QString&, const std::string& message) { reports.push_back(message); });
+  session.setErrorReporter(
+      [&](const QString&, const std::string& message) { reports.push_back(message); });
   tray->offerStartAtLogin((folder.path / "autostart/twticker.desktop").string(),
                           "/usr/bin/twticker");
   tray->startAtLoginAction()->trigger();
   QCoreApplication::processEvents();
-  setErrorReporter({});
+  session.setErrorReporter({});
   EXPECT_FALSE(tray->startAtLoginAction()->isChecked());
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find("autostart"), std::string::npos) << reports[0];

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/session.h"
 #include "servers/fake_quote_server.h"
 #include "support/fixtures.h"
 
@@ -58,6 +59,7 @@ constexpr int kSlowAnswerMs = 1000;
 class PollCycleTest : public ::testing::Test {
  protected:
   PollCycleTest() : updateTimeText("updateTime", log), caption("caption", log) {
+    static_assert(kPollerCount == 7, "one HttpClient(session) in `clients` for each poller");
     for (int n = 1; n <= kPollerCount; ++n) {
       labels.emplace_back(n == 7 ? std::string("index") : "line" + std::to_string(n), log);
       codes.emplace_back("code" + std::to_string(n), log);
@@ -66,7 +68,7 @@ class PollCycleTest : public ::testing::Test {
   }
 
   PollCycle& cycle(std::optional<ServerAddress> address) {
-    m_cycle.emplace(updateTimeText, caption, std::move(address));
+    m_cycle.emplace(session, updateTimeText, caption, std::move(address));
     for (int n = 1; n <= kPollerCount; ++n) {
       const TextElement* code = n == 7 ? nullptr : &codes[n - 1];
       m_cycle->setParts(n, {&timers[n - 1], &clients[n - 1], &labels[n - 1], code});
@@ -82,9 +84,12 @@ class PollCycleTest : public ::testing::Test {
   std::string label(int n) const { return labels[n - 1].text().toStdString(); }
 
   FakeQuoteServer server;
+  Session session;
   std::vector<std::string> log;
   std::array<IntervalTimer, kPollerCount> timers;
-  std::array<HttpClient, kPollerCount> clients;
+  std::array<HttpClient, kPollerCount> clients{
+      {HttpClient(session), HttpClient(session), HttpClient(session), HttpClient(session),
+       HttpClient(session), HttpClient(session), HttpClient(session)}};
   std::vector<LoggedText> labels;
   std::vector<LoggedText> codes;
   LoggedText updateTimeText;

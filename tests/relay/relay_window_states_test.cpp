@@ -11,7 +11,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/handler_guard.h"
+#include "platform/session.h"
 #include "relay_fixture.h"
 #include "site/big5.h"
 #include "ui/big5_label.h"
@@ -30,13 +30,10 @@ using testing_support::TempFolder;
 class RelayWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    setErrorReporter(
+    session.setErrorReporter(
         [this](const QString&, const std::string& message) { reports.push_back(message); });
   }
-  void TearDown() override {
-    QCoreApplication::processEvents();
-    setErrorReporter({});
-  }
+  void TearDown() override { QCoreApplication::processEvents(); }
 
   std::unique_ptr<TickerWindow> windowFor(const RelayProcess& relay) {
     const QString path = m_dir.filePath(QStringLiteral("set.ini"));
@@ -51,7 +48,7 @@ class RelayWindow : public ::testing::Test {
     options.timeOut = 3000;
     // Quote lines every second, the index every 2.5 s.
     options.periodDivisor = 20;
-    auto window = std::make_unique<TickerWindow>(options);
+    auto window = std::make_unique<TickerWindow>(session, options);
     window->show();
     return window;
   }
@@ -67,7 +64,7 @@ class RelayWindow : public ::testing::Test {
         const QByteArray line = window.quoteLine(slot)->text();
         EXPECT_FALSE(showsMarkup(line)) << "line " << slot << ": " << line.toStdString();
       }
-      EXPECT_FALSE(showsMarkup(window.caption.text())) << window.caption.text().toStdString();
+      EXPECT_FALSE(showsMarkup(window.caption().text())) << window.caption().text().toStdString();
       if (::testing::Test::HasFailure()) return false;
       if (expected()) return true;
     }
@@ -80,6 +77,8 @@ class RelayWindow : public ::testing::Test {
 
   static QByteArray big5(const char* utf8) { return QByteArray::fromStdString(site::toBig5(utf8)); }
 
+  // The test's own; its windows are handed this one.
+  Session session;
   std::vector<std::string> reports;
 
  private:
@@ -101,13 +100,13 @@ TEST_F(RelayWindow, LinesAndCaptionReadAsWordsInEveryStateOfTheRelay) {
   const auto offline = [&] {
     return lineIs(1, "2330  離線         ") && lineIs(2, "2317  離線         ") &&
            lineIs(3, "2454  離線         ") && lineIs(4, "2303  離線         ") &&
-           lineIs(6, "0050  離線         ") && window->caption.text() == big5("加權指數 離線 ");
+           lineIs(6, "0050  離線         ") && window->caption().text() == big5("加權指數 離線 ");
   };
   ASSERT_TRUE(runUntil(*window, offline, 20s)) << relay.log();
 
   // A code neither exchange knows, typed in while the service is out of reach: offline too.
-  window->codeField->setText(QByteArray("9999"));
-  window->queryButton->click();
+  window->codeField()->setText(QByteArray("9999"));
+  window->queryButton()->click();
   ASSERT_TRUE(runUntil(
       *window, [&] { return lineIs(5, "9999  離線         "); }, 20s));
 
@@ -116,7 +115,7 @@ TEST_F(RelayWindow, LinesAndCaptionReadAsWordsInEveryStateOfTheRelay) {
   const auto live = [&] {
     return lineIs(1, "台積電  1065  △10.00") && lineIs(2, "鴻海  201.0  ▽4.50 ") &&
            lineIs(6, "元大台  187.6  △0.30 ") && lineIs(5, "9999  查無         ") &&
-           window->caption.text() == big5("漲:   100.1");
+           window->caption().text() == big5("漲:   100.1");
   };
   ASSERT_TRUE(runUntil(*window, live, 20s)) << relay.log();
   EXPECT_TRUE(reports.empty()) << reports.front();

@@ -20,7 +20,7 @@ class LongCodeTest : public WindowTest {
     window = makeWindow(ini.c_str());
     stopPollers(*window);
     showActive(*window);
-    QTest::mouseClick(window->codeField, Qt::LeftButton, {}, QPoint(5, 10));
+    QTest::mouseClick(window->codeField(), Qt::LeftButton, {}, QPoint(5, 10));
   }
   void TearDown() override { stopPollers(*window); }
 
@@ -38,7 +38,7 @@ class LongCodes : public LongCodeTest, public ::testing::WithParamInterface<cons
 TEST_P(LongCodes, TypedThenEnterQueriesExactlyThatCode) {
   const std::string code = GetParam();
   typeKeys(code);
-  EXPECT_EQ(window->codeField->text(), QByteArray::fromStdString(code));
+  EXPECT_EQ(window->codeField()->text(), QByteArray::fromStdString(code));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   // Query pressed: the query slot's first tick one second later.
   ASSERT_EQ(window->poller(5).timer.interval(), 1000);
@@ -52,16 +52,16 @@ INSTANTIATE_TEST_SUITE_P(Codes, LongCodes, ::testing::Values("00878", "006208", 
 
 TEST_F(LongCodes, EnterInTheFieldWithoutTypingOnPressesNothing) {
   typeKeys("233");
-  QTest::keyClick(window->codeField, Qt::Key_Return);
+  QTest::keyClick(window->codeField(), Qt::Key_Return);
   EXPECT_EQ(window->poller(5).timer.interval(), 0);
 }
 
 TEST_F(LongCodes, EnterAfterLeavingTheFieldAndComingBackPressesNothing) {
   typeKeys("00878");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->closeButton));
-  QTest::mouseClick(window->codeField, Qt::LeftButton, {}, QPoint(5, 10));
-  QTest::keyClick(window->codeField, Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->closeButton()));
+  QTest::mouseClick(window->codeField(), Qt::LeftButton, {}, QPoint(5, 10));
+  QTest::keyClick(window->codeField(), Qt::Key_Return);
   EXPECT_EQ(window->poller(5).timer.interval(), 0);
 }
 
@@ -73,7 +73,7 @@ TEST_F(LongCodes, SecondEnterAfterALongCodeQueriesNothingMore) {
   ASSERT_EQ(window->poller(5).timer.interval(), 1000);
   stopPollers(*window);  // a further query would start the countdown again
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->codeField));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->codeField()));
   EXPECT_EQ(window->poller(5).timer.interval(), 0);
 }
 
@@ -89,10 +89,10 @@ class ShortcutAfterTheJump : public LongCodeTest, public ::testing::WithParamInt
 // focus stays on the query button.
 TEST_P(ShortcutAfterTheJump, IsNotTypedIntoTheField) {
   typeKeys("2330");
-  ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->queryButton));
-  QTest::keyClick(window->queryButton, 'a', GetParam().modifier);
-  EXPECT_EQ(window->codeField->text(), QByteArray("2330"));
-  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->queryButton));
+  ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->queryButton()));
+  QTest::keyClick(window->queryButton(), 'a', GetParam().modifier);
+  EXPECT_EQ(window->codeField()->text(), QByteArray("2330"));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->queryButton()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modifiers, ShortcutAfterTheJump,

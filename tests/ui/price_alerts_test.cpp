@@ -106,9 +106,9 @@ TEST_F(PriceAlertsTest, MoveWatchesEveryLineBySignedChange) {
 
 TEST_F(PriceAlertsTest, TheQuerySlotCountsWithItsCurrentCode) {
   open("[Alerts]\n2002=30,\n2330=,590\n");
-  window->codeField->setText(QByteArray("2002"));
+  window->codeField()->setText(QByteArray("2002"));
   tick(5);
-  window->codeField->setText(QByteArray("2330"));
+  window->codeField()->setText(QByteArray("2330"));
   tick(5);
   EXPECT_EQ(bodies(), (std::vector<std::string>{"2002 at or below 30", "2330 at or above 590"}));
 }
@@ -118,8 +118,9 @@ TEST_F(PriceAlertsTest, ALineBelongsToTheCodeItWasFetchedFor) {
   // The code is changed while the fetch of 2002 waits for its answer.
   server.route("/q/q?s=2002",
                Answer().pause(300).then(Answer::response(200, readFixture("quote_2002.html"))));
-  window->codeField->setText(QByteArray("2002"));
-  QTimer::singleShot(50, window.get(), [this] { window->codeField->setText(QByteArray("2330")); });
+  window->codeField()->setText(QByteArray("2002"));
+  QTimer::singleShot(50, window.get(),
+                     [this] { window->codeField()->setText(QByteArray("2330")); });
   tick(5);
   EXPECT_EQ(bodies(), std::vector<std::string>{"2002 at or below 30"});
 }

@@ -12,16 +12,15 @@ class Startup : public WindowTest {
   void TearDown() override {
     QApplication::setApplicationName(QString());
     QApplication::setWindowIcon(QIcon());
-    setApplicationTitle(QString());
     qApp->setQuitOnLastWindowClosed(false);
   }
 };
 
 TEST_F(Startup, TitleComesFromTheExecutablesName) {
   qApp->setQuitOnLastWindowClosed(true);
-  prepareApplication(*qApp, QStringLiteral("/opt/Tick/TwTicker.Release.bin"));
+  prepareApplication(*qApp, m_session, QStringLiteral("/opt/Tick/TwTicker.Release.bin"));
   EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Twticker"));
-  EXPECT_EQ(applicationTitleText(), QStringLiteral("Twticker"));
+  EXPECT_EQ(m_session.applicationTitleText(), QStringLiteral("Twticker"));
   // No display name: it would be appended to every caption.
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Twticker"));
   EXPECT_FALSE(qApp->quitOnLastWindowClosed());

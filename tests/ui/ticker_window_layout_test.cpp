@@ -36,7 +36,7 @@ TEST_F(WindowLayout, StandsAtItsPlaceWithItsSizeAndCaption) {
   EXPECT_EQ(window->pos(), QPoint(400, 688));
   EXPECT_EQ(window->size(), QSize(442, 62));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Test"));
-  EXPECT_EQ(window->caption.text(), QByteArray("Test"));
+  EXPECT_EQ(window->caption().text(), QByteArray("Test"));
 }
 
 TEST_F(WindowLayout, VisibleControlsInCreationOrderAtTheirPlaces) {
@@ -139,15 +139,15 @@ TEST_F(WindowLayout, LabelsDrawBig5AndAMarkForACutCharacter) {
   window->quoteLine(3)->setText("\xA5\x78\xBF\x6E\xB9");
   EXPECT_EQ(window->quoteLine(3)->text(), QByteArray("\xA5\x78\xBF\x6E\xB9"));
   EXPECT_EQ(window->quoteLine(3)->QLabel::text(), QStringLiteral(u"台積\uFFFD"));
-  window->caption.setText("\xBA\xA6:   45.67");
+  window->caption().setText("\xBA\xA6:   45.67");
   EXPECT_EQ(window->windowTitle(), QStringLiteral(u"漲:   45.67"));
-  EXPECT_EQ(window->queryButton->text(), QStringLiteral(u"查詢"));
+  EXPECT_EQ(window->queryButton()->text(), QStringLiteral(u"查詢"));
 }
 
 TEST_F(WindowLayout, HiddenElementsHoldTheirStoredTextsAndTakeNoPlace) {
-  EXPECT_EQ(window->updateTimeText.text(), QByteArray("TIME"));
-  EXPECT_EQ(window->marketIndexText.text(), QByteArray("Label7"));
-  EXPECT_EQ(window->transferStatus.simpleText(), QByteArray());
+  EXPECT_EQ(window->updateTimeText().text(), QByteArray("TIME"));
+  EXPECT_EQ(window->marketIndexText().text(), QByteArray("Label7"));
+  EXPECT_EQ(window->transferStatus().simpleText(), QByteArray());
   // Nothing but the nine visible controls is a widget of the window.
   EXPECT_EQ(window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 9);
 }
@@ -170,9 +170,9 @@ TEST_F(WindowLayout, ScreenReadersGetEveryVisibleText) {
   };
   window->quoteLine(1)->setText("\xA5\x78\xBF\x6E\xB9\x71  595.0");
   EXPECT_EQ(name(window->quoteLine(1)), QStringLiteral(u"台積電  595.0"));
-  EXPECT_EQ(name(window->queryButton), QStringLiteral(u"查詢"));
-  EXPECT_EQ(name(window->closeButton), QStringLiteral("Close"));
-  EXPECT_FALSE(name(window->codeField).isEmpty());
+  EXPECT_EQ(name(window->queryButton()), QStringLiteral(u"查詢"));
+  EXPECT_EQ(name(window->closeButton()), QStringLiteral("Close"));
+  EXPECT_FALSE(name(window->codeField()).isEmpty());
   EXPECT_EQ(name(window.get()), QStringLiteral("Test"));
 }
 

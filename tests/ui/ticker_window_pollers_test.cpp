@@ -41,7 +41,7 @@ class QuoteSlot : public Pollers, public ::testing::WithParamInterface<int> {};
 
 TEST_P(QuoteSlot, WritesItsOwnLabelFromItsOwnCode) {
   const int n = GetParam();
-  if (n == 5) window->codeField->setText(QByteArray("2330"));
+  if (n == 5) window->codeField()->setText(QByteArray("2330"));
   tick(n);
   ASSERT_TRUE(m_errors.messages.empty()) << m_errors.messages.front();
   for (int other = 1; other <= 6; ++other) {
@@ -55,23 +55,23 @@ INSTANTIATE_TEST_SUITE_P(Slots, QuoteSlot, ::testing::Range(1, 7));
 
 TEST_F(Pollers, UpdateTimeComesFromSlotsOneAndSix) {
   tick(2);
-  EXPECT_EQ(window->updateTimeText.text(), QByteArray("TIME"));
+  EXPECT_EQ(window->updateTimeText().text(), QByteArray("TIME"));
   tick(6);
-  EXPECT_EQ(window->updateTimeText.text(), QByteArray("Update TIME:  13:30"));
+  EXPECT_EQ(window->updateTimeText().text(), QByteArray("Update TIME:  13:30"));
 }
 
 TEST_F(Pollers, TheIndexReachesItsTextAndTheCaption) {
   tick(7);
   const QByteArray rise = "\xBA\xA6:   45.67";
-  EXPECT_EQ(window->marketIndexText.text(), rise);
-  EXPECT_EQ(window->caption.text(), rise);
+  EXPECT_EQ(window->marketIndexText().text(), rise);
+  EXPECT_EQ(window->caption().text(), rise);
   EXPECT_EQ(window->windowTitle(), QStringLiteral(u"漲:   45.67"));
 }
 
 TEST_F(Pollers, StatusTextDescribesTheFetchBeforeSlot1s) {
   std::vector<QByteArray> seen;  // the status text while each fetch of slot 1 goes out
   QObject::connect(&window->poller(1).client, &HttpClient::aboutToSend,
-                   [&] { seen.push_back(window->transferStatus.simpleText()); });
+                   [&] { seen.push_back(window->transferStatus().simpleText()); });
   tick(1);
   // The first answer declares more than it sends.
   server.route("/q/q?s=2330", Answer::response(200, page, {"Content-Length: 50000"}));
@@ -89,7 +89,7 @@ TEST_F(Pollers, StatusTextDescribesTheFetchBeforeSlot1s) {
   // The other slots' fetches leave it alone.
   tick(2);
   tick(7);
-  EXPECT_EQ(window->transferStatus.simpleText(), seen[3]);
+  EXPECT_EQ(window->transferStatus().simpleText(), seen[3]);
   EXPECT_TRUE(m_errors.messages.empty());
 }
 

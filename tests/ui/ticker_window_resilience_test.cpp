@@ -17,6 +17,7 @@
 #include "servers/fake_quote_server.h"
 #include "ui/big5_label.h"
 #include "ui/code_field.h"
+#include "ui/error_box.h"
 #include "ui/push_button.h"
 #include "window_fixture.h"
 
@@ -53,7 +54,7 @@ bool everyLineFilled(const TickerWindow& window) {
   for (int slot = 1; slot <= TickerWindow::kQuoteSlotCount; ++slot) {
     if (window.quoteLine(slot)->text() != kTsmcLine) return false;
   }
-  return window.caption.text() == kIndexRise;
+  return window.caption().text() == kIndexRise;
 }
 
 class Resilience : public WindowTest {
@@ -76,12 +77,12 @@ class Resilience : public WindowTest {
 // The server refuses every connection for a while, then comes back on the same port. Nobody clicks
 // the boxes: the pollers keep polling under them, and every line is filled again within one period.
 TEST_F(Resilience, ServerDownThenUpEveryLineFillsAgainWithoutAClick) {
-  setErrorReporter({});  // the real boxes, left open
+  installErrorBox(m_session);  // the real boxes, left open
   auto refusing = std::make_unique<RefusingPort>();
   const std::uint16_t port = refusing->port();
-  TestTickerWindow window(optionsFor(port, kTimeOut));
-  window.codeField->setText(QByteArray("2330"));
-  window.queryButton->click();  // the query slot polls too
+  TestTickerWindow window(m_session, optionsFor(port, kTimeOut));
+  window.codeField()->setText(QByteArray("2330"));
+  window.queryButton()->click();  // the query slot polls too
   window.show();
 
   constexpr qint64 kDownMs = 1500;
@@ -99,7 +100,7 @@ TEST_F(Resilience, ServerDownThenUpEveryLineFillsAgainWithoutAClick) {
   QObject::connect(&sampler, &QTimer::timeout, [&] {
     const std::vector<QMessageBox*> boxes = openBoxes();
     mostBoxes = std::max(mostBoxes, boxes.size());
-    std::vector<ReportSource> sources = sourcesWithReport();
+    std::vector<ReportSource> sources = m_session.sourcesWithReport();
     std::sort(sources.begin(), sources.end());
     secondBoxOfAPoller |= std::adjacent_find(sources.begin(), sources.end()) != sources.end();
     if (server == nullptr && clock.elapsed() >= kDownMs) {
@@ -120,7 +121,9 @@ TEST_F(Resilience, ServerDownThenUpEveryLineFillsAgainWithoutAClick) {
   });
   sampler.start(10);
   loop.exec();
-  while (!openBoxes().empty() || !sourcesWithReport().empty()) QCoreApplication::processEvents();
+  while (!openBoxes().empty() || !m_session.sourcesWithReport().empty()) {
+    QCoreApplication::processEvents();
+  }
 
   EXPECT_GE(boxesWhileDown, 1u);
   EXPECT_LE(mostBoxes, std::size_t(kPollerCount));
@@ -144,9 +147,10 @@ class EndWhileHeld : public Resilience, public ::testing::WithParamInterface<End
 TEST_P(EndWhileHeld, LoopEndsWithinASecondWritingNothing) {
   FakeQuoteServer server;
   server.setDefault(Answer().stall());
-  TickerWindow window(optionsFor(server.port(), 60000));  // the real end, not a counted one
+  // The real end, not a counted one.
+  TickerWindow window(m_session, optionsFor(server.port(), 60000));
   window.show();
-  const EndSignals endSignals([&window] { window.stopPollersAndClose(); });
+  const EndSignals endSignals(m_session, [&window] { window.stopPollersAndClose(); });
 
   bool ended = false;
   std::size_t reportsAtTheEnd = 0;
@@ -160,7 +164,7 @@ TEST_P(EndWhileHeld, LoopEndsWithinASecondWritingNothing) {
     sinceTheEnd.start();
     switch (GetParam().by) {
       case EndBy::CloseButton:
-        return window.closeButton->click();
+        return window.closeButton()->click();
       case EndBy::Sigterm:
         return void(::kill(::getpid(), SIGTERM));
       case EndBy::Sigint:
@@ -178,7 +182,6 @@ TEST_P(EndWhileHeld, LoopEndsWithinASecondWritingNothing) {
   const int code = QApplication::exec();
   const qint64 tookMs = sinceTheEnd.elapsed();
   QCoreApplication::processEvents();  // a report left waiting would open now
-  resetApplicationEnd();
 
   ASSERT_TRUE(ended);
   EXPECT_EQ(code, 0);
@@ -189,7 +192,7 @@ TEST_P(EndWhileHeld, LoopEndsWithinASecondWritingNothing) {
     EXPECT_TRUE(window.quoteLine(slot)->text().isEmpty() || slot == TickerWindow::kQuerySlot)
         << slot;
   }
-  EXPECT_EQ(window.caption.text(), QByteArray("Test"));
+  EXPECT_EQ(window.caption().text(), QByteArray("Test"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, EndWhileHeld,

@@ -28,7 +28,7 @@ class Tray : public WindowTest {
     QCoreApplication::processEvents();
   }
 
-  QSystemTrayIcon& icon() { return window->trayIcon->systemTrayIcon(); }
+  QSystemTrayIcon& icon() { return window->trayIcon()->systemTrayIcon(); }
 
   std::unique_ptr<TestTickerWindow> window;
 };
@@ -37,21 +37,21 @@ TEST_F(Tray, IconIsThereBeforeTheWindowShowsWithTheApplicationIconAndTheCaption)
   EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(icon().isVisible());
   EXPECT_EQ(icon().icon().pixmap(16, 16).toImage().pixel(8, 8), QColor(Qt::red).rgb());
-  EXPECT_EQ(icon().toolTip(), applicationTitleText() + QStringLiteral("\nTest"));
+  EXPECT_EQ(icon().toolTip(), m_session.applicationTitleText() + QStringLiteral("\nTest"));
   ASSERT_NE(icon().contextMenu(), nullptr);
 }
 
 TEST_F(Tray, ToolTipFollowsTheIndexInTheCaption) {
   // "漲 12.34" as the index poller writes it, in Big5.
-  window->caption.setText(QByteArray("\xBA\xA6 12.34"));
-  EXPECT_EQ(icon().toolTip(), applicationTitleText() + QString::fromUtf8("\n漲 12.34"));
+  window->caption().setText(QByteArray("\xBA\xA6 12.34"));
+  EXPECT_EQ(icon().toolTip(), m_session.applicationTitleText() + QString::fromUtf8("\n漲 12.34"));
 }
 
 TEST_F(Tray, MenuShowBringsTheMinimisedWindowBack) {
-  window->trayIcon->setTrayAvailable([] { return true; });
+  window->trayIcon()->setTrayAvailable([] { return true; });
   showThenMinimise();
   ASSERT_TRUE(window->isHidden());
-  window->trayIcon->showAction().trigger();
+  window->trayIcon()->showAction().trigger();
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->pos(), QPoint(400, 688));
   EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -60,27 +60,27 @@ TEST_F(Tray, MenuShowBringsTheMinimisedWindowBack) {
 TEST_F(Tray, MenuQuitStopsEveryTimerAndEndsAsCloseDoes) {
   window = makeWindow(nullptr);  // timers armed as at start
   window->poller(5).timer.setInterval(1000);
-  window->trayIcon->quitAction().trigger();
+  window->trayIcon()->quitAction().trigger();
   for (int n = 1; n <= kPollerCount; ++n) EXPECT_EQ(window->poller(n).timer.interval(), 0) << n;
   EXPECT_EQ(window->endRequests, 1);
   EXPECT_TRUE(m_errors.messages.empty());
 }
 
 TEST_F(Tray, MinimiseHidesTheWindowWhileATrayIsThere) {
-  window->trayIcon->setTrayAvailable([] { return true; });
+  window->trayIcon()->setTrayAvailable([] { return true; });
   showThenMinimise();
   EXPECT_TRUE(window->isHidden());
 }
 
 TEST_F(Tray, WithoutATrayMinimiseWorksAsUsual) {
-  window->trayIcon->setTrayAvailable([] { return false; });
+  window->trayIcon()->setTrayAvailable([] { return false; });
   showThenMinimise();
   EXPECT_FALSE(window->isHidden());
   EXPECT_TRUE(window->isMinimized());
 }
 
 TEST_F(Tray, OnlyADoubleClickRestoresAtTheFormerPlace) {
-  window->trayIcon->setTrayAvailable([] { return true; });
+  window->trayIcon()->setTrayAvailable([] { return true; });
   showThenMinimise();
   ASSERT_TRUE(window->isHidden());
   for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::Context,

@@ -1,5 +1,6 @@
 // What the window tests share: a TickerWindow that counts end requests, a set.ini of the test's own
-// in a temporary folder, a recorder of error reports, and the fixture pages.
+// in a temporary folder, a fresh session with a recorder of its error reports, and the fixture
+// pages.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/handler_guard.h"
+#include "platform/session.h"
 #include "support/fixtures.h"
 #include "ui/ticker_window.h"
 
@@ -29,18 +30,21 @@ class TestTickerWindow : public TickerWindow {
   void endApplication() override { ++endRequests; }
 };
 
-// Every error report of the test, instead of a modal box.
+// Every error report of `session` in the test, instead of a modal box.
 class ErrorRecorder {
  public:
-  ErrorRecorder() {
-    setErrorReporter(
+  explicit ErrorRecorder(Session& session) : m_session(session) {
+    m_session.setErrorReporter(
         [this](const QString&, const std::string& message) { messages.push_back(message); });
   }
-  ~ErrorRecorder() { setErrorReporter({}); }
+  ~ErrorRecorder() { m_session.setErrorReporter({}); }
   ErrorRecorder(const ErrorRecorder&) = delete;
   ErrorRecorder& operator=(const ErrorRecorder&) = delete;
 
   std::vector<std::string> messages;
+
+ private:
+  Session& m_session;
 };
 
 inline QByteArray qbytes(const std::string& text) {
@@ -65,7 +69,7 @@ class WindowTest : public ::testing::Test {
     options.settingsPath = path.toStdString();
     options.timeOut = kTimeOut;
     if (adjust) adjust(options);
-    return std::make_unique<TestTickerWindow>(options);
+    return std::make_unique<TestTickerWindow>(m_session, options);
   }
 
   // Shown and active, so that focus and key input behave as on a desktop.
@@ -80,7 +84,9 @@ class WindowTest : public ::testing::Test {
     for (int n = 1; n <= kPollerCount; ++n) window.poller(n).timer.setInterval(0);
   }
 
-  ErrorRecorder m_errors;
+  // The test's own: every window, poller and tray of the test is handed this one.
+  Session m_session;
+  ErrorRecorder m_errors{m_session};
 
  private:
   QTemporaryDir m_dir;

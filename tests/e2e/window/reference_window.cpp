@@ -9,7 +9,9 @@
 #include <cstdio>
 
 #include "core/change_tone.h"
+#include "platform/session.h"
 #include "ui/big5_label.h"
+#include "ui/error_box.h"
 #include "ui/ticker_window.h"
 
 namespace {
@@ -44,7 +46,9 @@ int main(int argc, char* argv[]) {
       return 2;
     }
   }
-  twticker::TickerWindow window(options);
+  twticker::Session session;
+  twticker::installErrorBox(session);
+  twticker::TickerWindow window(session, options);
   for (int n = 1; n <= twticker::kPollerCount; ++n) window.poller(n).timer.setInterval(0);
   for (int slot = 1; slot <= 6; ++slot) {
     const QByteArray line = expectedLine(args[1], args[3 + slot]);
@@ -54,7 +58,7 @@ int main(int argc, char* argv[]) {
     window.quoteLine(slot)->setTone(
         twticker::changeTone({change.constData(), static_cast<std::size_t>(change.size())}));
   }
-  window.caption.setText("reference");
+  window.caption().setText("reference");
   window.move(args[2].toInt(), args[3].toInt());
   window.show();
   return QApplication::exec();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/startup.h"
+#include "platform/session.h"
 #include "ui/ticker_window.h"
 
 namespace {
@@ -23,11 +24,12 @@ void say(const char* line) {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  twticker::prepareApplication(app, QApplication::applicationFilePath());
+  twticker::Session session;
+  twticker::prepareApplication(app, session, QApplication::applicationFilePath());
   app.setQuitOnLastWindowClosed(false);
   twticker::TickerWindowOptions options;
   options.settingsPath = "/nonexistent/set.ini";
-  auto window = std::make_unique<twticker::TickerWindow>(options);
+  auto window = std::make_unique<twticker::TickerWindow>(session, options);
   for (int n = 1; n <= twticker::kPollerCount; ++n) window->poller(n).timer.setInterval(0);
   window->show();
   say("window up");
