@@ -16,8 +16,8 @@ fi
 
 twticker=$build/src/app/twticker
 bare=$build/bench/bench_bare_window
-fixture_server=$build/tests/e2e/window/e2e_fixture_server
-fake_notifications=$build/tests/e2e/alerts/e2e_fake_notifications
+fixture_server=$build/tests/servers/e2e_fixture_server
+fake_notifications=$build/tests/servers/e2e_fake_notifications
 for program in "$twticker" "$bare" "$fixture_server" "$fake_notifications"; do
   [[ -x $program ]] || { echo "resident_size: $program is missing; build it first" >&2; exit 1; }
 done
