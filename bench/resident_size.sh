@@ -16,31 +16,23 @@ fi
 
 twticker=$build/src/app/twticker
 bare=$build/bench/bench_bare_window
-fixture_server=$build/tests/e2e/window/e2e_fixture_server
-fake_notifications=$build/tests/e2e/alerts/e2e_fake_notifications
+fixture_server=$build/tests/servers/e2e_fixture_server
+fake_notifications=$build/tests/servers/e2e_fake_notifications
 for program in "$twticker" "$bare" "$fixture_server" "$fake_notifications"; do
   [[ -x $program ]] || { echo "resident_size: $program is missing; build it first" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=SCRIPTDIR/../scripts/lib/display.sh
+source "$repo/scripts/lib/display.sh"
+wait_limit=10
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb
+start_display
 "$fixture_server" "$repo/tests/data" >"$work/port" 2>/dev/null &
 pids+=($!)
 "$fake_notifications" >"$work/calls.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [[ -s $work/port ]] && grep -q ready "$work/calls.log" && break; sleep 0.1; done
+server_and_service_up() { [[ -s $work/port ]] && grep -q ready "$work/calls.log"; }
+wait_until 10 server_and_service_up || true
 port=$(head -n 1 "$work/port")
 
 # Runs the program for the settling time and prints its VmRSS in KiB.
@@ -60,8 +52,8 @@ mkdir "$work/plain" "$work/alerts"
 cp "$twticker" "$work/plain/twticker"
 cp "$twticker" "$work/alerts/twticker"
 codes='[All]\n1=2330\n2=2002\n3=2330\n4=2002\n5=2330\n'
-printf "$codes[Server]\nHost=127.0.0.1:%s\n" "$port" >"$work/plain/set.ini"
-printf "$codes[Server]\nHost=127.0.0.1:%s\n[Alerts]\n2330=,500\n2002=30,\nMove=1\n" "$port" \
+printf "${codes}[Server]\nHost=127.0.0.1:%s\n" "$port" >"$work/plain/set.ini"
+printf "${codes}[Server]\nHost=127.0.0.1:%s\n[Alerts]\n2330=,500\n2002=30,\nMove=1\n" "$port" \
   >"$work/alerts/set.ini"
 
 bare_kib=$(resident_kib "$bare")

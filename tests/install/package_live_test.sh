@@ -28,7 +28,9 @@ if ! "$python" -c "$free_port" 2>/dev/null; then
   exit 77
 fi
 
-source "$(dirname "$0")/../lib/e2e.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/lib/display.sh
+source "$(dirname "$0")/../../scripts/lib/display.sh"
+# shellcheck source=SCRIPTDIR/../lib/live_lines.sh
 source "$(dirname "$0")/../lib/live_lines.sh"
 wait_limit=60
 

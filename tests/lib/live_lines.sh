@@ -1,6 +1,7 @@
+# shellcheck shell=bash disable=SC2034,SC2154 # for the scripts that source it, after work is set
 # What the ticker must show against the fake of the exchange's service (tests/data/mis_table.json)
 # with the codes 2330, 2317, 2454, 2303 and 0050 and 6488 typed into its query line, and the check
-# against a reference window that draws those lines. Sourced after e2e.sh.
+# against a reference window that draws those lines. Sourced after scripts/lib/display.sh.
 
 live_caption="漲:   100.1"
 

@@ -3,7 +3,8 @@
 # usage: under_xvfb.sh PROGRAM [ARGS...]
 set -euo pipefail
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is missing (scripts/setup installs it)"; exit 77; }
-source "$(dirname "$0")/../lib/e2e.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/lib/display.sh
+source "$(dirname "$0")/../../scripts/lib/display.sh"
 wait_limit=30
 start_display
 "$@"

@@ -12,7 +12,8 @@ set -euo pipefail
 
 twticker=$1 fixture_server=$2 fake_notifications=$3 data=$4 artifacts=$5
 [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]] || { echo "alerts_e2e: run inside dbus-run-session" >&2; exit 2; }
-source "$(dirname "$0")/../../lib/e2e.sh"
+# shellcheck source=SCRIPTDIR/../../../scripts/lib/display.sh
+source "$(dirname "$0")/../../../scripts/lib/display.sh"
 wait_limit=20
 mkdir -p "$artifacts"
 

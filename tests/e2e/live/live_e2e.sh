@@ -14,17 +14,13 @@ for tool in Xvfb xdotool xwininfo import compare; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing" >&2; exit 77; }
 done
 
-source "$repo/tests/lib/e2e.sh"
+# shellcheck source=SCRIPTDIR/../../../scripts/lib/display.sh
+source "$repo/scripts/lib/display.sh"
+# shellcheck source=SCRIPTDIR/../../lib/live_lines.sh
 source "$repo/tests/lib/live_lines.sh"
 wait_limit=60
 run_pid=""
 before_cleanup() { [[ -n "$run_pid" ]] && kill -TERM "$run_pid" 2>/dev/null && wait "$run_pid"; }
-
-# The programs in a tree of our own, so that its set.ini is ours alone.
-tree=$work/tree
-mkdir -p "$tree/src/app" "$tree/src/relay"
-cp "$twticker" "$tree/src/app/twticker"
-cp "$relay" "$tree/src/relay/quote-relay"
 
 start_display
 
@@ -33,8 +29,9 @@ pids+=($!)
 wait_for "the fake quote service" grep -q '^port ' "$work/fake.port"
 fake_port=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$work/fake.port")
 
-TWTICKER_BUILD_DIR=$tree "$repo/scripts/run" --live --upstream "http://127.0.0.1:$fake_port" \
-  >"$work/run.log" 2>&1 &
+# The programs as built; set.ini and the relay's files in our work folder, so they are ours alone.
+"$repo/scripts/run" --ticker "$twticker" --server "$relay" --config "$work/set.ini" --logs "$work" \
+  --live --upstream "http://127.0.0.1:$fake_port" >"$work/run.log" 2>&1 &
 run_pid=$!
 
 ticker_pid() { pgrep -P "$run_pid" -x twticker; }
@@ -42,9 +39,9 @@ wait_for "the ticker" ticker_pid
 ticker=$(ticker_pid)
 wait_for "the window" main_window "$ticker"
 window=$(main_window "$ticker")
-grep -q "Host=127.0.0.1:" "$tree/src/app/set.ini" || fail "set.ini has no host"
-relay_port=$(sed -n 's/^port //p' "$tree/quote-relay.port")
-grep -qx "Host=127.0.0.1:$relay_port" "$tree/src/app/set.ini" || fail "set.ini is not the relay's"
+grep -q "Host=127.0.0.1:" "$work/set.ini" || fail "set.ini has no host"
+relay_port=$(sed -n 's/^port //p' "$work/quote-relay.port")
+grep -qx "Host=127.0.0.1:$relay_port" "$work/set.ini" || fail "set.ini is not the relay's"
 
 caption_is() { [[ $(xdotool getwindowname "$window") == "$live_caption" ]]; }
 wait_for "the caption '$live_caption'" caption_is
@@ -63,5 +60,5 @@ status=0
 wait "$run_pid" || status=$?
 run_pid=""
 ((status == 0)) || fail "scripts/run --live ended with $status"
-grep -q "quote-relay: stopped" "$tree/quote-relay.log" || fail "the relay did not stop cleanly"
+grep -q "quote-relay: stopped" "$work/quote-relay.log" || fail "the relay did not stop cleanly"
 echo "PASS"

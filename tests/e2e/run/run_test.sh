@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The README's run command end to end: scripts/run on a virtual display of our own must bring up
 # the window, whose caption changes from "Test"; one wheel notch toward the user closes it, and
-# then the ticker and the demo server are gone. Run twice: once writing set.ini, once beside a
+# then the ticker and the demo server are gone. Run twice: once writing set.ini, once with a
 # set.ini of the user's, which must stay as it is.
 #
 # usage: run_test.sh TWTICKER QUOTE_SIM OUTPUT_DIR
@@ -10,76 +10,51 @@ repo=$(cd "$(dirname "$0")/../../.." && pwd -P)
 out=$3
 limit=${TWTICKER_WAIT_SECONDS:-60} # bound of each wait below, in seconds
 
-for tool in Xvfb trayer xdotool import; do
+for tool in Xvfb xdpyinfo xwininfo trayer xdotool import; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing" >&2; exit 77; }
 done
 
-# The programs are copied into a tree of our own, so that its set.ini is ours alone.
-tree=$out/tree
-rm -rf "$tree"
-mkdir -p "$tree/src/app" "$tree/tools/quote-sim"
-cp "$1" "$tree/src/app/twticker"
-cp "$2" "$tree/tools/quote-sim/quote-sim"
-tree=$(cd "$tree" && pwd -P)
-ini=$tree/src/app/set.ini
+# The programs as built; set.ini and the server's files in our output folder, so they are ours
+# alone.
+ticker=$(readlink -f "$1")
+sim=$(readlink -f "$2")
+ini=$out/set.ini
+rm -f "$ini"
 
-xvfb_pid="" tray_pid="" run_pid="" own_sim_pid=""
+# shellcheck source=SCRIPTDIR/../../../scripts/lib/display.sh
+source "$repo/scripts/lib/display.sh"
+wait_limit=$limit
+run_pid="" own_sim_pid=""
 fail() {
   echo "FAIL: $*" >&2
   [[ -f "$out/run.log" ]] && sed 's/^/  run.log: /' "$out/run.log" >&2
   exit 1
 }
-cleanup() {
-  set +e
+before_cleanup() {
   [[ -n "$run_pid" ]] && kill -TERM "$run_pid" 2>/dev/null && wait "$run_pid"
-  # Anything of our tree still running is a leftover of a failed run.
+  # Anything scripts/run started here and still running is a leftover of a failed run.
   local p
-  for p in $(tree_processes); do kill -KILL "$p"; done
+  for p in $(run_processes); do kill -KILL "$p"; done
   [[ -n "$own_sim_pid" ]] && kill -TERM "$own_sim_pid" 2>/dev/null && wait "$own_sim_pid"
-  [[ -n "$tray_pid" ]] && kill "$tray_pid" 2>/dev/null && wait "$tray_pid"
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid"
 }
-trap cleanup EXIT
 
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
-stopped() { ! kill -0 "$1" 2>/dev/null; }
-
-# Processes running a program of our tree, other than the demo server this test started itself.
-tree_processes() {
+# Processes running the ticker or the demo server that scripts/run started in this test: they
+# carry run_mark in their environment (other tests may run the same programs meanwhile).
+run_mark=$work
+run_processes() {
   local exe p
   for exe in /proc/[0-9]*/exe; do
     p=${exe#/proc/}
     p=${p%/exe}
-    [[ "$p" == "$own_sim_pid" ]] && continue
-    [[ "$(readlink "$exe" 2>/dev/null)" == "$tree"/* ]] && echo "$p"
+    case "$(readlink "$exe" 2>/dev/null)" in
+      "$ticker" | "$sim") ;;
+      *) continue ;;
+    esac
+    grep -qzxF "TWTICKER_RUN_TEST_MARK=$run_mark" "/proc/$p/environ" 2>/dev/null && echo "$p"
   done
   return 0
 }
-none_left() { [[ -z "$(tree_processes)" ]]; }
-
-child_running() {
-  local p
-  for p in $(pgrep -P "$run_pid"); do
-    [[ "$(readlink "/proc/$p/exe" 2>/dev/null)" == "$1" ]] && echo "$p" && return 0
-  done
-  return 1
-}
-
-main_window() {
-  local w width best="" best_width=0
-  for w in $(xdotool search --onlyvisible --pid "$ticker_pid" 2>/dev/null); do
-    width=$(xdotool getwindowgeometry --shell "$w" | sed -n 's/^WIDTH=//p')
-    ((width > best_width)) && best=$w best_width=$width
-  done
-  [[ -n "$best" ]] && echo "$best"
-}
+none_left() { [[ -z "$(run_processes)" ]]; }
 
 caption_changed() {
   caption=$(xdotool getwindowname "$window" 2>/dev/null) &&
@@ -92,44 +67,38 @@ run_once() {
   local picture=$1
   shift
   rm -f "$out/run.log"
-  TWTICKER_BUILD_DIR=$tree "$repo/scripts/run" >"$out/run.log" 2>&1 &
+  TWTICKER_RUN_TEST_MARK=$run_mark "$repo/scripts/run" --ticker "$ticker" --server "$sim" \
+    --config "$ini" --logs "$out" >"$out/run.log" 2>&1 &
   run_pid=$!
-  wait_for "$limit" child_running "$tree/src/app/twticker" >/dev/null || fail "no ticker started"
-  ticker_pid=$(child_running "$tree/src/app/twticker")
-  sim_pid=$(child_running "$tree/tools/quote-sim/quote-sim") || fail "no demo server started"
-  wait_for "$limit" main_window >/dev/null || fail "the window did not appear"
-  window=$(main_window)
+  wait_until "$limit" child_running "$run_pid" "$ticker" || fail "no ticker started"
+  ticker_pid=$(child_running "$run_pid" "$ticker")
+  sim_pid=$(child_running "$run_pid" "$sim") || fail "no demo server started"
+  wait_until "$limit" main_window "$ticker_pid" || fail "the window did not appear"
+  window=$(main_window "$ticker_pid")
   caption=""
-  wait_for "$limit" caption_changed || fail "the caption stayed \"Test\""
+  wait_until "$limit" caption_changed || fail "the caption stayed \"Test\""
   echo "caption: $caption"
   import -window "$window" "$picture"
   [[ -s "$picture" ]] || fail "no screenshot in $picture"
-  if (($# > 0)); then wait_for "$limit" "$@" || fail "not so before closing: $*"; fi
+  if (($# > 0)); then wait_until "$limit" "$@" || fail "not so before closing: $*"; fi
 
   xdotool mousemove --window "$window" 40 10 click 5
-  wait_for "$limit" stopped "$run_pid" || fail "one wheel notch did not end the run"
+  wait_until "$limit" stopped "$run_pid" || fail "one wheel notch did not end the run"
   local status=0
   wait "$run_pid" || status=$?
   run_pid=""
   ((status == 0)) || fail "scripts/run ended with $status"
   stopped "$ticker_pid" || fail "the ticker is still running"
-  wait_for "$limit" stopped "$sim_pid" || fail "the demo server is still running"
-  wait_for "$limit" none_left || fail "left running: $(tree_processes)"
+  wait_until "$limit" stopped "$sim_pid" || fail "the demo server is still running"
+  wait_until "$limit" none_left || fail "left running: $(run_processes)"
 }
 
-rm -f "$out/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-xvfb_pid=$!
-wait_for "$limit" grep -sqx "[0-9][0-9]*" "$out/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$out/display")"
-unset WAYLAND_DISPLAY
-trayer --edge top --align right --widthtype request --height 24 >"$out/trayer.log" 2>&1 &
-tray_pid=$!
-wait_for "$limit" xdotool search --classname '^trayer$' >/dev/null || fail "trayer did not start"
+start_display 1024x768x24
+start_tray_host --edge top --align right --widthtype request --height 24
 
 echo "-- without set.ini: scripts/run writes one for the demo server"
 run_once "$out/run_command.png"
-port=$(sed -n 's/^port //p' "$tree/quote-sim.port")
+port=$(sed -n 's/^port //p' "$out/quote-sim.port")
 grep -qxF "Host=127.0.0.1:$port" "$ini" ||
   fail "set.ini does not point at port $port: $(cat "$ini")"
 grep -qx "1=2330" "$ini" || fail "set.ini has no codes: $(cat "$ini")"
@@ -138,9 +107,9 @@ grep -qx "\[Alerts\]" "$ini" || fail "set.ini has no [Alerts] example: $(cat "$i
 
 echo "-- beside the user's set.ini: kept byte for byte"
 rm -f "$out/own-sim.port"
-"$tree/tools/quote-sim/quote-sim" --port 0 --seed 5 >"$out/own-sim.port" 2>"$out/own-sim.log" &
+"$sim" --port 0 --seed 5 >"$out/own-sim.port" 2>"$out/own-sim.log" &
 own_sim_pid=$!
-wait_for "$limit" grep -sqx 'port [0-9]*' "$out/own-sim.port" ||
+wait_until "$limit" grep -sqx 'port [0-9]*' "$out/own-sim.port" ||
   fail "our own demo server did not start"
 own_port=$(sed -n 's/^port //p' "$out/own-sim.port")
 printf '[all]\r\n1 = 2882\r\n5=2412\r\n[Server]\r\nHost=127.0.0.1:%s\r\n' "$own_port" >"$ini"

@@ -10,7 +10,8 @@ set -euo pipefail
 
 twticker=$1 fixture_server=$2 reference_window=$3 iconify_stand_in=$4 window_goes=$5 data=$6
 artifacts=$7
-source "$(dirname "$0")/../../lib/e2e.sh"
+# shellcheck source=SCRIPTDIR/../../../scripts/lib/display.sh
+source "$(dirname "$0")/../../../scripts/lib/display.sh"
 wait_limit=20
 
 hex() { printf '0x%x' "$1"; }
