@@ -1,6 +1,7 @@
 // The program's entry: the command line and set.ini first, then the window and the main loop.
 #include <QApplication>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "app/launch.h"
@@ -11,8 +12,9 @@
 int main(int argc, char* argv[]) {
   const char* programName = argc > 0 ? argv[0] : "twticker";
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::string executable = twticker::runningExecutablePath(programName);
   const twticker::Launch launch =
-      twticker::prepareLaunch(programName, arguments, twticker::runningExecutablePath(programName),
+      twticker::prepareLaunch(programName, arguments, executable,
                               twticker::systemConfigEnvironment(), std::cout, std::cerr);
   if (launch.exitCode) return *launch.exitCode;
   twticker::choosePlatform(arguments);
@@ -21,7 +23,6 @@ int main(int argc, char* argv[]) {
   // This run's handler guard, error reports and end request; it outlives everything it is handed
   // to below.
   twticker::Session session;
-  const QString executable = twticker::executablePath();
   twticker::prepareApplication(app, session, executable);
   twticker::TickerWindow window(session,
                                 twticker::windowOptionsFor(launch.settingsPath, executable));

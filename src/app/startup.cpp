@@ -43,11 +43,8 @@ class FirstExposure : public QObject {
 
 }  // namespace
 
-QString executablePath() { return QCoreApplication::applicationFilePath(); }
-
-void prepareApplication(QApplication& app, Session& session, const QString& executable) {
-  const std::string path = executable.toStdString();
-  const QString title = QString::fromStdString(applicationTitle(path));
+void prepareApplication(QApplication& app, Session& session, const std::string& executable) {
+  const QString title = QString::fromStdString(applicationTitle(executable));
   // The application's name only: a display name would be appended to every caption on X11.
   QApplication::setApplicationName(title);
   session.setApplicationTitle(title);
@@ -61,11 +58,12 @@ void prepareApplication(QApplication& app, Session& session, const QString& exec
   app.setQuitOnLastWindowClosed(false);
 }
 
-TickerWindowOptions windowOptionsFor(const std::string& settingsPath, const QString& executable) {
+TickerWindowOptions windowOptionsFor(const std::string& settingsPath,
+                                     const std::string& executable) {
   TickerWindowOptions options;
   options.settingsPath = settingsPath;
   options.autostartEntry = autostartEntryPath(systemConfigEnvironment()).value_or(std::string());
-  options.executablePath = executable.toStdString();
+  options.executablePath = executable;
   return options;
 }
 

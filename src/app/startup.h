@@ -1,7 +1,6 @@
 // Start-up of the program: application title and icon, the window's options, its first showing.
 #pragma once
 
-#include <QString>
 #include <string>
 
 #include "ui/ticker_window.h"
@@ -12,17 +11,15 @@ namespace twticker {
 
 class Session;
 
-// The executable's full path, symbolic links resolved.
-QString executablePath();
-
 // The application title from the executable's name, as the application's name and the caption of
 // every error box of `session`, whose reports the modal error box shows from now on; the icon
 // MAINICON; closing the window leaves the ending to the window itself.
-void prepareApplication(QApplication& app, Session& session, const QString& executable);
+void prepareApplication(QApplication& app, Session& session, const std::string& executable);
 
 // The window's options with the set.ini that the launch found (empty: none found), and the user's
 // autostart entry for the tray menu's "Start at login", which starts `executable`.
-TickerWindowOptions windowOptionsFor(const std::string& settingsPath, const QString& executable);
+TickerWindowOptions windowOptionsFor(const std::string& settingsPath,
+                                     const std::string& executable);
 
 // Shows the window and, once it is on screen, activates it: with no window manager to do so, the
 // first focus would otherwise never land.

@@ -28,18 +28,18 @@ extern "C" void onSignal(int) {
   errno = savedErrno;
 }
 
-void setAction(const std::vector<int>& signals, void (*handler)(int), int flags) {
+void setAction(const std::vector<int>& signalNumbers, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
-  for (const int signal : signals) ::sigaction(signal, &action, nullptr);
+  for (const int signal : signalNumbers) ::sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
 
-SignalPipe::SignalPipe(std::initializer_list<int> signals, Interrupted interrupted)
-    : m_signals(signals) {
+SignalPipe::SignalPipe(std::initializer_list<int> signalNumbers, Interrupted interrupted)
+    : m_signals(signalNumbers) {
   if (g_writeFd >= 0) throw std::logic_error("a signal pipe is installed already");
   if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe2 failed");
   g_writeFd = m_pipe[1];

@@ -12,9 +12,9 @@ class SignalPipe {
   // What a slow system call does when one of the signals interrupts it.
   enum class Interrupted { Restart, Fail };
 
-  // Installs the handler for `signals`. Throws std::logic_error while another instance is
+  // Installs the handler for `signalNumbers`. Throws std::logic_error while another instance is
   // installed (a handler has one pipe to write to) and std::runtime_error without a pipe.
-  SignalPipe(std::initializer_list<int> signals, Interrupted interrupted);
+  SignalPipe(std::initializer_list<int> signalNumbers, Interrupted interrupted);
   // Restores the default action of each signal and closes the pipe.
   ~SignalPipe();
   SignalPipe(const SignalPipe&) = delete;

@@ -6,6 +6,8 @@
 #include <QSocketNotifier>
 #include <functional>
 
+#include "core/signal_pipe.h"
+
 namespace twticker {
 
 class Session;
@@ -27,7 +29,7 @@ class EndSignals : public QObject {
 
   Session& m_session;
   std::function<void()> m_onEnd;
-  int m_pipe[2] = {-1, -1};
+  SignalPipe m_pipe;
   QSocketNotifier* m_notifier = nullptr;
 };
 

@@ -18,7 +18,7 @@ class Startup : public WindowTest {
 
 TEST_F(Startup, TitleComesFromTheExecutablesName) {
   qApp->setQuitOnLastWindowClosed(true);
-  prepareApplication(*qApp, m_session, QStringLiteral("/opt/Tick/TwTicker.Release.bin"));
+  prepareApplication(*qApp, m_session, "/opt/Tick/TwTicker.Release.bin");
   EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Twticker"));
   EXPECT_EQ(m_session.applicationTitleText(), QStringLiteral("Twticker"));
   // No display name: it would be appended to every caption.

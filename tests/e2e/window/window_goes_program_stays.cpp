@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/launch.h"
 #include "app/startup.h"
 #include "platform/session.h"
 #include "ui/ticker_window.h"
@@ -25,7 +26,7 @@ void say(const char* line) {
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   twticker::Session session;
-  twticker::prepareApplication(app, session, QApplication::applicationFilePath());
+  twticker::prepareApplication(app, session, twticker::runningExecutablePath(argv[0]));
   app.setQuitOnLastWindowClosed(false);
   twticker::TickerWindowOptions options;
   options.settingsPath = "/nonexistent/set.ini";
