@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "big5/big5.h"
+#include "core/change_tone.h"
 #include "core/index_text.h"
 #include "core/quote_page.h"
 #include "quote-sim/pages.h"
@@ -115,10 +116,10 @@ TEST_P(EveryListing, LimitsAndTheTickerCutsNamePriceChangeAndTime) {
     const Cents amount = price > l.reference ? price - l.reference : l.reference - price;
     std::string_view digits = change;
     if (price > l.reference) {
-      EXPECT_EQ(change.substr(0, 2), kRiseSign);
+      EXPECT_EQ(change.substr(0, 2), kRiseMarker);
       digits.remove_prefix(2);
     } else if (price < l.reference) {
-      EXPECT_EQ(change.substr(0, 2), kFallSign);
+      EXPECT_EQ(change.substr(0, 2), kFallMarker);
       digits.remove_prefix(2);
     }
     const auto moved = parseCents(digits.substr(0, digits.find(' ')));
