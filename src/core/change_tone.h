@@ -7,7 +7,8 @@ namespace twticker {
 
 enum class ChangeTone { Plain, Rise, Fall };
 
-// The Big5 markers of the quote site's change cell.
+// The Big5 markers of a quote page's change cell: the ticker reads them, and the quote site
+// (src/site) writes them.
 inline constexpr std::string_view kRiseMarker = "\xA1\xB5";  // "△"
 inline constexpr std::string_view kFallMarker = "\xA1\xBE";  // "▽"
 

@@ -1,15 +1,19 @@
-// Big5 text for drawing: code page 950 through Qt's ICU converters, one stateless pass per text.
+// Big5 text for drawing: decoding through Qt's ICU converters, encoding through the one Big5
+// encoder; code page 950 either way, one stateless pass per text.
 #include "platform/big5.h"
 
 #include <QStringDecoder>
-#include <QStringEncoder>
+#include <QStringView>
+
+#include "big5/big5.h"
 
 namespace twticker {
 
 namespace {
 
 // Qt built with ICU knows "Big5" as Microsoft's code page 950 table (0xA1 0xC3 is U+FFE3, 0xA3
-// 0xE1 the euro sign); its "CP950" is IBM's table, which differs, so it is not used.
+// 0xE1 the euro sign), the table big5/big5.h encodes with; its "CP950" is IBM's table, which
+// differs, so it is not used.
 constexpr const char* kCodePage950 = "Big5";
 
 // A newline can never be the second byte of a two-byte character: after a lone lead byte at the
@@ -39,9 +43,9 @@ QString decodeBig5(const QByteArray& bytes) {
 }
 
 QByteArray encodeBig5(const QString& text) {
-  QStringEncoder encoder(kCodePage950, QStringEncoder::Flag::Stateless);
-  if (!encoder.isValid()) return text.toLatin1();
-  return encoder.encode(text);
+  const QStringView view(text);
+  return QByteArray::fromStdString(
+      big5::fromUtf16(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size()))));
 }
 
 qsizetype big5Length(const QString& text) { return encodeBig5(text).size(); }

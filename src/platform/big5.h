@@ -1,4 +1,5 @@
 // Big5 text for drawing: raw bytes from the quote server to Qt text and back (code page 950).
+// Encoding goes through big5/big5.h, the one encoder of the quote site and the relay too.
 #pragma once
 
 #include <QByteArray>
@@ -11,7 +12,8 @@ namespace twticker {
 // that cannot follow it) draws U+FFFD, and nothing carries over into the next text.
 QString decodeBig5(const QByteArray& bytes);
 
-// Encodes `text` in code page 950; a character the table lacks becomes "?".
+// Encodes `text` in code page 950 under the rule of big5/big5.h: a character the table lacks
+// becomes "?", and so does a lone surrogate.
 QByteArray encodeBig5(const QString& text);
 
 // How many bytes `text` takes in code page 950.

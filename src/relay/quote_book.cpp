@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "relay/big5_names.h"
+#include "big5/big5.h"
 #include "relay/codes.h"
 
 namespace twticker::relay {
@@ -146,7 +146,7 @@ BookQuery QuoteBook::nextQuery(Clock::time_point now) const {
 void QuoteBook::update(Entry& entry, const MisQuote& fresh) {
   StockQuote q = entry.quote.value_or(StockQuote{});
   q.exchange = fresh.exchange;
-  q.nameBig5 = big5Name(fresh.nameUtf8);
+  q.nameBig5 = big5::fromUtf8(fresh.nameUtf8);
   q.timeOfDay = fresh.timeOfDay;
   q.previousClose = fresh.previousClose;
   if (fresh.lastTrade) q.lastTrade = fresh.lastTrade;
@@ -218,7 +218,7 @@ void QuoteBook::apply(const MisAnswer& answer, const std::vector<std::string>& q
   for (const MisQuote& q : answer.quotes) {
     if (q.code == kIndexCode && q.exchange == "tse") {
       const Cents value = q.lastTrade.value_or(m_index ? m_index->value : q.previousClose);
-      m_index = IndexQuote{big5Name(q.nameUtf8), q.timeOfDay, value, q.previousClose};
+      m_index = IndexQuote{big5::fromUtf8(q.nameUtf8), q.timeOfDay, value, q.previousClose};
     }
   }
   m_indexAsked = now;

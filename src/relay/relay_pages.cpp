@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "relay/codes.h"
-#include "site/big5.h"
+#include "site/page_templates.h"
 #include "site/pages.h"
 
 namespace twticker::relay {
@@ -13,7 +13,7 @@ namespace {
 // The fourteen bytes a ticker's caption takes from the index cell: "加權指數 " and the word,
 // blank-padded.
 std::string indexWords(std::string_view word) {
-  std::string words = site::toBig5("加權指數 " + std::string(word));
+  std::string words = site::ownBig5("加權指數 " + std::string(word));
   words.resize(14, ' ');
   return words;
 }
@@ -30,7 +30,7 @@ std::string quotePageOf(const QuoteBook& book, std::string_view code, bool servi
   const std::string_view word = state == CodeState::Unknown ? kUnknownWord
                                 : serviceFailing            ? kOfflineWord
                                                             : kWaitingWord;
-  return site::statusQuotePage(code, site::toBig5(word), site::Origin::Relayed);
+  return site::statusQuotePage(code, site::ownBig5(word), site::Origin::Relayed);
 }
 
 std::string homePageOf(const QuoteBook& book, bool serviceFailing) {

@@ -48,7 +48,7 @@ std::string changeCellText(Cents price, Cents reference) {
   // The sign takes two bytes in Big5, the amount the next five.
   std::string digits = decimal(amount, 2);
   padTo(digits, 5);
-  return std::string(price > reference ? kRiseSign : kFallSign) + digits;
+  return std::string(price > reference ? kRiseMarker : kFallMarker) + digits;
 }
 
 std::string_view changeColour(Cents price, Cents reference) {

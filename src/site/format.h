@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/change_tone.h"
+
 namespace twticker::site {
 
 // Prices and index points in hundredths.
@@ -17,14 +19,13 @@ std::string decimal(Cents value, int decimals, bool grouped = false);
 // there is 5, so nothing is lost).
 std::string priceText(Cents price);
 
-// Big5 signs of the change cell: "△" for a rise, "▽" for a fall; "－" for an empty ask.
-inline constexpr std::string_view kRiseSign = "\xA1\xB5";
-inline constexpr std::string_view kFallSign = "\xA1\xBE";
+// Big5 "－" for a cell without a value (an empty bid or ask, no volume). The change cell's signs
+// "△" and "▽" are the ticker's markers, kRiseMarker and kFallMarker of core/change_tone.h.
 inline constexpr std::string_view kNoPrice = "\xA1\xD0";
 
-// The Big5 text of a quote page's change cell: the sign, then the amount with two decimals;
-// an unchanged price is "0.00" with no sign. Blanks pad the amount to five bytes and
-// the cell to seven, so the ticker's seven-byte cut ends inside the cell.
+// The Big5 text of a quote page's change cell: the sign (kRiseMarker or kFallMarker), then the
+// amount with two decimals; an unchanged price is "0.00" with no sign. Blanks pad the amount to
+// five bytes and the cell to seven, so the ticker's seven-byte cut ends inside the cell.
 std::string changeCellText(Cents price, Cents reference);
 
 // Font colour of the change cell: red for a rise, green for a fall, black when unchanged.

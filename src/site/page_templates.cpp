@@ -1,12 +1,29 @@
 // The pages' HTML templates, in UTF-8 here and in Big5 once converted.
 #include "site/page_templates.h"
 
+#include <algorithm>
 #include <stdexcept>
 
-#include "site/big5.h"
+#include "big5/big5.h"
 
 namespace twticker::site {
 namespace {
+
+// Whether code page 950 lacked something of `utf8`: "?" is one byte in UTF-8 and in Big5, and
+// never the second byte of a Big5 character, so any more of them than the text had stand for
+// what could not be held.
+bool unheld(std::string_view utf8, std::string_view big5) {
+  return std::ranges::count(big5, '?') != std::ranges::count(utf8, '?');
+}
+
+// The bytes of the UTF-8 character that `lead` starts (one for a byte that starts none).
+std::size_t utf8Length(char lead) {
+  const auto byte = static_cast<unsigned char>(lead);
+  if (byte >= 0xF0) return 4;
+  if (byte >= 0xE0) return 3;
+  if (byte >= 0xC0) return 2;
+  return 1;
+}
 
 constexpr std::string_view kHead =
     "<html>\n<head>\n"
@@ -95,21 +112,36 @@ std::string form(std::string_view hidden = {}) {
 
 PageTemplates convert(std::string_view notice) {
   PageTemplates t;
-  t.quote = toBig5(page(notice, kQuoteTable, form(kHiddenName)));
-  t.unknown = toBig5(page(notice, kUnknownBody, form()));
-  t.notFound = toBig5(page(notice, kNotFoundBody));
-  t.home = toBig5(page(notice, kHomeBody, form()));
-  t.indexRow = toBig5(kIndexRow);
-  t.indexStatusRow = toBig5(kIndexStatusRow);
-  t.stockRow = toBig5(kStockRow);
-  t.quoteTitle = toBig5(" 個股報價");
-  t.unknownTitle = toBig5("查無此股票資料");
-  t.notFoundTitle = toBig5("找不到網頁");
-  t.homeTitle = toBig5("首頁");
+  t.quote = ownBig5(page(notice, kQuoteTable, form(kHiddenName)));
+  t.unknown = ownBig5(page(notice, kUnknownBody, form()));
+  t.notFound = ownBig5(page(notice, kNotFoundBody));
+  t.home = ownBig5(page(notice, kHomeBody, form()));
+  t.indexRow = ownBig5(kIndexRow);
+  t.indexStatusRow = ownBig5(kIndexStatusRow);
+  t.stockRow = ownBig5(kStockRow);
+  t.quoteTitle = ownBig5(" 個股報價");
+  t.unknownTitle = ownBig5("查無此股票資料");
+  t.notFoundTitle = ownBig5("找不到網頁");
+  t.homeTitle = ownBig5("首頁");
   return t;
 }
 
 }  // namespace
+
+std::string ownBig5(std::string_view utf8) {
+  std::string big5 = big5::fromUtf8(utf8);
+  if (unheld(utf8, big5)) {
+    // Only now is it worth finding the character, one at a time.
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+      const std::string_view character = utf8.substr(at, utf8Length(utf8[at]));
+      if (unheld(character, big5::fromUtf8(character))) break;
+      at += character.size();
+    }
+    throw std::runtime_error("no Big5 form for the text at byte " + std::to_string(at));
+  }
+  return big5;
+}
 
 const PageTemplates& pageTemplates(Origin origin) {
   static const PageTemplates simulated = convert(kSimulatedNotice);

@@ -27,6 +27,12 @@ struct PageTemplates {
 // Where a site's prices come from: the simulator's walk or the exchange's service.
 enum class Origin { Simulated, Relayed };
 
+// The Big5 bytes of one of the site's own UTF-8 texts (its templates, titles and words, the
+// simulator's listed names): code page 950 as big5/big5.h writes it, but a character without a
+// Big5 form (or a byte that is no UTF-8) is a mistake in the program's own text, so it throws
+// std::runtime_error instead of becoming "?".
+std::string ownBig5(std::string_view utf8);
+
 // The Big5 templates, converted on first use; throws std::runtime_error when one has a
 // character without a Big5 form. Only the footer's notice differs between the origins.
 const PageTemplates& pageTemplates(Origin origin = Origin::Simulated);

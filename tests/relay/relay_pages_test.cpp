@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <string>
 
+#include "big5/big5.h"
 #include "core/index_text.h"
 #include "core/quote_page.h"
 #include "relay/mis_answer.h"
 #include "relay/quote_book.h"
 #include "relay/relay_pages.h"
-#include "site/big5.h"
 #include "site/format.h"
 #include "site/pages.h"
 #include "support/fixtures.h"
@@ -50,9 +50,9 @@ TEST_P(RelayQuotePage, TickerCutsNamePriceChangeAndTime) {
   ASSERT_EQ(book.state(c.code), CodeState::Known);
   const QuoteExtraction cut = extractQuote(quotePageOf(book, c.code), true);
   EXPECT_EQ(cut.updateTime, std::string(kUpdateTimePrefix) + "13:30");
-  EXPECT_EQ(cut.name, site::toBig5(c.name) + "  ");
+  EXPECT_EQ(cut.name, big5::fromUtf8(c.name) + "  ");
   EXPECT_EQ(cut.price, c.price);
-  EXPECT_EQ(cut.change, "  " + site::toBig5(c.change));
+  EXPECT_EQ(cut.change, "  " + big5::fromUtf8(c.change));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,7 +103,7 @@ TEST_P(RelayStatusLine, SaysWhyInWordsWhereTheQuoteStands) {
   book.request("2454", Clock::now());
   const QuoteExtraction cut = extractQuote(quotePageOf(book, c.code, c.serviceFailing), true);
   const std::string line = quoteLine(cut);
-  EXPECT_EQ(line, site::toBig5(c.line));
+  EXPECT_EQ(line, big5::fromUtf8(c.line));
   EXPECT_EQ(cut.updateTime, std::string(kUpdateTimePrefix) + "--:--");
   EXPECT_TRUE(freeOfMarkup(line)) << line;
 }
@@ -134,7 +134,7 @@ TEST(RelayStatusCaption, IndexNotYetKnownReadsAsWords) {
   book.requestIndex(Clock::now());
   for (const bool failing : {false, true}) {
     const std::string caption = indexText(homePageOf(book, failing));
-    EXPECT_EQ(caption, site::toBig5(failing ? "加權指數 離線 " : "加權指數 稍候 "));
+    EXPECT_EQ(caption, big5::fromUtf8(failing ? "加權指數 離線 " : "加權指數 稍候 "));
     EXPECT_TRUE(freeOfMarkup(caption)) << caption;
   }
   // The last good index stays while the service fails.
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Names, RelayHostileName,
                          });
 
 TEST(RelayHostileName, MarkupBecomesTheFullWidthBig5Forms) {
-  EXPECT_EQ(site::harmlessName("<>&\"'" + site::toBig5("鴻海")), site::toBig5("＜＞＆”’鴻海"));
+  EXPECT_EQ(site::harmlessName("<>&\"'" + big5::fromUtf8("鴻海")), big5::fromUtf8("＜＞＆”’鴻海"));
 }
 
 TEST(RelayLastTrade, NoValueInTheIndexSnapshotKeepsTheLastIndexValue) {

@@ -11,9 +11,9 @@
 #include <chrono>
 #include <string>
 
+#include "big5/big5.h"
 #include "platform/session.h"
 #include "relay_fixture.h"
-#include "site/big5.h"
 #include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "ui/push_button.h"
@@ -75,7 +75,9 @@ class RelayWindow : public ::testing::Test {
     return text.contains('<') || text.contains('>') || text.contains('=') || text.contains('"');
   }
 
-  static QByteArray big5(const char* utf8) { return QByteArray::fromStdString(site::toBig5(utf8)); }
+  static QByteArray big5(const char* utf8) {
+    return QByteArray::fromStdString(big5::fromUtf8(utf8));
+  }
 
   // The test's own; its windows are handed this one.
   Session session;

@@ -4,8 +4,9 @@
 #include <ostream>
 #include <string>
 
+#include "big5/big5.h"
 #include "quote-sim/site.h"
-#include "site/big5.h"
+#include "site/page_templates.h"
 
 namespace twticker::sim {
 using namespace twticker::site;
@@ -93,7 +94,7 @@ TEST_P(Routes, PageForEachRequest) {
   const RouteCase& c = GetParam();
   const Response response = answer(Request{c.method, c.target, "HTTP/1.0"}, market, "11:11");
   EXPECT_EQ(response.status, c.status);
-  EXPECT_NE(response.body.find(toBig5(c.mustHold)), std::string::npos);
+  EXPECT_NE(response.body.find(big5::fromUtf8(c.mustHold)), std::string::npos);
   EXPECT_EQ(response.withBody, c.method != "HEAD");
 }
 
@@ -118,10 +119,10 @@ TEST(QuoteSimSite, TaipeiTimeIsEightHoursAheadOfUtc) {
 }
 
 TEST(QuoteSimBig5, ConvertsAndRefusesWhatBig5Lacks) {
-  EXPECT_EQ(toBig5("台積電△▽"), "\xA5\x78\xBF\x6E\xB9\x71\xA1\xB5\xA1\xBE");
-  EXPECT_EQ(toBig5("2330 <b>"), "2330 <b>");
-  EXPECT_THROW(toBig5("\xF0\x9F\x98\x80"), std::runtime_error);  // an emoji
-  EXPECT_THROW(toBig5("\xE5\x8F"), std::runtime_error);          // a cut-off character
+  EXPECT_EQ(ownBig5("台積電△▽"), "\xA5\x78\xBF\x6E\xB9\x71\xA1\xB5\xA1\xBE");
+  EXPECT_EQ(ownBig5("2330 <b>"), "2330 <b>");
+  EXPECT_THROW(ownBig5("\xF0\x9F\x98\x80"), std::runtime_error);  // an emoji
+  EXPECT_THROW(ownBig5("\xE5\x8F"), std::runtime_error);          // a cut-off character
 }
 
 }  // namespace

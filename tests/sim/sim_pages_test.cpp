@@ -6,11 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "big5/big5.h"
+#include "core/change_tone.h"
 #include "core/index_text.h"
 #include "core/quote_page.h"
 #include "quote-sim/pages.h"
 #include "sim_numbers.h"
-#include "site/big5.h"
 #include "site/format.h"
 
 namespace twticker::sim {
@@ -28,7 +29,8 @@ std::string firstCharacters(std::string_view utf8, int count) {
 }
 
 StockQuote quoteAt(const Listing& listing, Cents price) {
-  return StockQuote{&listing, toBig5(listing.name), price, listing.reference, price, price, 1234};
+  return StockQuote{&listing, big5::fromUtf8(listing.name), price, listing.reference, price, price,
+                    1234};
 }
 
 struct DailyLimits {
@@ -95,7 +97,7 @@ TEST_P(EveryListing, LimitsAndTheTickerCutsNamePriceChangeAndTime) {
   ASSERT_NE(limits, nullptr) << l.code << " has no expected limits";
   EXPECT_EQ(limitUp(l.reference, l.kind), limits->up);
   EXPECT_EQ(limitDown(l.reference, l.kind), limits->down);
-  const std::string expectedName = toBig5(firstCharacters(l.name, 3));
+  const std::string expectedName = big5::fromUtf8(firstCharacters(l.name, 3));
   for (const Move move :
        {Move::Unchanged, Move::OneTickUp, Move::OneTickDown, Move::LimitUp, Move::LimitDown}) {
     const Cents price = priceAfter(l, *limits, move);
@@ -114,10 +116,10 @@ TEST_P(EveryListing, LimitsAndTheTickerCutsNamePriceChangeAndTime) {
     const Cents amount = price > l.reference ? price - l.reference : l.reference - price;
     std::string_view digits = change;
     if (price > l.reference) {
-      EXPECT_EQ(change.substr(0, 2), kRiseSign);
+      EXPECT_EQ(change.substr(0, 2), kRiseMarker);
       digits.remove_prefix(2);
     } else if (price < l.reference) {
-      EXPECT_EQ(change.substr(0, 2), kFallSign);
+      EXPECT_EQ(change.substr(0, 2), kFallMarker);
       digits.remove_prefix(2);
     }
     const auto moved = parseCents(digits.substr(0, digits.find(' ')));
@@ -143,7 +145,7 @@ TEST(QuoteSimListings, AtLeastThirtyCodesEachOnceAndOnTheirGrid) {
 
 TEST(QuoteSimUnknownCode, NoSuchStockPageHoldsNoneOfTheMarkers) {
   const std::string page = unknownCodePage("9999<b>");
-  EXPECT_NE(page.find(toBig5("查無此股票資料：「9999b」")), std::string::npos);
+  EXPECT_NE(page.find(big5::fromUtf8("查無此股票資料：「9999b」")), std::string::npos);
   for (const char* marker : {"stkname", "nowrap>", "9999<"}) {
     EXPECT_EQ(page.find(marker), std::string::npos) << marker;
   }
@@ -168,7 +170,7 @@ class IndexPage : public testing::TestWithParam<IndexCase> {};
 TEST_P(IndexPage, CaptionShowsRiseFallOrFlat) {
   std::vector<IndexQuote> indices;
   for (const IndexListing& listing : indexListings()) {
-    indices.push_back(IndexQuote{&listing, toBig5(listing.name), listing.reference});
+    indices.push_back(IndexQuote{&listing, big5::fromUtf8(listing.name), listing.reference});
   }
   indices[0].value += GetParam().offset;
   // The other indices move the other way; only the first change cell counts.

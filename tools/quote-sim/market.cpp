@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "site/big5.h"
+#include "site/page_templates.h"
 
 namespace twticker::sim {
 
-using site::toBig5;
+using site::ownBig5;
 namespace {
 
 // Per mille chance of a one-tick move each way when the price stands at the reference; the pull
@@ -34,10 +34,10 @@ Cents movedPrice(Cents price, const Listing& listing, int ticks) {
 Market::Market(std::uint64_t seed) : m_random(seed) {
   for (const Listing& listing : listings()) {
     const Cents p = listing.reference;
-    m_stocks.push_back(StockQuote{&listing, toBig5(listing.name), p, p, p, p, 0});
+    m_stocks.push_back(StockQuote{&listing, ownBig5(listing.name), p, p, p, p, 0});
   }
   for (const IndexListing& listing : indexListings()) {
-    m_indices.push_back(IndexQuote{&listing, toBig5(listing.name), listing.reference});
+    m_indices.push_back(IndexQuote{&listing, ownBig5(listing.name), listing.reference});
   }
 }
 

@@ -1,0 +1,21 @@
+// Big5 text: UTF-8 or UTF-16 to the bytes of code page 950 through ICU, with no Qt.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace twticker::big5 {
+
+// Every text goes through code page 950 (Microsoft's Big5 table, ICU's "windows-950"), one
+// stateless pass per call, under one rule for what Big5 cannot hold: each character without a
+// code page 950 form becomes "?", and so does each piece of the input that is no text (a byte
+// that is no UTF-8, a cut-off character, a lone surrogate). Both throw std::runtime_error when
+// ICU has no converter for code page 950.
+
+// The Big5 bytes of a UTF-8 text.
+std::string fromUtf8(std::string_view utf8);
+
+// The Big5 bytes of a UTF-16 text.
+std::string fromUtf16(std::u16string_view utf16);
+
+}  // namespace twticker::big5
