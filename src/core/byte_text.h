@@ -17,6 +17,9 @@ std::size_t find(std::string_view marker, std::string_view text);
 // without shortening the count.
 std::string cut(std::string_view text, long long start, long long count);
 
+// The value of a hexadecimal digit (either case), or -1 for any other byte.
+int hexDigitValue(char c);
+
 // `text` without the spaces and tabs at its start and end.
 std::string_view trimBlanks(std::string_view text);
 

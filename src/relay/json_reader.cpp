@@ -3,15 +3,10 @@
 
 #include <cstdint>
 
+#include "core/byte_text.h"
+
 namespace twticker::relay {
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -215,7 +210,7 @@ bool JsonReader::readEscape(std::size_t& at) {
     if (from + 4 > m_in.size()) return false;
     out = 0;
     for (std::size_t k = 0; k < 4; ++k) {
-      const int v = hexValue(m_in[from + k]);
+      const int v = hexDigitValue(m_in[from + k]);
       if (v < 0) return false;
       out = out * 16 + static_cast<std::uint32_t>(v);
     }

@@ -230,15 +230,6 @@ class AnswerReader {
 
 }  // namespace
 
-Cents tickAt(Cents price) {
-  if (price < 1000) return 1;
-  if (price < 5000) return 5;
-  if (price < 10000) return 10;
-  if (price < 50000) return 50;
-  if (price < 100000) return 100;
-  return 500;
-}
-
 std::optional<Cents> parseCents(std::string_view text) {
   const std::size_t point = text.find('.');
   const std::string_view whole = text.substr(0, point);

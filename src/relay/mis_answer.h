@@ -74,8 +74,7 @@ inline constexpr std::size_t kMaxNameBytes = 64;
 // of slack). Bids, asks, open, high and low outside the limits are left out.
 MisAnswer parseMisAnswer(std::string_view body);
 
-// The price step at `price` on the exchanges (0.01 below 10, up to 5 from 1000 on).
-Cents tickAt(Cents price);
+using site::tickAt;
 
 // "545.0000" as 54500: digits, an optional point and more digits; decimals past two are cut.
 std::optional<Cents> parseCents(std::string_view text);

@@ -36,6 +36,15 @@ std::string decimal(Cents value, int decimals, bool group) {
   return text;
 }
 
+Cents tickAt(Cents price) {
+  if (price < 1000) return 1;
+  if (price < 5000) return 5;
+  if (price < 10000) return 10;
+  if (price < 50000) return 50;
+  if (price < 100000) return 100;
+  return 500;
+}
+
 std::string priceText(Cents price) { return decimal(price, price >= 100000 ? 0 : 2); }
 
 std::string changeCellText(Cents price, Cents reference) {

@@ -12,6 +12,9 @@ namespace twticker::site {
 // Prices and index points in hundredths.
 using Cents = std::int64_t;
 
+// The price step of a stock at `price` on the exchanges (0.01 below 10, up to 5 from 1000 on).
+Cents tickAt(Cents price);
+
 // "1,234,567.89" style: `decimals` of 0 or 2, thousands grouped when `grouped`.
 std::string decimal(Cents value, int decimals, bool grouped = false);
 

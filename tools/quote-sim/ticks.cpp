@@ -5,12 +5,7 @@ namespace twticker::sim {
 
 Cents tickFor(Cents price, Kind kind) {
   if (kind == Kind::Etf) return price < 5000 ? 1 : 5;
-  if (price < 1000) return 1;
-  if (price < 5000) return 5;
-  if (price < 10000) return 10;
-  if (price < 50000) return 50;
-  if (price < 100000) return 100;
-  return 500;
+  return site::tickAt(price);
 }
 
 bool isOnTick(Cents price, Kind kind) { return price > 0 && price % tickFor(price, kind) == 0; }
