@@ -16,15 +16,6 @@ bool unheld(std::string_view utf8, std::string_view big5) {
   return std::ranges::count(big5, '?') != std::ranges::count(utf8, '?');
 }
 
-// The bytes of the UTF-8 character that `lead` starts (one for a byte that starts none).
-std::size_t utf8Length(char lead) {
-  const auto byte = static_cast<unsigned char>(lead);
-  if (byte >= 0xF0) return 4;
-  if (byte >= 0xE0) return 3;
-  if (byte >= 0xC0) return 2;
-  return 1;
-}
-
 constexpr std::string_view kHead =
     "<html>\n<head>\n"
     "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\">\n"
@@ -131,14 +122,7 @@ PageTemplates convert(std::string_view notice) {
 std::string ownBig5(std::string_view utf8) {
   std::string big5 = big5::fromUtf8(utf8);
   if (unheld(utf8, big5)) {
-    // Only now is it worth finding the character, one at a time.
-    std::size_t at = 0;
-    while (at < utf8.size()) {
-      const std::string_view character = utf8.substr(at, utf8Length(utf8[at]));
-      if (unheld(character, big5::fromUtf8(character))) break;
-      at += character.size();
-    }
-    throw std::runtime_error("no Big5 form for the text at byte " + std::to_string(at));
+    throw std::runtime_error("no Big5 form for a character of \"" + std::string(utf8) + "\"");
   }
   return big5;
 }
