@@ -6,6 +6,8 @@ namespace {
 
 constexpr std::string_view kSection = "Alerts";
 constexpr std::string_view kMoveKey = "move";
+constexpr std::string_view kLimitKey = "limit";
+constexpr std::string_view kHaltKey = "halt";
 // How much of a bad entry a message repeats.
 constexpr std::size_t kMaxQuotedBytes = 40;
 
@@ -56,6 +58,8 @@ class Reader {
 
   void entry(const std::string& key, const std::string& value) {
     if (alertCodeKey(key) == kMoveKey) return move(key, value);
+    if (alertCodeKey(key) == kLimitKey) return onOff(key, value, m_read.settings.limitAlerts);
+    if (alertCodeKey(key) == kHaltKey) return onOff(key, value, m_read.settings.haltAlerts);
     if (!isAlertCode(key)) return reject(key, value, "is no stock code");
     if (m_read.settings.bands.size() >= kMaxAlertCodes) {
       return reject(key, value, "is past the first " + std::to_string(kMaxAlertCodes) + " codes");
@@ -82,6 +86,14 @@ class Reader {
       return reject(key, value, "is no percentage above 0 and below 1000");
     }
     m_read.settings.movePercent = percent;
+  }
+
+  void onOff(const std::string& key, const std::string& value, bool& setting) {
+    if (value == "1" || value == "0") {
+      setting = value == "1";
+      return;
+    }
+    reject(key, value, "is neither 1 (on) nor 0 (off)");
   }
 
   void reject(std::string_view key, std::string_view value, const std::string& why) {

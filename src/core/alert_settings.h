@@ -34,6 +34,8 @@ struct AlertSettings {
   bool enabled = false;                    // set.ini has an [Alerts] section
   std::map<std::string, PriceBand> bands;  // by code, ASCII letters in lower case
   std::optional<Decimal> movePercent;      // Move=N: a day's move of N % either way, any line
+  bool limitAlerts = false;                // Limit=1: a line reaching or leaving 漲停 or 跌停
+  bool haltAlerts = false;                 // Halt=1: a line halted (暫停) or trading again
 };
 
 struct AlertSettingsRead {

@@ -65,7 +65,7 @@ constexpr std::string_view kQuoteTable =
     "<td align=center nowrap>$open$</td>\n"
     "<td align=center nowrap>$high$</td>\n"
     "<td align=center nowrap>$low$</td>\n"
-    "<td align=center><a href=\"/q/q?s=$code$\">基本</a></td>\n</tr>\n</table>\n";
+    "<td align=center><a href=\"/q/q?s=$code$\">基本</a></td>\n</tr>\n</table>\n$state$";
 
 constexpr std::string_view kUnknownBody =
     "<p><font color=#ff0000><b>查無此股票資料：「$code$」</b></font></p>\n"
@@ -79,7 +79,7 @@ constexpr std::string_view kHomeBody =
     "<table border=0 cellspacing=1 cellpadding=3>\n"
     "<tr><th>指數</th><th>漲跌</th><th>點數</th></tr>\n$indices$</table>\n"
     "<h3>熱門股</h3>\n<table border=0 cellspacing=1 cellpadding=3>\n"
-    "<tr><th>股票</th><th>成交</th><th>漲跌</th></tr>\n$stocks$</table>\n";
+    "<tr><th>股票</th><th>成交</th><th>漲跌</th></tr>\n$stocks$</table>\n$state$";
 
 constexpr std::string_view kIndexRow =
     "<tr><td><span>$name$</span></td><td class=\"chg $direction$\">$change$</td>"

@@ -45,7 +45,46 @@ std::string paddedCode(std::string_view code) {
   return padded;
 }
 
+std::string marketElement(MarketState market) {
+  if (market == MarketState::Unknown) return {};
+  QuoteDetails details;
+  details.market = market;
+  return stateElement(details);
+}
+
+// The element of a quote page: what the page's data gives, with the state its site decided.
+std::string quoteStateElement(const StockPageData& s) {
+  if (!s.state) return {};
+  QuoteDetails d = *s.state;
+  d.percent = percentText(s.price, s.reference);
+  d.volume = s.volume ? std::to_string(*s.volume) : std::string();
+  auto price = [](std::optional<Cents> p) { return p ? priceText(*p) : std::string(); };
+  d.bid = price(s.bid);
+  d.ask = price(s.ask);
+  d.open = price(s.open);
+  d.high = price(s.high);
+  d.low = price(s.low);
+  return stateElement(d);
+}
+
 }  // namespace
+
+std::string stateElement(const QuoteDetails& details) {
+  std::string_view words = stateWords(details.state);
+  if (words.empty()) words = marketWords(details.market);
+  return std::string(kStateElementMarker) + stateAttributes(details) + ">" + ownBig5(words) +
+         "</p>\n";
+}
+
+std::string percentText(Cents price, Cents reference) {
+  if (reference <= 0) return {};
+  // Hundredths of a percent, rounded half away from zero.
+  const Cents diff = price - reference;
+  const Cents magnitude = diff < 0 ? -diff : diff;
+  const Cents hundredths = (magnitude * 10000 * 2 + reference) / (2 * reference);
+  const std::string sign = hundredths == 0 ? "" : diff > 0 ? "+" : "-";
+  return sign + decimal(hundredths, 2);
+}
 
 std::string quotePage(const StockPageData& s, Origin origin) {
   const PageTemplates& t = pageTemplates(origin);
@@ -65,7 +104,8 @@ std::string quotePage(const StockPageData& s, Origin origin) {
                         {"reference", priceText(s.reference)},
                         {"open", priceOrDash(s.open)},
                         {"high", priceOrDash(s.high)},
-                        {"low", priceOrDash(s.low)}});
+                        {"low", priceOrDash(s.low)},
+                        {"state", quoteStateElement(s)}});
 }
 
 std::string unknownCodePage(std::string_view code, Origin origin) {
@@ -74,13 +114,14 @@ std::string unknownCodePage(std::string_view code, Origin origin) {
 }
 
 std::string homePage(std::span<const IndexRowData> indices, std::span<const StockRowData> stocks,
-                     std::string_view timeOfDay, Origin origin) {
+                     std::string_view timeOfDay, Origin origin, MarketState market) {
   const PageTemplates& t = pageTemplates(origin);
   return fill(t.home, {{"title", t.homeTitle},
                        {"code", ""},
                        {"time", timeOfDay},
                        {"indices", indexRows(t, indices)},
-                       {"stocks", stockRows(t, stocks)}});
+                       {"stocks", stockRows(t, stocks)},
+                       {"state", marketElement(market)}});
 }
 
 std::string statusQuotePage(std::string_view code, std::string_view wordBig5, Origin origin) {
@@ -102,18 +143,20 @@ std::string statusQuotePage(std::string_view code, std::string_view wordBig5, Or
                         {"reference", kNoPrice},
                         {"open", kNoPrice},
                         {"high", kNoPrice},
-                        {"low", kNoPrice}});
+                        {"low", kNoPrice},
+                        {"state", ""}});
 }
 
 std::string statusHomePage(std::span<const StockRowData> stocks, std::string_view indexWordsBig5,
-                           Origin origin) {
+                           Origin origin, MarketState market) {
   const PageTemplates& t = pageTemplates(origin);
   const std::string row = fill(t.indexStatusRow, {{"words", indexWordsBig5}});
   return fill(t.home, {{"title", t.homeTitle},
                        {"code", ""},
                        {"time", "--:--"},
                        {"indices", row},
-                       {"stocks", stockRows(t, stocks)}});
+                       {"stocks", stockRows(t, stocks)},
+                       {"state", marketElement(market)}});
 }
 
 std::string notFoundPage(Origin origin) {

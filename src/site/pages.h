@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/quote_state.h"
 #include "site/format.h"
 #include "site/page_templates.h"
 
@@ -25,6 +26,10 @@ struct StockPageData {
   std::optional<Cents> high;
   std::optional<Cents> low;
   std::optional<std::int64_t> volume;  // lots (張) traded today
+  // The page's state element (core/quote_state.h): its state, market, time with seconds, resume
+  // time and age; the percent, volume and prices are filled from the fields above. None: the
+  // page carries no element, as a plain quote site's.
+  std::optional<QuoteDetails> state;
 };
 
 struct IndexRowData {
@@ -52,7 +57,8 @@ std::string unknownCodePage(std::string_view code, Origin origin = Origin::Simul
 // change cell opening with "</span></td><td class=" and "chg up", "chg down" or "chg flat".
 // The stocks are listed below it.
 std::string homePage(std::span<const IndexRowData> indices, std::span<const StockRowData> stocks,
-                     std::string_view timeOfDay, Origin origin = Origin::Simulated);
+                     std::string_view timeOfDay, Origin origin = Origin::Simulated,
+                     MarketState market = MarketState::Unknown);
 
 // A page shaped as a quote page for a code the site has no quote for, saying so where a quote
 // stands: the code in the name's place (blank-padded to 4 or 6 bytes, so that a ticker's cut ends
@@ -64,7 +70,16 @@ std::string statusQuotePage(std::string_view code, std::string_view wordBig5,
 // The home page while the market index is not known: the first change cell's class holds
 // `indexWordsBig5` (14 bytes, what a ticker's caption shows) in place of "chg up" and the rest.
 std::string statusHomePage(std::span<const StockRowData> stocks, std::string_view indexWordsBig5,
-                           Origin origin = Origin::Relayed);
+                           Origin origin = Origin::Relayed,
+                           MarketState market = MarketState::Unknown);
+
+// The state element of a page (core/quote_state.h) with its words in Big5; the home page's
+// carries the market alone (a Normal state and no details).
+std::string stateElement(const QuoteDetails& details);
+
+// A change against the reference in percent with two decimals and its sign: "+1.44", "-0.50",
+// "0.00"; empty without a reference.
+std::string percentText(Cents price, Cents reference);
 
 // The page of any other path.
 std::string notFoundPage(Origin origin = Origin::Simulated);

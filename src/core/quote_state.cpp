@@ -1,0 +1,261 @@
+// The state element: its ids and words, its attributes written and read back.
+#include "core/quote_state.h"
+
+#include <array>
+#include <charconv>
+
+#include "core/byte_text.h"
+
+namespace twticker {
+namespace {
+
+struct Named {
+  std::string_view id;
+  std::string_view words;
+};
+
+constexpr std::array<Named, kQuoteStateCount> kQuoteStates{{
+    {"normal", ""},
+    {"limit-up", "漲停"},
+    {"limit-down", "跌停"},
+    {"trial", "試撮"},
+    {"halted", "暫停"},
+    {"open-delayed", "延後開盤"},
+    {"close-delayed", "延後收盤"},
+    {"stale", "延遲"},
+}};
+
+constexpr std::array<Named, kMarketStateCount> kMarketStates{{
+    {"unknown", ""},
+    {"trial", "試撮"},
+    {"open", "交易中"},
+    {"closed", "收盤"},
+    {"holiday", "休市"},
+}};
+
+// Attributes one element may carry before the rest is passed over.
+constexpr std::size_t kMaxStateAttributes = 32;
+
+bool valueByte(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ':' ||
+         c == '+' || c == '-' || c == '.' || c == ',';
+}
+
+// A value as the element may carry it: short, of the bytes above only; anything else is none.
+std::string checkedValue(std::string_view value) {
+  if (value.size() > kMaxStateValueBytes) return {};
+  for (char c : value) {
+    if (!valueByte(c)) return {};
+  }
+  return std::string(value);
+}
+
+// The tag of the element (from the marker up to its '>'), or none.
+std::optional<std::string_view> elementTag(std::string_view page) {
+  const std::size_t at = page.find(kStateElementMarker);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string_view rest = page.substr(at, kMaxStateElementBytes);
+  const std::size_t end = rest.find('>');
+  if (end == std::string_view::npos) return std::nullopt;
+  return rest.substr(kStateElementMarker.size(), end - kStateElementMarker.size());
+}
+
+// Calls `take(name, value)` for each ` data-NAME="VALUE"` of the tag, in order.
+template <typename Take>
+void eachAttribute(std::string_view tag, Take take) {
+  std::size_t count = 0;
+  std::size_t at = 0;
+  while (count < kMaxStateAttributes) {
+    const std::size_t start = tag.find(" data-", at);
+    if (start == std::string_view::npos) return;
+    const std::size_t nameStart = start + 6;
+    const std::size_t equals = tag.find("=\"", nameStart);
+    if (equals == std::string_view::npos) return;
+    const std::size_t close = tag.find('"', equals + 2);
+    if (close == std::string_view::npos) return;
+    take(tag.substr(nameStart, equals - nameStart), tag.substr(equals + 2, close - equals - 2));
+    at = close + 1;
+    ++count;
+  }
+}
+
+bool isTimeOfDay(std::string_view t) {
+  auto two = [&](std::size_t at, int most) {
+    if (t[at] < '0' || t[at] > '9' || t[at + 1] < '0' || t[at + 1] > '9') return false;
+    return (t[at] - '0') * 10 + (t[at + 1] - '0') <= most;
+  };
+  return t.size() == 8 && t[2] == ':' && t[5] == ':' && two(0, 23) && two(3, 59) && two(6, 59);
+}
+
+bool isSignedDecimal(std::string_view v) {
+  if (!v.empty() && (v.front() == '+' || v.front() == '-')) v.remove_prefix(1);
+  bool digit = false, point = false;
+  for (char c : v) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+bool isDigits(std::string_view v) {
+  if (v.empty()) return false;
+  for (char c : v) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// "23456" as "23,456".
+std::string grouped(std::string_view digits) {
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+void addWords(std::string& text, std::string_view label, std::string_view value) {
+  if (value.empty()) return;
+  if (!text.empty()) text += ' ';
+  text += label;
+  if (!label.empty()) text += ' ';
+  text += value;
+}
+
+}  // namespace
+
+std::string_view stateId(QuoteState state) { return kQuoteStates.at(static_cast<int>(state)).id; }
+
+std::string_view marketId(MarketState market) {
+  return kMarketStates.at(static_cast<int>(market)).id;
+}
+
+std::optional<QuoteState> quoteStateFromId(std::string_view id) {
+  for (std::size_t i = 0; i < kQuoteStates.size(); ++i) {
+    if (kQuoteStates[i].id == id) return static_cast<QuoteState>(i);
+  }
+  return std::nullopt;
+}
+
+std::optional<MarketState> marketStateFromId(std::string_view id) {
+  for (std::size_t i = 0; i < kMarketStates.size(); ++i) {
+    if (kMarketStates[i].id == id) return static_cast<MarketState>(i);
+  }
+  return std::nullopt;
+}
+
+std::string_view stateWords(QuoteState state) {
+  return kQuoteStates.at(static_cast<int>(state)).words;
+}
+
+std::string_view marketWords(MarketState market) {
+  return kMarketStates.at(static_cast<int>(market)).words;
+}
+
+std::string stateAttributes(const QuoteDetails& d) {
+  std::string out;
+  auto attribute = [&](std::string_view name, std::string_view value) {
+    out += " data-";
+    out += name;
+    out += "=\"";
+    out += checkedValue(value);
+    out += '"';
+  };
+  attribute("state", stateId(d.state));
+  attribute("market", marketId(d.market));
+  attribute("time", d.time);
+  attribute("pct", d.percent);
+  attribute("volume", d.volume);
+  attribute("bid", d.bid);
+  attribute("ask", d.ask);
+  attribute("open", d.open);
+  attribute("high", d.high);
+  attribute("low", d.low);
+  attribute("resume", d.resume);
+  attribute("age", d.staleSeconds ? std::to_string(*d.staleSeconds) : std::string());
+  return out;
+}
+
+std::optional<QuoteDetails> readQuoteDetails(std::string_view page) {
+  const std::optional<std::string_view> tag = elementTag(page);
+  if (!tag) return std::nullopt;
+  QuoteDetails d;
+  bool stateKnown = true;
+  eachAttribute(*tag, [&](std::string_view name, std::string_view raw) {
+    const std::string value = checkedValue(raw);
+    if (name == "state") {
+      const auto state = quoteStateFromId(value);
+      stateKnown = state.has_value();
+      if (state) d.state = *state;
+    } else if (name == "market") {
+      d.market = marketStateFromId(value).value_or(MarketState::Unknown);
+    } else if (name == "time") {
+      if (isTimeOfDay(value)) d.time = value;
+    } else if (name == "resume") {
+      if (isTimeOfDay(value)) d.resume = value;
+    } else if (name == "pct") {
+      if (isSignedDecimal(value)) d.percent = value;
+    } else if (name == "volume") {
+      if (isDigits(value)) d.volume = value;
+    } else if (name == "age") {
+      int seconds = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+      if (ec == std::errc() && end == value.data() + value.size() && isDigits(value)) {
+        d.staleSeconds = seconds;
+      }
+    } else {
+      std::string* price = name == "bid"    ? &d.bid
+                           : name == "ask"  ? &d.ask
+                           : name == "open" ? &d.open
+                           : name == "high" ? &d.high
+                           : name == "low"  ? &d.low
+                                            : nullptr;
+      if (price != nullptr && isSignedDecimal(value) && value.front() != '-' &&
+          value.front() != '+') {
+        *price = value;
+      }
+    }
+  });
+  if (!stateKnown) return std::nullopt;
+  if (d.state != QuoteState::Stale) d.staleSeconds.reset();
+  if (d.state != QuoteState::Halted) d.resume.clear();
+  return d;
+}
+
+MarketState readMarketState(std::string_view page) {
+  const std::optional<std::string_view> tag = elementTag(page);
+  if (!tag) return MarketState::Unknown;
+  MarketState market = MarketState::Unknown;
+  eachAttribute(*tag, [&](std::string_view name, std::string_view raw) {
+    if (name == "market") market = marketStateFromId(checkedValue(raw)).value_or(market);
+  });
+  return market;
+}
+
+std::string detailsText(const QuoteDetails& d) {
+  std::string text;
+  if (!d.percent.empty()) text = "(" + d.percent + "%)";
+  if (!d.volume.empty()) addWords(text, "量", grouped(d.volume) + " 張");
+  addWords(text, "買", d.bid);
+  addWords(text, "賣", d.ask);
+  addWords(text, "開", d.open);
+  addWords(text, "高", d.high);
+  addWords(text, "低", d.low);
+  addWords(text, "", d.time);
+  addWords(text, "", stateWords(d.state));
+  if (d.state == QuoteState::Halted && !d.resume.empty()) addWords(text, "恢復", d.resume);
+  if (d.state == QuoteState::Stale && d.staleSeconds) {
+    addWords(text, "", std::to_string(*d.staleSeconds) + " 秒前");
+  }
+  // A trial price in the trial session says 試撮 once.
+  if (marketWords(d.market) != stateWords(d.state)) addWords(text, "", marketWords(d.market));
+  return text;
+}
+
+}  // namespace twticker

@@ -1,0 +1,89 @@
+// The state element a quote site may add to its pages: what a code (or the market) is doing, in
+// words, with the day's details. A page without it gives the line it always gave.
+//
+// One element, after every cut marker of the page and holding none of them:
+//
+//   <p id="twstate" data-state="limit-up" data-market="open" data-time="13:30:00"
+//      data-pct="+1.44" data-volume="23456" data-bid="1050" data-ask="1055" data-open="1040"
+//      data-high="1060" data-low="1035" data-resume="" data-age="">漲停</p>
+//
+// The attributes are ASCII; the words (for a person reading the page) are Big5. The ticker reads
+// only the attributes. On the home page the element carries data-market alone.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace twticker {
+
+// What one code is doing now.
+enum class QuoteState {
+  Normal,
+  LimitUp,       // 漲停: the last trade (or the best bid) at the day's upper limit
+  LimitDown,     // 跌停: the last trade (or the best ask) at the day's lower limit
+  Trial,         // 試撮: the price shown is the trial match before the open or the close
+  Halted,        // 暫停: trading halted, with the resume time when known
+  OpenDelayed,   // 延後開盤
+  CloseDelayed,  // 延後收盤
+  Stale,         // 延遲: no good answer for the code for a while in trading hours
+};
+inline constexpr std::size_t kQuoteStateCount = 8;
+
+// What the market is doing now.
+enum class MarketState {
+  Unknown,  // the page does not say
+  Trial,    // 試撮: trial matching before the open or the close
+  Open,     // 交易中
+  Closed,   // 收盤: after the session, or before the day's first trial
+  Holiday,  // 休市: a closed day
+};
+inline constexpr std::size_t kMarketStateCount = 5;
+
+// The element's opening bytes: what the ticker finds it by.
+inline constexpr std::string_view kStateElementMarker = "<p id=\"twstate\"";
+// An element longer than this (its tag and words) is no element of ours.
+inline constexpr std::size_t kMaxStateElementBytes = 1024;
+// An attribute's value: the longest any of them takes ("+1234567.89", "13:30:00") with room.
+inline constexpr std::size_t kMaxStateValueBytes = 16;
+
+// The ids that data-state and data-market take.
+std::string_view stateId(QuoteState state);
+std::string_view marketId(MarketState market);
+std::optional<QuoteState> quoteStateFromId(std::string_view id);
+std::optional<MarketState> marketStateFromId(std::string_view id);
+
+// The words for a person, in UTF-8 ("漲停", "交易中"); empty for Normal and Unknown.
+std::string_view stateWords(QuoteState state);
+std::string_view marketWords(MarketState market);
+
+// The details of one quote, as the element carries them. Values are checked ASCII; a value that
+// was missing or malformed is empty.
+struct QuoteDetails {
+  QuoteState state = QuoteState::Normal;
+  MarketState market = MarketState::Unknown;
+  std::string time;     // "HH:MM:SS" of the quote
+  std::string percent;  // "+1.44", "-0.50", "0.00"
+  std::string volume;   // lots (張) traded today, digits
+  std::string bid, ask, open, high, low;
+  std::string resume;               // "HH:MM:SS" a halt ends; empty: not known
+  std::optional<int> staleSeconds;  // how old the quote is, for Stale
+  bool operator==(const QuoteDetails&) const = default;
+};
+
+// The element's attributes as a site writes them (the words follow from the state).
+std::string stateAttributes(const QuoteDetails& details);
+
+// The details of a page that carries the element; none when it has none, or when its data-state
+// or data-market is no id of ours (a field of any other value is ignored, never guessed).
+std::optional<QuoteDetails> readQuoteDetails(std::string_view page);
+
+// The market's state of a page (the home page) that carries the element; Unknown otherwise.
+MarketState readMarketState(std::string_view page);
+
+// The details in words after a line: "(+1.44%) 量 23,456 張 買 1050 賣 1055 開 1040 高 1060
+// 低 1035 13:30:00 收盤"; what is missing is left out.
+std::string detailsText(const QuoteDetails& details);
+
+}  // namespace twticker

@@ -1,0 +1,148 @@
+// The state element: written attributes read back, hostile elements ignored field by field, and
+// the details in words.
+#include "core/quote_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace twticker {
+namespace {
+
+std::string element(const std::string& attributes, const std::string& words = "x") {
+  return "<table>...</table>\n" + std::string(kStateElementMarker) + attributes + ">" + words +
+         "</p>\n</body>";
+}
+
+QuoteDetails fullDetails() {
+  QuoteDetails d;
+  d.state = QuoteState::LimitUp;
+  d.market = MarketState::Closed;
+  d.time = "13:30:00";
+  d.percent = "+9.96";
+  d.volume = "23456";
+  d.bid = "1055";
+  d.ask = "";
+  d.open = "1000";
+  d.high = "1055";
+  d.low = "995.00";
+  return d;
+}
+
+TEST(QuoteStateTest, EveryStateAndMarketRoundTripsThroughItsId) {
+  for (std::size_t i = 0; i < kQuoteStateCount; ++i) {
+    const auto state = static_cast<QuoteState>(i);
+    EXPECT_EQ(quoteStateFromId(stateId(state)), state) << i;
+  }
+  for (std::size_t i = 0; i < kMarketStateCount; ++i) {
+    const auto market = static_cast<MarketState>(i);
+    EXPECT_EQ(marketStateFromId(marketId(market)), market) << i;
+  }
+  EXPECT_EQ(quoteStateFromId("LIMIT-UP"), std::nullopt);
+  EXPECT_EQ(marketStateFromId(""), std::nullopt);
+}
+
+TEST(QuoteStateTest, WrittenAttributesReadBackTheSameDetails) {
+  QuoteDetails halted;
+  halted.state = QuoteState::Halted;
+  halted.market = MarketState::Open;
+  halted.resume = "10:30:00";
+  QuoteDetails stale;
+  stale.state = QuoteState::Stale;
+  stale.market = MarketState::Open;
+  stale.staleSeconds = 75;
+  for (const QuoteDetails& d : {fullDetails(), halted, stale, QuoteDetails{}}) {
+    EXPECT_EQ(readQuoteDetails(element(stateAttributes(d))), d);
+  }
+}
+
+TEST(QuoteStateTest, APageWithoutTheElementHasNoDetails) {
+  EXPECT_EQ(readQuoteDetails("<html><body>nowrap><b>1055</b></body></html>"), std::nullopt);
+  EXPECT_EQ(readQuoteDetails(""), std::nullopt);
+  // Cut off before its tag closes.
+  EXPECT_EQ(readQuoteDetails(std::string(kStateElementMarker) + " data-state=\"limit-up\""),
+            std::nullopt);
+  EXPECT_EQ(readMarketState("<html></html>"), MarketState::Unknown);
+}
+
+TEST(QuoteStateTest, AnUnknownStateIsNoStateAtAll) {
+  // Never guessed: the page reads as one without the element.
+  EXPECT_EQ(readQuoteDetails(element(" data-state=\"up-ish\" data-market=\"open\"")), std::nullopt);
+  EXPECT_EQ(readQuoteDetails(element(" data-state=\"\"")), std::nullopt);
+}
+
+TEST(QuoteStateTest, MalformedFieldsAreIgnoredOneByOne) {
+  struct Case {
+    const char* attributes;
+    QuoteDetails expected;
+  };
+  QuoteDetails base;
+  base.state = QuoteState::LimitDown;
+  auto with = [&](auto change) {
+    QuoteDetails d = base;
+    change(d);
+    return d;
+  };
+  const Case cases[] = {
+      {" data-state=\"limit-down\" data-time=\"24:00:00\"", base},
+      {" data-state=\"limit-down\" data-time=\"13:30\"", base},
+      {" data-state=\"limit-down\" data-time=\"13:30:00\"",
+       with([](QuoteDetails& d) { d.time = "13:30:00"; })},
+      {" data-state=\"limit-down\" data-market=\"lunch\"", base},
+      {" data-state=\"limit-down\" data-pct=\"1.2.3\"", base},
+      {" data-state=\"limit-down\" data-pct=\"-9.98\"",
+       with([](QuoteDetails& d) { d.percent = "-9.98"; })},
+      {" data-state=\"limit-down\" data-volume=\"12a\"", base},
+      {" data-state=\"limit-down\" data-bid=\"-5\"", base},
+      {" data-state=\"limit-down\" data-bid=\"<b>\"", base},
+      {" data-state=\"limit-down\" data-ask=\"12345678901234567\"", base},
+      // An age or a resume time belongs only to its own state.
+      {" data-state=\"limit-down\" data-age=\"75\" data-resume=\"10:00:00\"", base},
+      {" data-state=\"stale\" data-age=\"99999999999\"",
+       with([](QuoteDetails& d) { d.state = QuoteState::Stale; })},
+      {" data-state=\"limit-down\" data-unheard=\"1\"", base},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(readQuoteDetails(element(c.attributes)), c.expected) << c.attributes;
+  }
+}
+
+TEST(QuoteStateTest, OnlyTheFirstElementCountsAndItsLengthIsBounded) {
+  const std::string first = element(" data-state=\"trial\"");
+  EXPECT_EQ(readQuoteDetails(first + element(" data-state=\"halted\""))->state, QuoteState::Trial);
+  const std::string overlong = std::string(kStateElementMarker) +
+                               std::string(kMaxStateElementBytes, ' ') +
+                               " data-state=\"halted\">x</p>";
+  EXPECT_EQ(readQuoteDetails(overlong), std::nullopt);
+}
+
+TEST(QuoteStateTest, TheHomePageSaysTheMarketsState) {
+  EXPECT_EQ(readMarketState(element(" data-state=\"normal\" data-market=\"holiday\"")),
+            MarketState::Holiday);
+  EXPECT_EQ(readMarketState(element(" data-market=\"trial\"")), MarketState::Trial);
+  EXPECT_EQ(readMarketState(element(" data-market=\"later\"")), MarketState::Unknown);
+}
+
+TEST(QuoteStateTest, DetailsInWords) {
+  EXPECT_EQ(detailsText(fullDetails()),
+            "(+9.96%) 量 23,456 張 買 1055 開 1000 高 1055 低 995.00 13:30:00 漲停 收盤");
+  QuoteDetails halted;
+  halted.state = QuoteState::Halted;
+  halted.resume = "10:30:00";
+  halted.market = MarketState::Open;
+  EXPECT_EQ(detailsText(halted), "暫停 恢復 10:30:00 交易中");
+  QuoteDetails stale;
+  stale.state = QuoteState::Stale;
+  stale.staleSeconds = 75;
+  stale.time = "10:18:45";
+  stale.volume = "7";
+  EXPECT_EQ(detailsText(stale), "量 7 張 10:18:45 延遲 75 秒前");
+  QuoteDetails trial;
+  trial.state = QuoteState::Trial;
+  trial.market = MarketState::Trial;
+  EXPECT_EQ(detailsText(trial), "試撮");
+  EXPECT_EQ(detailsText(QuoteDetails{}), "");
+}
+
+}  // namespace
+}  // namespace twticker
