@@ -44,6 +44,16 @@ std::string alertText(const Alert& alert) {
       return alert.code + " up " + percentText(alert.amount) + " % today";
     case AlertKind::DownToday:
       return alert.code + " down " + percentText(alert.amount) + " % today";
+    case AlertKind::AtLimitUp:
+      return alert.code + " at limit up 漲停";
+    case AlertKind::AtLimitDown:
+      return alert.code + " at limit down 跌停";
+    case AlertKind::OffLimit:
+      return alert.code + " off its limit";
+    case AlertKind::Halted:
+      return alert.code + " halted 暫停";
+    case AlertKind::TradingAgain:
+      return alert.code + " trading again";
   }
   return alert.code;
 }
@@ -101,6 +111,32 @@ std::vector<Alert> AlertWatch::observe(std::string_view code, const QuoteNumbers
       alerts.push_back({static_cast<AlertKind>(kind), std::string(code), amount[kind]});
     }
     state.beyond[kind] = *beyond[kind];
+  }
+  return alerts;
+}
+
+std::vector<Alert> AlertWatch::observeState(std::string_view code, QuoteState state) {
+  std::vector<Alert> alerts;
+  if (!m_settings.enabled || !isAlertCode(code)) return alerts;
+  if (!m_settings.limitAlerts && !m_settings.haltAlerts) return alerts;
+  // A stale line is the last good quote again: it neither reaches nor leaves anything.
+  if (state == QuoteState::Stale) return alerts;
+  CodeState& remembered = stateOf(alertCodeKey(code));
+  remembered.lastSeen = ++m_observations;
+  const QuoteState before = std::exchange(remembered.lastState, state);
+  if (before == state) return alerts;
+  const auto atLimit = [](QuoteState s) {
+    return s == QuoteState::LimitUp || s == QuoteState::LimitDown;
+  };
+  const auto add = [&](AlertKind kind) { alerts.push_back({kind, std::string(code), 0}); };
+  if (m_settings.limitAlerts) {
+    if (atLimit(before)) add(AlertKind::OffLimit);
+    if (state == QuoteState::LimitUp) add(AlertKind::AtLimitUp);
+    if (state == QuoteState::LimitDown) add(AlertKind::AtLimitDown);
+  }
+  if (m_settings.haltAlerts) {
+    if (state == QuoteState::Halted) add(AlertKind::Halted);
+    if (before == QuoteState::Halted) add(AlertKind::TradingAgain);
   }
   return alerts;
 }

@@ -13,6 +13,7 @@
 
 #include "core/alert_settings.h"
 #include "core/quote_numbers.h"
+#include "core/quote_state.h"
 
 namespace twticker {
 
@@ -35,8 +36,20 @@ bool moveReaches(const DayMove& move, Decimal percent);
 // The move's size in tenths of a percent, rounded to the nearest (half away from zero).
 std::int64_t moveTenthsOfPercent(const DayMove& move);
 
-enum class AlertKind { AtOrBelow, AtOrAbove, UpToday, DownToday };
-inline constexpr std::size_t kAlertKindCount = 4;
+// The first four are thresholds of the price and the day's move; the rest are the states a page
+// gives a line (Limit=1, Halt=1).
+enum class AlertKind {
+  AtOrBelow,
+  AtOrAbove,
+  UpToday,
+  DownToday,
+  AtLimitUp,
+  AtLimitDown,
+  OffLimit,
+  Halted,
+  TradingAgain,
+};
+inline constexpr std::size_t kAlertKindCount = 4;  // the thresholds
 
 struct Alert {
   AlertKind kind = AlertKind::AtOrAbove;
@@ -47,7 +60,7 @@ struct Alert {
   bool operator==(const Alert&) const = default;
 };
 
-// "2330 at or above 1100", "2330 down 5.2 % today".
+// "2330 at or above 1100", "2330 down 5.2 % today", "2330 at limit up 漲停".
 std::string alertText(const Alert& alert);
 
 class AlertWatch {
@@ -58,9 +71,14 @@ class AlertWatch {
   // whose price or change cannot be read leaves what is remembered as it was.
   std::vector<Alert> observe(std::string_view code, const QuoteNumbers& numbers);
 
+  // The state the page gave a line just written for `code`: with Limit=1, reaching 漲停 or 跌停
+  // and leaving it; with Halt=1, a halt and trading again. A stale line says nothing new.
+  std::vector<Alert> observeState(std::string_view code, QuoteState state);
+
  private:
   struct CodeState {
     std::array<bool, kAlertKindCount> beyond{};  // notified, and not back inside since
+    QuoteState lastState = QuoteState::Normal;   // the last state known (never Stale)
     std::uint64_t lastSeen = 0;
   };
   CodeState& stateOf(const std::string& key);

@@ -58,8 +58,12 @@ class Reader {
 
   void entry(const std::string& key, const std::string& value) {
     if (alertCodeKey(key) == kMoveKey) return move(key, value);
-    if (alertCodeKey(key) == kLimitKey) return onOff(key, value, m_read.settings.limitAlerts);
-    if (alertCodeKey(key) == kHaltKey) return onOff(key, value, m_read.settings.haltAlerts);
+    if (alertCodeKey(key) == kLimitKey) {
+      return onOff(key, value, m_read.settings.limitAlerts, m_limitRead);
+    }
+    if (alertCodeKey(key) == kHaltKey) {
+      return onOff(key, value, m_read.settings.haltAlerts, m_haltRead);
+    }
     if (!isAlertCode(key)) return reject(key, value, "is no stock code");
     if (m_read.settings.bands.size() >= kMaxAlertCodes) {
       return reject(key, value, "is past the first " + std::to_string(kMaxAlertCodes) + " codes");
@@ -88,12 +92,11 @@ class Reader {
     m_read.settings.movePercent = percent;
   }
 
-  void onOff(const std::string& key, const std::string& value, bool& setting) {
-    if (value == "1" || value == "0") {
-      setting = value == "1";
-      return;
-    }
-    reject(key, value, "is neither 1 (on) nor 0 (off)");
+  // The first good entry wins, as for a code's band.
+  void onOff(const std::string& key, const std::string& value, bool& setting, bool& read) {
+    if (value != "1" && value != "0") return reject(key, value, "is neither 1 (on) nor 0 (off)");
+    if (!read) setting = value == "1";
+    read = true;
   }
 
   void reject(std::string_view key, std::string_view value, const std::string& why) {
@@ -106,6 +109,8 @@ class Reader {
 
   AlertSettingsRead m_read;
   std::size_t m_unreported = 0;
+  bool m_limitRead = false;
+  bool m_haltRead = false;
 };
 
 }  // namespace

@@ -63,8 +63,16 @@ void TrayIcon::iconActivated(QSystemTrayIcon::ActivationReason reason) {
   if (reason == QSystemTrayIcon::DoubleClick) restore();
 }
 
+void TrayIcon::setMarketWords(const QString& words) {
+  if (words == m_marketWords) return;
+  m_marketWords = words;
+  updateToolTip();
+}
+
 void TrayIcon::updateToolTip() {
-  m_icon.setToolTip(m_session.applicationTitleText() + u'\n' + m_window.windowTitle());
+  QString tip = m_session.applicationTitleText() + u'\n' + m_window.windowTitle();
+  if (!m_marketWords.isEmpty()) tip += u' ' + m_marketWords;
+  m_icon.setToolTip(tip);
 }
 
 void TrayIcon::offerStartAtLogin(std::string entryPath, std::string executablePath) {

@@ -31,6 +31,9 @@ class TrayIcon : public QObject {
   // it shows no messages), so that the caller can tell the user another way.
   bool showMessage(const QString& title, const QString& message);
 
+  // What the market is doing ("交易中", "休市"), after the caption in the tooltip; empty: nothing.
+  void setMarketWords(const QString& words);
+
   QSystemTrayIcon& systemTrayIcon() { return m_icon; }
   QAction& showAction() { return *m_showAction; }
   QAction& quitAction() { return *m_quitAction; }
@@ -64,6 +67,7 @@ class TrayIcon : public QObject {
   QAction* m_showAction = nullptr;
   QAction* m_quitAction = nullptr;
   QAction* m_startAtLoginAction = nullptr;
+  QString m_marketWords;
   std::string m_autostartEntry;
   std::string m_executablePath;
   std::function<bool()> m_trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;

@@ -7,7 +7,9 @@
 #include "core/change_tone.h"
 #include "core/index_text.h"
 #include "core/quote_page.h"
+#include "core/quote_state.h"
 #include "core/url.h"
+#include "platform/big5.h"
 #include "platform/session.h"
 #include "quotes/price_alerts.h"
 
@@ -17,6 +19,10 @@ namespace {
 
 QByteArray bytes(const std::string& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::string_view view(const QByteArray& text) {
@@ -59,26 +65,37 @@ void PollCycle::tick(int poller) {
 
   // From here on nothing dispatches events until the texts are written.
   if (row.kind == PollerKind::Quote) {
-    const QuoteExtraction line = extractQuote(view(parts.client->body()), row.updateTime);
-    writeQuote(line, *parts.label);
-    if (m_alerts != nullptr) m_alerts->lineWritten(code, line, parts.label->text());
+    const std::string_view body = view(parts.client->body());
+    const QuoteExtraction line = extractQuote(body, row.updateTime);
+    const std::optional<QuoteDetails> details = readQuoteDetails(body);
+    writeQuote(line, *parts.label, code, details);
+    if (m_alerts != nullptr) m_alerts->lineWritten(code, line, parts.label->text(), details);
   } else {
     writeIndex(*parts.label, parts.client->body());
   }
 }
 
-void PollCycle::writeQuote(const QuoteExtraction& line, TextElement& label) {
+void PollCycle::writeQuote(const QuoteExtraction& line, TextElement& label, const QByteArray& code,
+                           const std::optional<QuoteDetails>& details) {
   if (line.updateTime) m_updateTime.setText(bytes(*line.updateTime));
   // The name replaces whatever the label held; price and change are appended to it.
   label.setText(bytes(line.name));
   label.setText(label.text() + bytes(line.price));
   label.setText(label.text() + bytes(line.change));
   label.setTone(changeTone(line.change));
+  label.setDetails(code, details);
 }
 
 void PollCycle::writeIndex(TextElement& label, const QByteArray& body) {
   label.setText(bytes(indexText(view(body))));
-  m_caption.setText(label.text());
+  // A closed day says so after the index; a home page without the state element never does.
+  const MarketState market = readMarketState(view(body));
+  if (market == MarketState::Holiday) {
+    m_caption.setText(label.text() + "  " + encodeBig5(utf8(marketWords(market))));
+  } else {
+    m_caption.setText(label.text());
+  }
+  if (m_marketListener) m_marketListener(market);
 }
 
 }  // namespace twticker

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "core/profile.h"
@@ -59,11 +60,17 @@ class PollCycle {
   // Every quote line written from now on goes to `alerts` as well (none: no alerts).
   void setPriceAlerts(PriceAlerts* alerts) { m_alerts = alerts; }
 
+  // The market's state from every home page read (Unknown when the page does not say).
+  void setMarketListener(std::function<void(MarketState)> listener) {
+    m_marketListener = std::move(listener);
+  }
+
   // One tick of poller 1..7: interval, empty label, fetch, cut and write. Throws FetchError.
   void tick(int poller);
 
  private:
-  void writeQuote(const QuoteExtraction& line, TextElement& label);
+  void writeQuote(const QuoteExtraction& line, TextElement& label, const QByteArray& code,
+                  const std::optional<QuoteDetails>& details);
   void writeIndex(TextElement& label, const QByteArray& body);
 
   const Session& m_session;
@@ -73,6 +80,7 @@ class PollCycle {
   std::array<PollerParts, kPollerCount> m_parts{};
   int m_periodDivisor = 1;
   PriceAlerts* m_alerts = nullptr;
+  std::function<void(MarketState)> m_marketListener;
 };
 
 }  // namespace twticker

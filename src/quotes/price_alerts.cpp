@@ -29,11 +29,17 @@ PriceAlerts::PriceAlerts(AlertSettings settings, AlertNotifier& notifier, LineWr
     : m_watch(std::move(settings)), m_notifier(notifier), m_lineWriter(std::move(lineWriter)) {}
 
 void PriceAlerts::lineWritten(const QByteArray& code, const QuoteExtraction& pieces,
-                              const QByteArray& shownLine) noexcept {
+                              const QByteArray& shownLine,
+                              const std::optional<QuoteDetails>& details) noexcept {
   try {
     const std::string_view codeBytes(code.constData(), static_cast<std::size_t>(code.size()));
-    const std::vector<Alert> alerts =
+    std::vector<Alert> alerts =
         m_watch.observe(codeBytes, readQuoteNumbers(pieces.price, pieces.change));
+    if (details) {
+      for (Alert& alert : m_watch.observeState(codeBytes, details->state)) {
+        alerts.push_back(std::move(alert));
+      }
+    }
     if (alerts.empty()) return;
     const QString summary = summaryOf(shownLine);
     // Alert texts hold only the code's letters and digits, numbers and plain words.

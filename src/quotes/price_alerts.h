@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/alert_rules.h"
 #include "core/quote_page.h"
+#include "core/quote_state.h"
 #include "platform/desktop_notifier.h"
 
 namespace twticker {
@@ -22,8 +24,10 @@ class PriceAlerts {
 
   // A quote line just written for the slot polling `code`: `pieces` as cut, `shownLine` the
   // label's text. Never throws: an alert that fails must not turn into an error box.
+  // `details`: the state the page gave the line (none: it gave none), for Limit and Halt.
   void lineWritten(const QByteArray& code, const QuoteExtraction& pieces,
-                   const QByteArray& shownLine) noexcept;
+                   const QByteArray& shownLine,
+                   const std::optional<QuoteDetails>& details = std::nullopt) noexcept;
 
  private:
   AlertWatch m_watch;

@@ -3,7 +3,11 @@
 
 #include <QByteArray>
 
+#include <optional>
+#include <string_view>
+
 #include "core/change_tone.h"
+#include "core/quote_state.h"
 
 namespace twticker {
 
@@ -15,6 +19,9 @@ class TextElement {
   // The tone of the quote line just written, by its change piece's marker. A later setText
   // drops it; elements that draw no colour ignore it.
   virtual void setTone(ChangeTone /*tone*/) {}
+  // What the page said of the line just written for `code`: its state and the day's details
+  // (none: the page carries no state element). A later setText drops them too.
+  virtual void setDetails(const QByteArray& /*code*/, const std::optional<QuoteDetails>& /*d*/) {}
 };
 
 }  // namespace twticker

@@ -28,15 +28,34 @@ Big5Label::Big5Label(const QByteArray& text, const QRect& geometry, Sizing sizin
 // The Taiwan market's colours: red for a rise, green for a fall.
 const QColor Big5Label::kRiseColour{0xD0, 0x00, 0x00};
 const QColor Big5Label::kFallColour{0x00, 0x80, 0x00};
+const QColor Big5Label::kQuietColour{0x80, 0x80, 0x80};
 
 void Big5Label::setText(const QByteArray& text) {
   m_bytes = text;
   QLabel::setText(decodeBig5(text));
   if (m_sizing == Sizing::FollowText) fitToText();
-  if (m_tone != ChangeTone::Plain) {
+  setToolTip(QLabel::text());
+  setAccessibleDescription(QString());
+  if (m_tone != ChangeTone::Plain || m_state != QuoteState::Normal ||
+      m_market != MarketState::Unknown) {
     m_tone = ChangeTone::Plain;
+    m_state = QuoteState::Normal;
+    m_market = MarketState::Unknown;
     applyTone();
   }
+}
+
+void Big5Label::setDetails(const QByteArray& code, const std::optional<QuoteDetails>& details) {
+  if (!details) return;  // the tooltip stays the line alone
+  m_state = details->state;
+  m_market = details->market;
+  const std::string words = detailsText(*details);
+  QString said = decodeBig5(code).simplified() + u' ' + QLabel::text().simplified();
+  if (!words.empty())
+    said += u' ' + QString::fromUtf8(words.data(), static_cast<int>(words.size()));
+  setToolTip(said);
+  setAccessibleDescription(said);
+  applyTone();
 }
 
 void Big5Label::setTone(ChangeTone tone) {
@@ -50,13 +69,47 @@ void Big5Label::showColours(bool shown) {
 }
 
 void Big5Label::applyTone() {
-  if (!m_coloursShown) return;
+  if (!m_coloursShown) {
+    // Colours turned off: back to the window's own look.
+    if (m_lookChanged) {
+      setPalette(QPalette());
+      QFont shape = font();
+      shape.setItalic(false);
+      setFont(shape);
+      m_lookChanged = false;
+    }
+    return;
+  }
+  const bool quiet = m_state == QuoteState::Stale || m_state == QuoteState::Halted ||
+                     m_market == MarketState::Holiday;
+  const bool italic = m_state == QuoteState::Trial;
+  if (m_state == QuoteState::LimitUp) return setLook(Qt::white, kRiseColour, italic);
+  if (m_state == QuoteState::LimitDown) return setLook(Qt::white, kFallColour, italic);
   QColor colour = Qt::black;
   if (m_tone == ChangeTone::Rise) colour = kRiseColour;
   if (m_tone == ChangeTone::Fall) colour = kFallColour;
+  if (quiet) colour = kQuietColour;
+  setLook(colour, QColor(), italic);
+}
+
+// `fill` invalid: the window's own background.
+void Big5Label::setLook(const QColor& text, const QColor& fill, bool italic) {
+  m_lookChanged = true;
   QPalette shades = palette();
-  shades.setColor(QPalette::WindowText, colour);
+  shades.setColor(QPalette::WindowText, text);
+  if (fill.isValid()) {
+    shades.setColor(QPalette::Window, fill);
+  } else {
+    shades.setColor(QPalette::Window, parentWidget() != nullptr
+                                          ? parentWidget()->palette().color(QPalette::Window)
+                                          : QPalette().color(QPalette::Window));
+  }
   setPalette(shades);
+  if (font().italic() != italic) {
+    QFont shape = font();
+    shape.setItalic(italic);
+    setFont(shape);
+  }
 }
 
 void Big5Label::changeEvent(QEvent* event) {

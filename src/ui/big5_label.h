@@ -5,7 +5,9 @@
 #include <QColor>
 #include <QLabel>
 #include <QRect>
+#include <optional>
 
+#include "core/quote_state.h"
 #include "quotes/text_element.h"
 
 namespace twticker {
@@ -20,16 +22,26 @@ class Big5Label : public QLabel, public TextElement {
   Big5Label(const QByteArray& text, const QRect& geometry, Sizing sizing, QWidget* parent);
 
   QByteArray text() const override { return m_bytes; }
-  // Every new text is drawn black again until its tone is given.
+  // Every new text is drawn black again until its tone is given, and its tooltip is the text
+  // alone until its details are given.
   void setText(const QByteArray& text) override;
   void setTone(ChangeTone tone) override;
+  // The tooltip and the accessible description say the code, the line and the details in words;
+  // with colours shown the state is drawn too (see showColours).
+  void setDetails(const QByteArray& code, const std::optional<QuoteDetails>& details) override;
 
-  // With colours shown, a rising line is drawn red, a falling one green, any other black;
-  // without, the tone is ignored and the text keeps the window's colour.
+  // With colours shown, a rising line is drawn red, a falling one green, any other black; a line
+  // at its limit white on filled red (漲停) or green (跌停); a stale or halted line, or one of a
+  // closed day, grey; a trial price in italics. Without, the text keeps the window's colour and
+  // font, and only the words of the tooltip carry the state.
   void showColours(bool shown);
+
+  // The state drawn now (Normal for a line without details).
+  QuoteState quoteState() const { return m_state; }
 
   static const QColor kRiseColour;
   static const QColor kFallColour;
+  static const QColor kQuietColour;  // grey: stale, halted, closed day
 
   static constexpr int kLineHeight = 13;
 
@@ -39,11 +51,15 @@ class Big5Label : public QLabel, public TextElement {
  private:
   void fitToText();
   void applyTone();
+  void setLook(const QColor& text, const QColor& fill, bool italic);
 
   QByteArray m_bytes;
   Sizing m_sizing;
   ChangeTone m_tone = ChangeTone::Plain;
+  QuoteState m_state = QuoteState::Normal;
+  MarketState m_market = MarketState::Unknown;
   bool m_coloursShown = false;
+  bool m_lookChanged = false;  // a palette or font of our own is set
 };
 
 }  // namespace twticker

@@ -66,6 +66,11 @@ TickerWindow::TickerWindow(Session& session, const TickerWindowOptions& options,
   if (!options.autostartEntry.empty()) {
     m_trayIcon->offerStartAtLogin(options.autostartEntry, options.executablePath);
   }
+  // The tray's tooltip says what the market is doing, when the home page says it.
+  m_cycle.setMarketListener([this](MarketState market) {
+    const std::string_view words = marketWords(market);
+    m_trayIcon->setMarketWords(QString::fromUtf8(words.data(), static_cast<int>(words.size())));
+  });
   createPriceAlerts(options, std::move(settings.alerts));
   onCreated();
 }

@@ -187,3 +187,72 @@ TEST(AlertTextTest, SaysWhichThresholdWasReached) {
 
 }  // namespace
 }  // namespace twticker
+
+namespace twticker {
+namespace {
+
+// The states a page gives one line, in order, with Limit and Halt switched as given, and what
+// each notifies.
+struct StateStep {
+  QuoteState state;
+  std::vector<AlertKind> expected;
+};
+
+std::vector<std::vector<AlertKind>> stateAlerts(bool limit, bool halt,
+                                                const std::vector<QuoteState>& states) {
+  AlertSettings settings;
+  settings.enabled = true;
+  settings.limitAlerts = limit;
+  settings.haltAlerts = halt;
+  AlertWatch watch(settings);
+  std::vector<std::vector<AlertKind>> heard;
+  for (QuoteState state : states) {
+    std::vector<AlertKind> kinds;
+    for (const Alert& alert : watch.observeState("2330", state)) {
+      EXPECT_EQ(alert.code, "2330");
+      kinds.push_back(alert.kind);
+    }
+    heard.push_back(kinds);
+  }
+  return heard;
+}
+
+using S = QuoteState;
+using K = AlertKind;
+
+TEST(AlertStateTest, LimitNotifiesOnReachingAndOnLeavingOnce) {
+  EXPECT_EQ(stateAlerts(true, false,
+                        {S::Normal, S::LimitUp, S::LimitUp, S::Stale, S::LimitUp, S::Normal,
+                         S::Normal, S::LimitDown, S::LimitUp, S::Halted}),
+            (std::vector<std::vector<K>>{{},
+                                         {K::AtLimitUp},
+                                         {},
+                                         {},  // stale: the last quote again, nothing new
+                                         {},
+                                         {K::OffLimit},
+                                         {},
+                                         {K::AtLimitDown},
+                                         {K::OffLimit, K::AtLimitUp},
+                                         {K::OffLimit}}));
+}
+
+TEST(AlertStateTest, HaltNotifiesOnTheHaltAndOnTradingAgain) {
+  EXPECT_EQ(stateAlerts(false, true, {S::Halted, S::Halted, S::Stale, S::Normal, S::LimitUp}),
+            (std::vector<std::vector<K>>{{K::Halted}, {}, {}, {K::TradingAgain}, {}}));
+}
+
+TEST(AlertStateTest, NothingWithoutTheSwitches) {
+  EXPECT_EQ(stateAlerts(false, false, {S::LimitUp, S::Halted, S::Normal}),
+            (std::vector<std::vector<K>>{{}, {}, {}}));
+}
+
+TEST(AlertStateTest, StateAlertsInWords) {
+  EXPECT_EQ(alertText({K::AtLimitUp, "2330", 0}), "2330 at limit up 漲停");
+  EXPECT_EQ(alertText({K::AtLimitDown, "2330", 0}), "2330 at limit down 跌停");
+  EXPECT_EQ(alertText({K::OffLimit, "2330", 0}), "2330 off its limit");
+  EXPECT_EQ(alertText({K::Halted, "2330", 0}), "2330 halted 暫停");
+  EXPECT_EQ(alertText({K::TradingAgain, "2330", 0}), "2330 trading again");
+}
+
+}  // namespace
+}  // namespace twticker

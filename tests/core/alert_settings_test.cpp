@@ -68,6 +68,30 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"MovePercentSign", "Move=5%", {}, {}, true},
         EntryCase{"MoveEmpty", "Move=", {}, {}, true}));
 
+TEST(AlertSettingsTest, LimitAndHaltAreSwitchesOfOneAndZero) {
+  struct Case {
+    const char* lines;
+    bool limit, halt;
+    std::size_t messages;
+  };
+  const Case cases[] = {
+      {"", false, false, 0},
+      {"Limit=1\nHalt=1\n", true, true, 0},
+      {"limit = 1\nHALT=0\n", true, false, 0},
+      {"Limit=yes\nHalt=2\n", false, false, 2},
+      {"Limit=\n", false, false, 1},
+      {"Limit=1\nLimit=0\n", true, false, 0},  // the first entry wins, as for codes
+  };
+  for (const Case& c : cases) {
+    const AlertSettingsRead read =
+        readAlertSettings(Profile::parse(std::string("[Alerts]\n") + c.lines));
+    EXPECT_EQ(read.settings.limitAlerts, c.limit) << c.lines;
+    EXPECT_EQ(read.settings.haltAlerts, c.halt) << c.lines;
+    EXPECT_EQ(read.messages.size(), c.messages) << c.lines;
+    EXPECT_TRUE(read.settings.bands.empty()) << "no stock code is named Limit or Halt";
+  }
+}
+
 TEST(AlertSettingsTest, OffWithoutTheSection) {
   const AlertSettingsRead read = readAlertSettings(Profile::parse("[All]\n1=2330\n"));
   EXPECT_FALSE(read.settings.enabled);

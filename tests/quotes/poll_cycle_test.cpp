@@ -35,8 +35,15 @@ class LoggedText : public TextElement {
     m_log.push_back(m_name + "=" + text.toStdString());
   }
   void setTone(ChangeTone newTone) override { tone = newTone; }
+  // Kept apart from the log of writes: each entry also says what the line held by then.
+  void setDetails(const QByteArray& code, const std::optional<QuoteDetails>& d) override {
+    details.push_back(code.toStdString() + " " +
+                      (d ? std::string(stateId(d->state)) + " " + d->time : std::string("none")) +
+                      " after " + m_text.toStdString());
+  }
 
   ChangeTone tone = ChangeTone::Plain;  // as a label that draws colours keeps it
+  std::vector<std::string> details;
 
  private:
   std::string m_name;
@@ -235,6 +242,56 @@ TEST_F(PollCycleTest, IndexTickSetsIndexTextAndCaption) {
   EXPECT_EQ(timers[6].interval(), 50000);
   EXPECT_EQ(log, (std::vector<std::string>{"index=", "index=" + rise, "caption=" + rise}));
   EXPECT_EQ(server.requests().at(0).rfind("GET / HTTP/1.0\r\n", 0), 0u);
+}
+
+// The state element of a quote site's page: after every marker the line is cut by.
+std::string withState(std::string page, const std::string& attributes) {
+  page.insert(page.rfind("</body>"), std::string(kStateElementMarker) + attributes + ">x</p>\n");
+  return page;
+}
+
+TEST_F(PollCycleTest, APagesStateReachesTheLineAfterTheLineIsWritten) {
+  server.route("/q/q?s=2330",
+               Answer::response(200, withState(readFixture("quote_2330.html"),
+                                               " data-state=\"limit-up\" data-time=\"13:30:00\"")));
+  server.route("/q/q?s=2002", Answer::response(200, readFixture("quote_2002.html")));
+  setCode(2, "2330");
+  setCode(3, "2002");
+  auto& pollers = cycle();
+  pollers.tick(2);
+  pollers.tick(3);
+  // The line the cut wrote is the same with the element as without it, and its state follows.
+  EXPECT_EQ(label(2), kTsmcLine);
+  EXPECT_EQ(labels[1].details,
+            std::vector<std::string>{"2330 limit-up 13:30:00 after " + kTsmcLine});
+  EXPECT_EQ(labels[2].details, std::vector<std::string>{"2002 none after " + kChinaSteelLine});
+}
+
+TEST_F(PollCycleTest, TheHomePagesMarketGoesToItsListenerAndAClosedDayToTheCaption) {
+  std::vector<MarketState> heard;
+  auto& pollers = cycle();
+  pollers.setMarketListener([&](MarketState market) { heard.push_back(market); });
+  const std::string rise = "\xBA\xA6:   45.67";
+  const std::string home = readFixture("home.html");
+  for (const char* market : {"holiday", "open", "lunch"}) {
+    server.route("/", Answer::response(
+                          200, withState(home, std::string(" data-market=\"") + market + "\"")));
+    pollers.tick(7);
+    EXPECT_EQ(labels[6].text().toStdString(), rise) << market;
+  }
+  server.route("/", Answer::response(200, home));
+  pollers.tick(7);
+  EXPECT_EQ(heard, (std::vector<MarketState>{MarketState::Holiday, MarketState::Open,
+                                             MarketState::Unknown, MarketState::Unknown}));
+  // "  休市" after the index on the closed day only; the others leave the caption the index.
+  const std::vector<std::string> captions = [&] {
+    std::vector<std::string> found;
+    for (const std::string& line : log) {
+      if (line.rfind("caption=", 0) == 0) found.push_back(line.substr(8));
+    }
+    return found;
+  }();
+  EXPECT_EQ(captions, (std::vector<std::string>{rise + "  \xA5\xF0\xA5\xAB", rise, rise, rise}));
 }
 
 TEST_F(PollCycleTest, CaptionKeepsItsTextAfterAnEmptyOrFailedIndexFetch) {

@@ -10,6 +10,7 @@
 #include "core/change_tone.h"
 #include "core/index_text.h"
 #include "core/quote_page.h"
+#include "core/quote_state.h"
 #include "quote-sim/pages.h"
 #include "sim_numbers.h"
 #include "site/format.h"
@@ -132,6 +133,48 @@ INSTANTIATE_TEST_SUITE_P(QuoteSim, EveryListing, testing::Range<std::size_t>(0, 
                          [](const testing::TestParamInfo<std::size_t>& info) {
                            return "code_" + std::string(listings()[info.param].code);
                          });
+
+// The state element changes no byte the ticker cuts, and says the walk's state and details.
+TEST_P(EveryListing, TheStateElementLeavesTheCutAsItWasAndSaysTheLimits) {
+  const Listing& l = listings()[GetParam()];
+  const DailyLimits* limits = expectedLimits(l.code);
+  ASSERT_NE(limits, nullptr);
+  const std::pair<Move, QuoteState> moves[] = {{Move::Unchanged, QuoteState::Normal},
+                                               {Move::OneTickUp, QuoteState::Normal},
+                                               {Move::LimitUp, QuoteState::LimitUp},
+                                               {Move::LimitDown, QuoteState::LimitDown}};
+  for (const auto& [move, state] : moves) {
+    const StockQuote quote = quoteAt(l, priceAfter(l, *limits, move));
+    SCOPED_TRACE(std::string(l.code) + " at " + decimal(quote.price, 2));
+    const std::string plain = quotePage(quote, "10:42");
+    const std::string marked = quotePage(quote, "10:42", "10:42:07");
+    EXPECT_EQ(readQuoteDetails(plain), std::nullopt);
+    for (bool withTime : {false, true}) {
+      const QuoteExtraction before = extractQuote(plain, withTime);
+      const QuoteExtraction after = extractQuote(marked, withTime);
+      EXPECT_EQ(after.updateTime, before.updateTime);
+      EXPECT_EQ(quoteLine(after), quoteLine(before));
+    }
+    const std::optional<QuoteDetails> details = readQuoteDetails(marked);
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->state, state);
+    EXPECT_EQ(details->market, MarketState::Open);
+    EXPECT_EQ(details->time, "10:42:07");
+    EXPECT_EQ(details->volume, "1234");
+    EXPECT_EQ(details->percent, percentText(quote.price, l.reference));
+    EXPECT_EQ(details->bid, priceText(quote.price));
+  }
+}
+
+TEST(QuoteSimStatePercent, TwoDecimalsRoundedHalfAwayFromZeroWithTheSign) {
+  EXPECT_EQ(percentText(105500, 104000), "+1.44");  // 1.4423...
+  EXPECT_EQ(percentText(2985, 3000), "-0.50");
+  EXPECT_EQ(percentText(3000, 3000), "0.00");
+  EXPECT_EQ(percentText(40001, 40000), "0.00");   // 0.0025 % rounds to nothing: no sign
+  EXPECT_EQ(percentText(20001, 20000), "+0.01");  // 0.005 % rounds up
+  EXPECT_EQ(percentText(10001, 8000), "+25.01");  // 25.0125
+  EXPECT_EQ(percentText(100, 0), "");
+}
 
 TEST(QuoteSimListings, AtLeastThirtyCodesEachOnceAndOnTheirGrid) {
   ASSERT_GE(listings().size(), 30u);

@@ -1,7 +1,10 @@
 // [Display] Colors=1: a quote line is drawn red for a rise marker, green for a fall marker and
 // black otherwise, half a marker included; without the key, lines keep the window's colour.
+#include "core/quote_state.h"
 #include "servers/fake_quote_server.h"
 #include "ui/big5_label.h"
+#include "ui/code_field.h"
+#include "ui/push_button.h"
 #include "window_fixture.h"
 
 namespace twticker::test {
@@ -69,6 +72,104 @@ TEST_F(LineColours, WithoutTheKeyEveryLineKeepsTheWindowsColour) {
       EXPECT_EQ(drawnColour(*window, slot), windowText) << display << slot;
     }
   }
+}
+
+// Lines whose pages carry the state element, one state each.
+class LineStates : public WindowTest {
+ protected:
+  void SetUp() override {
+    route("LIMU",
+          " data-state=\"limit-up\" data-market=\"open\" data-time=\"13:30:00\""
+          " data-pct=\"+9.96\" data-volume=\"23456\" data-bid=\"595.00\"");
+    route("LIMD", " data-state=\"limit-down\" data-market=\"open\"");
+    route("STALE", " data-state=\"stale\" data-market=\"open\" data-age=\"75\"");
+    route("TRIAL", " data-state=\"trial\" data-market=\"trial\"");
+    route("HOLI", " data-state=\"normal\" data-market=\"holiday\"");
+  }
+
+  void route(const std::string& code, const std::string& attributes) {
+    std::string page = readFixture("quote_2330.html");
+    page.insert(page.rfind("</body>"), std::string(kStateElementMarker) + attributes + ">x</p>\n");
+    server.route("/q/q?s=" + code, Answer::response(200, page));
+  }
+
+  std::unique_ptr<TestTickerWindow> windowWith(const std::string& display) {
+    server.route("/q/q?s=2330", Answer::response(200, readFixture("quote_2330.html")));
+    const std::string ini = "[All]\n1=LIMU\n2=LIMD\n3=STALE\n4=TRIAL\n5=HOLI\n" + display +
+                            "[Server]\nHost=127.0.0.1:" + std::to_string(server.port()) + "\n";
+    auto window = makeWindow(ini.c_str());
+    stopPollers(*window);
+    for (int n : {1, 2, 3, 4, 6}) emit window->poller(n).timer.timeout();
+    EXPECT_TRUE(m_errors.messages.empty());
+    return window;
+  }
+
+  static QColor role(TickerWindow& window, int slot, QPalette::ColorRole r) {
+    return window.quoteLine(slot)->palette().color(r);
+  }
+
+  FakeQuoteServer server;
+};
+
+TEST_F(LineStates, WithColoursTheStateIsDrawn) {
+  auto window = windowWith("[Display]\nColors=1\n");
+  const QColor background = window->palette().color(QPalette::Window);
+  struct Expected {
+    int slot;
+    QColor text, fill;
+    bool italic;
+  };
+  const Expected expected[] = {
+      {1, Qt::white, Big5Label::kRiseColour, false},  // 漲停: white on filled red
+      {2, Qt::white, Big5Label::kFallColour, false},  // 跌停: white on filled green
+      {3, Big5Label::kQuietColour, background, false},
+      {4, Big5Label::kRiseColour, background, true},  // a trial price: its tone, in italics
+      {6, Big5Label::kQuietColour, background, false},
+  };
+  for (const Expected& e : expected) {
+    EXPECT_EQ(role(*window, e.slot, QPalette::WindowText), e.text) << e.slot;
+    EXPECT_EQ(role(*window, e.slot, QPalette::Window), e.fill) << e.slot;
+    EXPECT_EQ(window->quoteLine(e.slot)->font().italic(), e.italic) << e.slot;
+    EXPECT_TRUE(window->quoteLine(e.slot)->autoFillBackground());
+  }
+  // The next tick starts over: the emptied line is drawn plain again.
+  window->quoteLine(1)->setText({});
+  EXPECT_EQ(role(*window, 1, QPalette::WindowText), QColor(Qt::black));
+  EXPECT_EQ(role(*window, 1, QPalette::Window), background);
+}
+
+TEST_F(LineStates, WithoutColoursTheLinesLookAndBytesStayAndTheWordsSayTheState) {
+  auto window = windowWith("");
+  const QByteArray line =
+      "\xA5\x78\xBF\x6E\xB9\x71  595.0  \xA1\xB5"
+      "15.00";
+  for (int slot : {1, 2, 3, 4, 6}) {
+    EXPECT_EQ(window->quoteLine(slot)->text(), line) << slot;
+    EXPECT_EQ(role(*window, slot, QPalette::WindowText),
+              window->palette().color(QPalette::WindowText));
+    EXPECT_FALSE(window->quoteLine(slot)->font().italic());
+  }
+  const QString limitUp = QString::fromUtf8(
+      "LIMU 台積電 595.0 △15.00 (+9.96%) 量 23,456 張 買 595.00 13:30:00 漲停 交易中");
+  EXPECT_EQ(window->quoteLine(1)->toolTip(), limitUp);
+  EXPECT_EQ(window->quoteLine(1)->accessibleDescription(), limitUp);
+  EXPECT_EQ(window->quoteLine(3)->toolTip(),
+            QString::fromUtf8("STALE 台積電 595.0 △15.00 延遲 75 秒前 交易中"));
+  EXPECT_EQ(window->quoteLine(4)->toolTip(), QString::fromUtf8("TRIAL 台積電 595.0 △15.00 試撮"));
+  EXPECT_EQ(window->quoteLine(6)->toolTip(), QString::fromUtf8("HOLI 台積電 595.0 △15.00 休市"));
+}
+
+TEST_F(LineStates, APageWithoutTheElementGivesTheTooltipTheLineAlone) {
+  auto window = windowWith("[Display]\nColors=1\n");
+  window->codeField()->setText("2330");
+  emit window->queryButton()->clicked();
+  emit window->poller(5).timer.timeout();
+  ASSERT_TRUE(m_errors.messages.empty());
+  Big5Label* line = window->quoteLine(5);
+  EXPECT_EQ(line->toolTip(), QString::fromUtf8("台積電  595.0  △15.00"));
+  EXPECT_TRUE(line->accessibleDescription().isEmpty());
+  EXPECT_EQ(line->quoteState(), QuoteState::Normal);
+  EXPECT_EQ(role(*window, 5, QPalette::WindowText), Big5Label::kRiseColour);
 }
 
 }  // namespace

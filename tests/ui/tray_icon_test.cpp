@@ -3,7 +3,9 @@
 // the program as Close does.
 #include <QSystemTrayIcon>
 
+#include "core/quote_state.h"
 #include "platform/tray_icon.h"
+#include "servers/fake_quote_server.h"
 #include "window_fixture.h"
 
 namespace twticker::test {
@@ -103,6 +105,41 @@ TEST_F(Tray, ADoubleClickOnScreenOnlyBringsTheWindowToTheFront) {
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->pos(), QPoint(400, 688));
   EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+}
+
+// The home page's market state follows the caption in the tray's tooltip.
+class TrayMarket : public WindowTest {
+ protected:
+  std::string homeWith(const std::string& market) {
+    std::string page = readFixture("home.html");
+    page.insert(page.rfind("</body>"),
+                std::string(kStateElementMarker) + " data-market=\"" + market + "\">x</p>\n");
+    return page;
+  }
+  FakeQuoteServer server;
+};
+
+TEST_F(TrayMarket, TheToolTipSaysWhatTheMarketIsDoing) {
+  auto window =
+      makeWindow(("[Server]\nHost=127.0.0.1:" + std::to_string(server.port()) + "\n").c_str());
+  stopPollers(*window);
+  QSystemTrayIcon& icon = window->trayIcon()->systemTrayIcon();
+  const QString title = m_session.applicationTitleText() + QString::fromUtf8("\n漲:   45.67");
+  const std::pair<std::string, QString> cases[] = {
+      {"open", title + QString::fromUtf8(" 交易中")},
+      {"trial", title + QString::fromUtf8(" 試撮")},
+      {"holiday", title + QString::fromUtf8("  休市 休市")},  // the caption says it too
+      {"soon", title},
+  };
+  for (const auto& [market, tip] : cases) {
+    server.route("/", Answer::response(200, homeWith(market)));
+    emit window->poller(7).timer.timeout();
+    EXPECT_EQ(icon.toolTip(), tip) << market;
+  }
+  server.route("/", Answer::response(200, readFixture("home.html")));
+  emit window->poller(7).timer.timeout();
+  EXPECT_EQ(icon.toolTip(), title);
+  EXPECT_TRUE(m_errors.messages.empty());
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ int serve(const Options& options) {
     const long long due = (std::chrono::steady_clock::now() - start) / options.step;
     market.step(static_cast<int>(std::min(due - stepsDone, kMaxCatchUp)));
     stepsDone = due;
-    return answer(request, market, taipeiTimeOfDay(std::time(nullptr)));
+    const std::string clock = taipeiClockTime(std::time(nullptr));
+    return answer(request, market, clock.substr(0, 5), clock);
   };
   auto logger = [](std::string_view line) {
     std::fprintf(stderr, "quote-sim: %.*s\n", static_cast<int>(line.size()), line.data());

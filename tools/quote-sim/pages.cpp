@@ -12,7 +12,14 @@ constexpr std::size_t kHomeStocks = 8;
 
 }  // namespace
 
-std::string quotePage(const StockQuote& s, std::string_view timeOfDay) {
+QuoteState stateOf(const StockQuote& s) {
+  const Listing& l = *s.listing;
+  if (s.price >= limitUp(l.reference, l.kind)) return QuoteState::LimitUp;
+  if (s.price <= limitDown(l.reference, l.kind)) return QuoteState::LimitDown;
+  return QuoteState::Normal;
+}
+
+std::string quotePage(const StockQuote& s, std::string_view timeOfDay, std::string_view clockTime) {
   const Listing& l = *s.listing;
   site::StockPageData page;
   page.code = l.code;
@@ -26,11 +33,18 @@ std::string quotePage(const StockQuote& s, std::string_view timeOfDay) {
   page.high = s.high;
   page.low = s.low;
   page.volume = s.volume;
+  if (!clockTime.empty()) {
+    QuoteDetails state;
+    state.state = stateOf(s);
+    state.market = MarketState::Open;
+    state.time = std::string(clockTime);
+    page.state = state;
+  }
   return site::quotePage(page);
 }
 
 std::string homePage(std::span<const IndexQuote> indices, std::span<const StockQuote> stocks,
-                     std::string_view timeOfDay) {
+                     std::string_view timeOfDay, std::string_view clockTime) {
   std::vector<site::IndexRowData> indexRows;
   for (const IndexQuote& index : indices) {
     indexRows.push_back({index.nameBig5, index.value, index.listing->reference});
@@ -39,7 +53,8 @@ std::string homePage(std::span<const IndexQuote> indices, std::span<const StockQ
   for (const StockQuote& s : stocks.first(std::min(kHomeStocks, stocks.size()))) {
     stockRows.push_back({s.listing->code, s.nameBig5, s.price, s.listing->reference});
   }
-  return site::homePage(indexRows, stockRows, timeOfDay);
+  const MarketState market = clockTime.empty() ? MarketState::Unknown : MarketState::Open;
+  return site::homePage(indexRows, stockRows, timeOfDay, site::Origin::Simulated, market);
 }
 
 }  // namespace twticker::sim

@@ -11,14 +11,14 @@ namespace {
 
 class MarketPages : public site::PageSource {
  public:
-  MarketPages(const Market& market, std::string_view timeOfDay)
-      : m_market(market), m_timeOfDay(timeOfDay) {}
+  MarketPages(const Market& market, std::string_view timeOfDay, std::string_view clockTime)
+      : m_market(market), m_timeOfDay(timeOfDay), m_clockTime(clockTime) {}
   std::string home() const override {
-    return homePage(m_market.indices(), m_market.stocks(), m_timeOfDay);
+    return homePage(m_market.indices(), m_market.stocks(), m_timeOfDay, m_clockTime);
   }
   std::string quote(std::string_view code) const override {
     const StockQuote* stock = m_market.find(code);
-    return stock ? quotePage(*stock, m_timeOfDay) : site::unknownCodePage(code);
+    return stock ? quotePage(*stock, m_timeOfDay, m_clockTime) : site::unknownCodePage(code);
   }
   site::Origin origin() const override { return site::Origin::Simulated; }
   std::string_view software() const override { return "quote-sim"; }
@@ -26,20 +26,25 @@ class MarketPages : public site::PageSource {
  private:
   const Market& m_market;
   std::string_view m_timeOfDay;
+  std::string_view m_clockTime;
 };
 
 }  // namespace
 
-Response answer(const Request& request, const Market& market, std::string_view timeOfDay) {
-  return site::answer(request, MarketPages(market, timeOfDay));
+Response answer(const Request& request, const Market& market, std::string_view timeOfDay,
+                std::string_view clockTime) {
+  return site::answer(request, MarketPages(market, timeOfDay, clockTime));
 }
 
-std::string taipeiTimeOfDay(std::time_t moment) {
+std::string taipeiTimeOfDay(std::time_t moment) { return taipeiClockTime(moment).substr(0, 5); }
+
+std::string taipeiClockTime(std::time_t moment) {
   const std::time_t taipei = moment + 8 * 3600;
   std::tm parts{};
   gmtime_r(&taipei, &parts);
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d:%02d", parts.tm_hour % 24, parts.tm_min % 60);
+  char text[12];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", parts.tm_hour % 24, parts.tm_min % 60,
+                parts.tm_sec % 60);
   return text;
 }
 

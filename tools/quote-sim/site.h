@@ -15,9 +15,13 @@ using site::Response;
 
 // "/" is the home page, "/q/q?s=CODE" a quote page (a code the market does not know gets the
 // site's "no such stock" page), anything else the not-found page. GET and HEAD only.
-Response answer(const Request& request, const Market& market, std::string_view timeOfDay);
+// With `clockTime` ("HH:MM:SS") the pages carry their state element.
+Response answer(const Request& request, const Market& market, std::string_view timeOfDay,
+                std::string_view clockTime = {});
 
 // "HH:MM" in Taipei (UTC+8, no daylight saving time) at the given moment.
 std::string taipeiTimeOfDay(std::time_t moment);
+// The same with its seconds: "HH:MM:SS".
+std::string taipeiClockTime(std::time_t moment);
 
 }  // namespace twticker::sim
