@@ -5,7 +5,7 @@ set(CPACK_PACKAGE_NAME twticker)
 set(CPACK_PACKAGE_VENDOR "twticker")
 set(CPACK_PACKAGE_CONTACT "${TWTICKER_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Taiwan stock market ticker in a small always-on window")
-# Debian's extended description: lines of at most 80 columns with the blank CPack puts before each.
+# The package's long text (apt show): lines of at most 80 columns with the blank CPack puts first.
 set(CPACK_PACKAGE_DESCRIPTION
     "A low window near the bottom of the screen keeps six quote lines and the\n\
 market index current by polling a quote web site over HTTP; it lives in the\n\
