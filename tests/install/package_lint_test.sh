@@ -61,8 +61,9 @@ for page in "${pages[@]}"; do
   section=${page##*.}
   shown=$(MANPATH="$root/usr/share/man" MANWIDTH=80 LC_ALL=C.UTF-8 man -P cat "$section" "$name" \
     2>&1) || fail "man $section $name: $shown"
-  grep -q "^NAME" <<<"$shown" && grep -q "^ *$name - " <<<"$shown" ||
+  if ! grep -q "^NAME" <<<"$shown" || ! grep -q "^ *$name - " <<<"$shown"; then
     fail "man $section $name does not start with its name"
+  fi
 done
 shown=$(MANPATH="$root/usr/share/man" MANWIDTH=80 LC_ALL=C.UTF-8 man -P cat twticker 2>&1)
 for place in "--config" "XDG_CONFIG_HOME/twticker/set.ini" "XDG_CONFIG_DIRS" \
