@@ -1,22 +1,22 @@
 # The Debian package (`cpack -G DEB` in a build tree): its dependencies come from the shared
-# libraries the programs link (dpkg-shlibdeps), its copyright file carries the MIT licence.
+# libraries the programs link (dpkg-shlibdeps), its copyright file carries the MIT licence, its
+# changelog.gz comes from cmake/papers.cmake. Maintainer and Homepage: see the top CMakeLists.
 set(CPACK_PACKAGE_NAME twticker)
 set(CPACK_PACKAGE_VENDOR "twticker")
-set(CPACK_PACKAGE_CONTACT "twticker maintainers <twticker@localhost>")
+set(CPACK_PACKAGE_CONTACT "${TWTICKER_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Taiwan stock market ticker in a small always-on window")
+# The package's long text (apt show): lines of at most 80 columns with the blank CPack puts first.
 set(CPACK_PACKAGE_DESCRIPTION
-    "A low window near the bottom of the screen keeps six quote lines and the market index\n\
-current by polling a quote web site over HTTP; it lives in the system tray when minimised.")
+    "A low window near the bottom of the screen keeps six quote lines and the\n\
+market index current by polling a quote web site over HTTP; it lives in the\n\
+system tray when minimised, and price alerts come as desktop notifications.")
 # The companion programs this tree builds (either may be left out).
-if(TARGET quote-relay AND TARGET quote-sim)
+if(TARGET quote-relay)
   string(APPEND CPACK_PACKAGE_DESCRIPTION "\n\
-Includes quote-relay, which serves the exchange's live quotes to it on 127.0.0.1:8190 and is\n\
-started on demand by a systemd user socket, and quote-sim, a demo quote server.")
-elseif(TARGET quote-relay)
-  string(APPEND CPACK_PACKAGE_DESCRIPTION "\n\
-Includes quote-relay, which serves the exchange's live quotes to it on 127.0.0.1:8190 and is\n\
-started on demand by a systemd user socket.")
-elseif(TARGET quote-sim)
+Includes quote-relay, which serves the exchange's live quotes to it on\n\
+127.0.0.1:8190 and is started on demand by a systemd user socket.")
+endif()
+if(TARGET quote-sim)
   string(APPEND CPACK_PACKAGE_DESCRIPTION "\nIncludes quote-sim, a demo quote server.")
 endif()
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
@@ -27,7 +27,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # twticker_VERSION_ARCH.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://localhost/twticker")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TWTICKER_HOMEPAGE}")
 # The shipped set.ini is a conffile (a user's edits survive upgrades); the maintainer scripts turn
 # the relay's socket on for every user at install and off at removal, so they go with the relay.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/cmake/debian/conffiles")

@@ -1,6 +1,8 @@
 // The [Alerts] section of set.ini: each entry checked, the malformed ones described and left out.
 #include "core/alert_settings.h"
 
+#include "core/byte_text.h"
+
 namespace twticker {
 namespace {
 
@@ -10,14 +12,6 @@ constexpr std::string_view kLimitKey = "limit";
 constexpr std::string_view kHaltKey = "halt";
 // How much of a bad entry a message repeats.
 constexpr std::size_t kMaxQuotedBytes = 40;
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 bool isCodeByte(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

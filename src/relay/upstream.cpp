@@ -1,4 +1,5 @@
-// The relay's client for the exchange's quote service, on libcurl's easy interface.
+// The relay's client for the exchange's quote service: one libcurl easy handle driven by a multi
+// handle, so that abort() wakes any wait at once.
 #include "relay/upstream.h"
 
 #include <curl/curl.h>

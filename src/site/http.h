@@ -1,4 +1,4 @@
-// HTTP/1.0 as the simulator speaks it: the request head it reads and the answer it writes.
+// HTTP/1.0 as the quote site speaks it: the request head it reads and the answer it writes.
 #pragma once
 
 #include <optional>

@@ -1,4 +1,4 @@
-// The simulator's HTTP/1.0 server: non-blocking sockets on one thread, driven by poll().
+// The quote site's HTTP/1.0 server: non-blocking sockets on one thread, driven by poll().
 #include "site/server.h"
 
 #include <arpa/inet.h>

@@ -1,4 +1,5 @@
-// The simulator's HTTP/1.0 server: one thread, poll(), one request per connection.
+// The quote site's HTTP/1.0 server, shared by quote-sim and quote-relay: one thread, poll(), one
+// request per connection.
 #pragma once
 
 #include <chrono>

@@ -37,6 +37,8 @@ run() {
 
 run 0 '^Usage: twticker \[--config FILE\]' '' --help
 run 0 '^Usage: twticker ' '' -h
+# All five places the settings are looked for, the installation's own last.
+run 0 '^  5\. the installation.s own: PREFIX/etc/xdg/twticker/set\.ini' '' --help
 run 0 "^twticker $version\$" '' --version
 run 0 "^twticker $version\$" '' -platform offscreen --version
 run 2 '' '^twticker: unknown option: --frobnicate$' --frobnicate

@@ -101,6 +101,19 @@ TEST(CommandLineTextTest, UsageAndVersion) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(usage.back(), '\n');
+  // The five places set.ini is looked for, in the order the search tries them.
+  std::size_t previous = 0;
+  for (const char* place :
+       {"1. the file given with --config FILE", "2. set.ini beside the executable",
+        "3. $XDG_CONFIG_HOME/twticker/set.ini",
+        "4. twticker/set.ini in each folder of $XDG_CONFIG_DIRS",
+        "5. the installation's own: PREFIX/etc/xdg/twticker/set.ini",
+        "/etc/xdg/twticker/set.ini for one in /usr/bin"}) {
+    const std::size_t at = usage.find(place);
+    ASSERT_NE(at, std::string::npos) << place;
+    EXPECT_GT(at, previous) << place;
+    previous = at;
+  }
   EXPECT_EQ(versionText("1.2.3"), "twticker 1.2.3\n");
 }
 

@@ -49,7 +49,11 @@ check_prefix() {
   for unit in quote-relay.socket quote-relay.service; do
     [[ -f "$prefix/share/systemd/user/$unit" ]] || fail "$prefix/share/systemd/user/$unit missing"
   done
-  echo "ok: icons, programs, settings and units under $prefix"
+  # A man page per program and one for set.ini, where man finds them for the prefix.
+  for page in man1/twticker.1 man1/quote-sim.1 man1/quote-relay.1 man5/twticker-settings.5; do
+    gzip -t "$prefix/share/man/$page.gz" || fail "$prefix/share/man/$page.gz"
+  done
+  echo "ok: icons, programs, settings, units and man pages under $prefix"
 }
 
 prefix=$work/prefix

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package: `cpack -G DEB` from the build tree, then dpkg-deb shows the dependencies
-# that dpkg-shlibdeps found and the files, the desktop entry inside is valid with Exec
-# /usr/bin/twticker, and apt accepts the package for installing (simulated, nothing changes).
+# that dpkg-shlibdeps found and the files (the man pages and the changelog among them), the
+# desktop entry inside is valid with Exec /usr/bin/twticker, and apt accepts the package for
+# installing (simulated, nothing changes).
 # Usage: package_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -33,7 +34,9 @@ dpkg-deb --contents "$deb" | awk '{print $6}' >"$work/contents"
 for path in ./usr/bin/twticker ./usr/bin/quote-sim ./usr/share/applications/twticker.desktop \
   ./usr/share/icons/hicolor/16x16/apps/twticker.png ./usr/share/icons/hicolor/32x32/apps/twticker.png \
   ./usr/share/icons/hicolor/48x48/apps/twticker.png ./usr/share/icons/hicolor/64x64/apps/twticker.png \
-  ./usr/share/icons/hicolor/scalable/apps/twticker.svg ./usr/share/doc/twticker/copyright; do
+  ./usr/share/icons/hicolor/scalable/apps/twticker.svg ./usr/share/doc/twticker/copyright \
+  ./usr/share/doc/twticker/changelog.gz ./usr/share/man/man1/twticker.1.gz \
+  ./usr/share/man/man5/twticker-settings.5.gz ./usr/share/man/man1/quote-sim.1.gz; do
   grep -qx -- "$path" "$work/contents" || fail "$path is not in the package"
 done
 echo "ok: dependencies and files"
