@@ -34,7 +34,8 @@ std::optional<sys_days> listedDay(std::string_view text) {
 
 bool namesTradingDay(std::string_view name) {
   return name.find("開始交易") != std::string_view::npos ||
-         name.find("最後交易") != std::string_view::npos;
+         name.find("最後交易") != std::string_view::npos ||
+         name.find("補行交易") != std::string_view::npos;
 }
 
 // One row: its name and date; false when it lacks either or the text ends in an error.

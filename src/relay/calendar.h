@@ -34,8 +34,9 @@ struct ParsedHolidays {
 
 // The schedule as the exchange publishes it: a JSON array of objects with a "Name" and a "Date"
 // (the Republic's year, month and day, "1150101", or "20260101"). A row whose name holds
-// 開始交易 or 最後交易 names a trading day; every other row a closed day. Anything else (no array,
-// a row without a name or a possible date, an empty list, over kMaxCalendarBytes) is no list.
+// 開始交易, 最後交易 or 補行交易 names a trading day; every other row a closed day. Anything else
+// (no array, a row without a name or a possible date, an empty list, over kMaxCalendarBytes) is no
+// list.
 ParsedHolidays parseHolidaySchedule(std::string_view json);
 
 // "20260114" as a day; none when it is no possible date.
