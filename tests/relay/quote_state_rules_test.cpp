@@ -6,6 +6,7 @@
 #include <string>
 
 #include "relay/calendar.h"
+#include "relay/mis_answer.h"
 #include "relay/quote_details.h"
 #include "relay/quote_state_rules.h"
 #include "relay/state_fields.h"
@@ -237,6 +238,29 @@ TEST(StateFields, EachFieldReadOnItsOwnAndAMalformedOneIgnored) {
     EXPECT_EQ(f.postponed, c.expected.postponed) << c.label;
     EXPECT_EQ(f.ignored, c.expected.ignored) << c.label;
   }
+}
+
+// The fields as the answer carries them: a malformed one leaves its entry standing.
+TEST(StateFields, ReadFromTheServicesAnswerAndAMalformedOneKeepsItsEntry) {
+  const MisAnswer answer = parseMisAnswer(
+      R"({"rtcode":"0000","msgArray":[)"
+      R"({"c":"t00","ex":"tse","n":"指數","z":"17500.00","y":"17400.00","t":"08:45:05"},)"
+      R"({"c":"2330","ex":"tse","n":"台積電","z":"-","y":"1055.0000","u":"1160.0000",)"
+      R"("w":"950.0000","t":"08:45:05","ts":"1","pz":"1060.0000","ip":"0"},)"
+      R"({"c":"3231","ex":"tse","n":"緯創","z":"110.0000","y":"100.0000","u":"110.0000",)"
+      R"("w":"90.0000","t":"10:00:00","st":"10:00:00","rt":"99:99:99","ip":"x"}]})");
+  ASSERT_EQ(answer.error, "");
+  ASSERT_EQ(answer.quotes.size(), 3u);
+  EXPECT_TRUE(answer.dropped.empty());
+  const StateFields& trial = answer.quotes[1].state;
+  EXPECT_EQ(trial.time, "08:45:05");
+  EXPECT_TRUE(trial.trial);
+  EXPECT_EQ(trial.trialPrice, 106000);
+  const StateFields& halted = answer.quotes[2].state;
+  EXPECT_EQ(halted.haltedSince, "10:00:00");
+  EXPECT_EQ(halted.resumeAt, "");
+  EXPECT_EQ(halted.postponed, Postponed::None);
+  EXPECT_EQ(halted.ignored, std::vector<std::string>{"ip"});
 }
 
 TEST(TyphoonClosure, AnOldQuoteDateAfterTenPastNineClosesTheRestOfTheDay) {
