@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "relay/calendar.h"
+#include "relay/calendar_options.h"
 #include "relay/calendar_source.h"
 
 namespace twticker::relay {
@@ -96,6 +97,15 @@ class TempFolder {
  private:
   std::string m_path;
 };
+
+TEST(StartTime, ATaipeiTimeOrNone) {
+  EXPECT_EQ(parseTaipeiTime("20260114T102000"), sys_days(2026y / 1 / 14) + 2h + 20min);
+  EXPECT_EQ(parseTaipeiTime("20260101T000000"), sys_days(2025y / 12 / 31) + 16h);
+  for (const char* bad : {"20260230T102000", "20260114T242000", "20260114 102000", "20260114T1020",
+                          "2026011AT102000", ""}) {
+    EXPECT_FALSE(parseTaipeiTime(bad)) << bad;
+  }
+}
 
 class CalendarSourceTest : public testing::Test {
  protected:
