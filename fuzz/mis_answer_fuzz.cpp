@@ -1,6 +1,7 @@
 // The exchange's answer on any bytes, then the relay's quote book and its pages: what is read
-// keeps every bound, every quote page made from it has the template's structure whatever the
-// names, and the ticker's cuts of it stay within their lengths.
+// keeps every bound, the state fields are each a possible value or none, every quote page made
+// from it has the template's structure whatever the names (with its state element or without),
+// and the ticker's cuts of it stay within their lengths.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -10,6 +11,7 @@
 
 #include "core/index_text.h"
 #include "core/quote_page.h"
+#include "core/quote_state.h"
 #include "fuzz_check.h"
 #include "relay/codes.h"
 #include "relay/json_reader.h"
@@ -23,9 +25,13 @@ using namespace twticker::relay;
 
 long markup(std::string_view page) { return std::count(page.begin(), page.end(), '<'); }
 
-// The tags of a quote page with a plain name: every quote page has as many.
-long quotePageMarkup() {
-  static const long count = [] {
+// A moment in the trial before the open with the market trading: every rule may apply.
+const PageMoment kTrialMoment{secondOfDay(8, 45), twticker::MarketState::Trial, Clock::now()};
+
+// The tags of a quote page with a plain name: every quote page has as many (`withState`: and
+// its state element).
+long quotePageMarkup(bool withState) {
+  static const auto counts = [] {
     MisQuote q;
     q.exchange = "tse";
     q.code = "2330";
@@ -39,9 +45,23 @@ long quotePageMarkup() {
     const auto now = Clock::now();
     book.request("2330", now);
     book.apply(answer, book.nextQuery(now).codes, now);
-    return markup(quotePageOf(book, "2330", false));
+    return std::pair(markup(quotePageOf(book, "2330", false)),
+                     markup(quotePageOf(book, "2330", false, &kTrialMoment)));
   }();
-  return count;
+  return withState ? counts.second : counts.first;
+}
+
+void checkStateFields(const MisQuote& q) {
+  const StateFields& s = q.state;
+  FUZZ_CHECK(s.time.size() == 8 && isClockTime(s.time) && s.time.starts_with(q.timeOfDay));
+  FUZZ_CHECK(!s.trialPrice || (s.trial && *s.trialPrice > 0));
+  if (s.trialPrice && q.limitUp && q.limitDown) {
+    FUZZ_CHECK(*s.trialPrice <= *q.limitUp + tickAt(*q.limitUp));
+    FUZZ_CHECK(*s.trialPrice >= *q.limitDown - tickAt(*q.limitDown));
+  }
+  FUZZ_CHECK(s.haltedSince.empty() || isClockTime(s.haltedSince));
+  FUZZ_CHECK(s.resumeAt.empty() || (isClockTime(s.resumeAt) && !s.haltedSince.empty()));
+  FUZZ_CHECK(s.ignored.size() <= 5);
 }
 
 void checkQuote(const MisQuote& q) {
@@ -51,6 +71,7 @@ void checkQuote(const MisQuote& q) {
   FUZZ_CHECK(q.previousClose > 0);
   FUZZ_CHECK(!q.lastTrade || *q.lastTrade > 0);
   FUZZ_CHECK(q.timeOfDay.size() == 5 && q.timeOfDay[2] == ':');
+  checkStateFields(q);
   if (q.lastTrade && q.limitUp && q.limitDown) {
     FUZZ_CHECK(*q.lastTrade <= *q.limitUp + tickAt(*q.limitUp));
     FUZZ_CHECK(*q.lastTrade >= *q.limitDown - tickAt(*q.limitDown));
@@ -79,7 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(isClientCode(code));
     const std::string page = quotePageOf(book, code, false);
     if (book.state(code) == CodeState::Known) {
-      FUZZ_CHECK(markup(page) == quotePageMarkup());
+      FUZZ_CHECK(markup(page) == quotePageMarkup(false));
+      const std::string withState = quotePageOf(book, code, false, &kTrialMoment);
+      FUZZ_CHECK(markup(withState) == quotePageMarkup(true));
+      FUZZ_CHECK(twticker::readQuoteDetails(withState).has_value());
+      const twticker::QuoteExtraction plain = twticker::extractQuote(page, true);
+      const twticker::QuoteExtraction stated = twticker::extractQuote(withState, true);
+      FUZZ_CHECK(stated.name == plain.name && stated.updateTime == plain.updateTime);
     }
     const twticker::QuoteExtraction line = twticker::extractQuote(page, true);
     FUZZ_CHECK(line.name.size() <= 8 && line.price.size() <= 5 && line.change.size() <= 9);

@@ -16,8 +16,8 @@ using Token = JsonReader::Token;
 constexpr std::size_t kMaxWholeDigits = 9;
 
 // The text fields of one entry the relay reads; any other key is skipped.
-constexpr std::string_view kEntryKeys[] = {"c", "ex", "n", "y", "z", "u", "w", "t",
-                                           "b", "a",  "o", "h", "l", "v", "d"};
+constexpr std::string_view kEntryKeys[] = {"c", "ex", "n", "y", "z", "u",  "w",  "t",  "b",  "a",
+                                           "o", "h",  "l", "v", "d", "ts", "pz", "st", "rt", "ip"};
 
 struct RawEntry {
   std::map<std::string, std::string, std::less<>> fields;
@@ -125,6 +125,7 @@ std::string check(const RawEntry& raw, MisQuote& q) {
     if (const auto lots = parseCents(*v); lots && *lots % 100 == 0) q.volume = *lots / 100;
   }
   if (const std::string* d = raw.find("d"); d && d->size() == 8) q.date = *d;
+  q.state = readStateFields([&](std::string_view key) { return raw.find(key); }, low, high);
   return {};
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "relay/state_fields.h"
 #include "site/format.h"
 
 namespace twticker::relay {
@@ -32,6 +33,7 @@ struct MisQuote {
   std::optional<std::int64_t> volume;    // "v", lots, when given
   std::string timeOfDay;                 // "HH:MM" of "t"
   std::string date;                      // "d", YYYYMMDD, may be empty
+  StateFields state;                     // trial, halt, postponed session, time with seconds
 };
 
 // An entry refused on its own; the rest of the answer stands.

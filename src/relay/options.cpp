@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "relay/calendar_options.h"
 #include "relay/codes.h"
 #include "site/program.h"
 
@@ -15,6 +16,8 @@ milliseconds* timeLimit(Options& o, const std::string& name) {
   if (name == "--window-ms") return &pace.window;
   if (name == "--refresh-ms") return &o.relay.refresh;
   if (name == "--off-hours-refresh-ms") return &o.relay.offHoursRefresh;
+  if (name == "--closed-day-refresh-ms") return &o.relay.closedDayRefresh;
+  if (name == "--stale-ms") return &o.relay.staleAfter;
   if (name == "--recheck-ms") return &o.relay.recheck;
   if (name == "--backoff-ms") return &pace.firstBackoff;
   if (name == "--max-backoff-ms") return &pace.maxBackoff;
@@ -34,6 +37,9 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
     while (o.relay.upstream.baseUrl.ends_with('/')) o.relay.upstream.baseUrl.pop_back();
   } else if (name == "--ca-file") {
     o.relay.upstream.caFile = value;
+    o.relay.calendar.caFile = value;
+  } else if (auto calendar = applyCalendarOption(o.relay, name, value)) {
+    return *calendar;
   } else if (name == "--codes") {
     o.relay.preload = parseCodeList(value);
     if (o.relay.preload.empty()) {
@@ -63,6 +69,8 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
   ParsedOptions parsed;
+  parsed.options.relay.calendar.url = kDefaultCalendarUrl;
+  parsed.options.relay.calendar.cacheDir = defaultCacheDir();
   parsed.error = site::walkOptions(
       args, parsed.options.help,
       [&](const auto& name, const auto& value) { return apply(parsed.options, name, value); });

@@ -28,7 +28,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args);
 
 inline constexpr const char* kUsage =
     "usage: quote-relay [--port N] [--bind ADDR] [--upstream URL] [--ca-file PATH]\n"
-    "                   [--codes C1,C2,...] [--idle-exit SECONDS]\n"
+    "                   [--codes C1,C2,...] [--idle-exit SECONDS] [--calendar-url URL]\n"
+    "                   [--cache-dir PATH]\n"
     "  Serves the exchange's live quotes as the quote pages twticker reads: /q/q?s=CODE and\n"
     "  the market index at /, in Big5 over HTTP/1.0. Prints \"port N\" once it listens.\n"
     "  A listening socket passed by systemd (socket activation) is served instead of\n"
@@ -40,10 +41,19 @@ inline constexpr const char* kUsage =
     "  --codes LIST    codes to watch from the start, comma-separated\n"
     "  --idle-exit S   end with exit code 0 after S seconds without a client (0, the\n"
     "                  default: never)\n"
+    "  --calendar-url URL  the exchange's holiday schedule (JSON; default\n"
+    "                  https://openapi.twse.com.tw/v1/holidaySchedule/holidaySchedule), fetched\n"
+    "                  at most once a day; empty: none, weekends are the only closed days\n"
+    "  --cache-dir PATH  where the schedule is kept (default $XDG_CACHE_HOME/quote-relay,\n"
+    "                  else ~/.cache/quote-relay)\n"
+    "  --start-time YYYYMMDDTHHMMSS  the relay's clock starts at this Taipei time and runs on\n"
+    "                  (for tests and demonstrations)\n"
     "  Time limits, in milliseconds (for tests; the defaults are the polite ones):\n"
     "  --window-ms N (5000: at most 3 requests in any such window), --refresh-ms N (5000),\n"
-    "  --off-hours-refresh-ms N (300000: before 08:30 and after 14:30 Taipei time, and on\n"
-    "  weekends), --recheck-ms N (300000: a code neither exchange knows, asked again),\n"
+    "  --off-hours-refresh-ms N (300000: before 08:30 and after 14:30 Taipei time),\n"
+    "  --closed-day-refresh-ms N (1800000: on a weekend or holiday, after the first answers),\n"
+    "  --stale-ms N (60000: a quote no good answer covered this long in trading hours is stale),\n"
+    "  --recheck-ms N (300000: a code neither exchange knows, asked again),\n"
     "  --timeout-ms N (10000), --backoff-ms N (5000, doubling), --max-backoff-ms N (60000),\n"
     "  --expire-ms N (600000), --first-wait-ms N (3000)\n";
 

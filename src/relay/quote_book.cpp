@@ -159,6 +159,9 @@ void QuoteBook::update(Entry& entry, const MisQuote& fresh) {
   q.high = fresh.high;
   q.low = fresh.low;
   q.volume = fresh.volume;
+  q.limitUp = fresh.limitUp;
+  q.limitDown = fresh.limitDown;
+  q.fields = fresh.state;
   entry.quote = std::move(q);
   entry.state = CodeState::Known;
 }
@@ -183,6 +186,7 @@ void QuoteBook::applyWatched(const std::string& code, const MisAnswer& answer,
   const CodeState was = entry.state;
   if (const MisQuote* found = match(answer, code, entry.quote)) {
     update(entry, *found);
+    entry.quote->answeredAt = now;
     if (was == CodeState::Waiting) log(code + ": found on " + found->exchange);
   } else if (was == CodeState::Waiting && !droppedFrom(answer, code)) {
     // Asked for on both exchanges in a complete answer, and neither has it.
@@ -210,6 +214,7 @@ void QuoteBook::applyUnknown(const std::string& code, const MisAnswer& answer,
   entry.lastRequested = lastRequested;
   entry.lastAsked = now;
   update(entry, *found);
+  entry.quote->answeredAt = now;
   log(code + ": found on " + found->exchange + " after all");
 }
 

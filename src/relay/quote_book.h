@@ -35,6 +35,9 @@ struct StockQuote {
   std::optional<Cents> lastTrade;  // the last "z" that was a number
   std::optional<Cents> bestBid, bestAsk, open, high, low;
   std::optional<std::int64_t> volume;
+  std::optional<Cents> limitUp, limitDown;  // the day's limits ("u", "w")
+  StateFields fields;                       // what the last good answer said of the code's state
+  Clock::time_point answeredAt;             // of the last good answer that covered the code
 };
 
 struct IndexQuote {

@@ -5,6 +5,7 @@
 
 #include "relay/codes.h"
 #include "relay/market_hours.h"
+#include "relay/quote_state_rules.h"
 #include "relay/relay_pages.h"
 
 namespace twticker::relay {
@@ -29,7 +30,8 @@ Relay::Relay(RelayOptions options, Logger logger)
       m_logger(std::move(logger)),
       m_upstream(m_options.upstream),
       m_book(m_options.expiry, m_options.recheck, m_logger),
-      m_pacer(m_options.pace) {
+      m_pacer(m_options.pace),
+      m_calendarSource(m_options.calendar, m_logger) {
   const auto now = Clock::now();
   for (const std::string& code : m_options.preload) m_book.request(code, now);
 }
@@ -45,6 +47,7 @@ bool Relay::stop(milliseconds limit) {
   std::unique_lock lock(m_mutex);
   m_stopping = true;
   m_upstream.abort();
+  m_calendarSource.abort();
   m_workerWake.notify_all();
   if (!m_worker.joinable()) return true;
   const bool ended = m_workerEnded.wait_for(lock, limit, [this] { return m_workerDone; });
@@ -83,12 +86,19 @@ site::Response Relay::answer(const site::Request& request) const {
 
 std::string Relay::home() const {
   const std::lock_guard lock(m_mutex);
-  return homePageOf(m_book, m_failing);
+  return homePageOf(m_book, m_failing, momentNow().market);
 }
 
 std::string Relay::quote(std::string_view code) const {
   const std::lock_guard lock(m_mutex);
-  return quotePageOf(m_book, code, m_failing);
+  const PageMoment moment = momentNow();
+  return quotePageOf(m_book, code, m_failing, &moment);
+}
+
+PageMoment Relay::momentNow() const {
+  const TaipeiTime taipei = taipeiTime(m_options.wallClock());
+  const bool closed = m_days.closed(std::chrono::sys_days(taipei.day));
+  return {taipei.second, marketStateAt(taipei.second, closed), Clock::now(), m_options.staleAfter};
 }
 
 void Relay::work() {
@@ -106,17 +116,25 @@ void Relay::work() {
 }
 
 milliseconds Relay::refreshNow() {
-  const int trading = inTradingHours(m_options.wallClock()) ? 1 : 0;
-  const milliseconds refresh = trading ? m_options.refresh : m_options.offHoursRefresh;
-  if (trading != m_tradingHours) {
-    m_logger(std::string(trading ? "trading hours" : "outside trading hours") +
-             ": quotes refreshed every " + std::to_string(refresh.count()) + " ms");
-    m_tradingHours = trading;
+  const auto wall = m_options.wallClock();
+  const DayPart part = dayPartAt(wall, m_days.closed(std::chrono::sys_days(taipeiTime(wall).day)));
+  const milliseconds refresh = part == DayPart::Trading    ? m_options.refresh
+                               : part == DayPart::OffHours ? m_options.offHoursRefresh
+                                                           : m_options.closedDayRefresh;
+  if (static_cast<int>(part) != m_tradingHours) {
+    const char* what = part == DayPart::Trading    ? "trading hours"
+                       : part == DayPart::OffHours ? "outside trading hours"
+                                                   : "a closed day";
+    m_logger(std::string(what) + ": quotes refreshed every " + std::to_string(refresh.count()) +
+             " ms");
+    m_tradingHours = static_cast<int>(part);
   }
   return refresh;
 }
 
 void Relay::step(std::unique_lock<std::mutex>& lock) {
+  loadCalendarIfDue(lock);
+  if (m_stopping) return;
   const auto now = Clock::now();
   if (!m_book.dropExpired(now)) {
     m_workerWake.wait(lock);  // nothing watched: idle until a client asks
@@ -172,11 +190,41 @@ void Relay::runQuery(std::unique_lock<std::mutex>& lock) {
   // Without the index the answer was cut short: it says nothing of the codes it lacks.
   if (!answer.indexPresent) return fault("an answer without the market index", Clock::now());
   logDropped(answer.dropped);
+  checkStateFields(answer);
   m_book.apply(answer, query.codes, Clock::now());
   m_pacer.succeeded();
   if (m_failing) m_logger("upstream answers again");
   m_failing = false;
   wakeServer();
+}
+
+void Relay::loadCalendarIfDue(std::unique_lock<std::mutex>& lock) {
+  const auto today = std::chrono::sys_days(taipeiTime(m_options.wallClock()).day);
+  // The first answers go first: a slow schedule holds up no page.
+  if (!m_calendarSource.due(today) || (m_book.anyWaiting() && !m_failing)) return;
+  lock.unlock();
+  std::optional<HolidayList> list = m_calendarSource.load(today);
+  lock.lock();
+  if (list) m_days.setList(std::move(list));
+}
+
+void Relay::checkStateFields(const MisAnswer& answer) {
+  // One line per field the first time it is malformed: a few keys at most.
+  for (const MisQuote& q : answer.quotes) {
+    for (const std::string& key : q.state.ignored) {
+      if (!m_ignoredFieldsLogged.insert(key).second) continue;
+      m_logger("upstream: a malformed \"" + key + "\" (of " +
+               (isClientCode(q.code) ? q.code : std::string("an entry")) +
+               ") ignored; such fields are ignored from now on without a word");
+    }
+    if (q.code == kIndexCode && q.exchange == "tse") {
+      const TaipeiTime taipei = taipeiTime(m_options.wallClock());
+      if (m_days.checkQuoteDate(q.date, std::chrono::sys_days(taipei.day), taipei.second)) {
+        m_logger("upstream: the quote date " + q.date +
+                 " is not today's: the market is closed for the rest of the day");
+      }
+    }
+  }
 }
 
 void Relay::logDropped(const std::vector<DroppedEntry>& dropped) {

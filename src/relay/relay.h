@@ -6,13 +6,17 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "relay/calendar.h"
+#include "relay/calendar_source.h"
 #include "relay/pacer.h"
 #include "relay/quote_book.h"
+#include "relay/quote_details.h"
 #include "relay/upstream.h"
 #include "site/site.h"
 
@@ -23,11 +27,14 @@ using WallClock = std::function<std::chrono::system_clock::time_point()>;
 struct RelayOptions {
   UpstreamOptions upstream;
   PaceLimits pace;
-  milliseconds refresh{5000};            // how old a quote may grow during trading hours
-  milliseconds offHoursRefresh{300000};  // and outside them, when the answers do not change
-  milliseconds recheck{300000};          // a code neither exchange knows is asked again this often
-  milliseconds expiry{600000};           // a code nobody asked for this long is no longer fetched
-  std::vector<std::string> preload;      // codes watched from the start
+  milliseconds refresh{5000};              // how old a quote may grow during trading hours
+  milliseconds offHoursRefresh{300000};    // and outside them, when the answers do not change
+  milliseconds closedDayRefresh{1800000};  // on a closed day, after each code's first answer
+  milliseconds staleAfter{kStaleAfter};    // a quote this old in trading hours is stale
+  CalendarOptions calendar;                // the holiday schedule; without a URL weekends alone
+  milliseconds recheck{300000};      // a code neither exchange knows is asked again this often
+  milliseconds expiry{600000};       // a code nobody asked for this long is no longer fetched
+  std::vector<std::string> preload;  // codes watched from the start
   // The time of day that decides between the two refreshes.
   WallClock wallClock = [] { return std::chrono::system_clock::now(); };
 };
@@ -66,6 +73,11 @@ class Relay : public site::PageSource {
   void logDropped(const std::vector<DroppedEntry>& dropped);
   void fault(const std::string& what, Clock::time_point at);
   void wakeServer() const;
+  // The holiday schedule, looked for once a day once no code waits for its first answer.
+  void loadCalendarIfDue(std::unique_lock<std::mutex>& lock);
+  // A good answer's state fields that were ignored (logged once each) and its quote date.
+  void checkStateFields(const MisAnswer& answer);
+  PageMoment momentNow() const;
 
   RelayOptions m_options;
   Logger m_logger;
@@ -74,11 +86,14 @@ class Relay : public site::PageSource {
   std::condition_variable m_workerWake;
   QuoteBook m_book;
   Pacer m_pacer;
+  CalendarSource m_calendarSource;
+  TradingDays m_days;
+  std::set<std::string> m_ignoredFieldsLogged;
   bool m_stopping = false;
   bool m_sessionOpen = false;
   bool m_sessionFresh = false;  // no query has used the session yet
   bool m_failing = false;
-  int m_tradingHours = -1;    // -1 before the first look at the clock
+  int m_tradingHours = -1;    // the DayPart of the last look at the clock; -1 before it
   std::string m_lastDropped;  // the last answer's dropped entries, logged when they change
   int m_wakeFd = -1;
   std::thread m_worker;

@@ -20,11 +20,13 @@ std::string indexWords(std::string_view word) {
 
 }  // namespace
 
-std::string quotePageOf(const QuoteBook& book, std::string_view code, bool serviceFailing) {
+std::string quotePageOf(const QuoteBook& book, std::string_view code, bool serviceFailing,
+                        const PageMoment* moment) {
   const CodeState state = isClientCode(code) ? book.state(code) : CodeState::Unknown;
   if (state == CodeState::Known) {
     if (const StockQuote* q = book.quote(code)) {
-      return site::quotePage(pageData(code, *q), site::Origin::Relayed);
+      return site::quotePage(moment ? pageDataWithState(code, *q, *moment) : pageData(code, *q),
+                             site::Origin::Relayed);
     }
   }
   const std::string_view word = state == CodeState::Unknown ? kUnknownWord
@@ -33,7 +35,7 @@ std::string quotePageOf(const QuoteBook& book, std::string_view code, bool servi
   return site::statusQuotePage(code, site::ownBig5(word), site::Origin::Relayed);
 }
 
-std::string homePageOf(const QuoteBook& book, bool serviceFailing) {
+std::string homePageOf(const QuoteBook& book, bool serviceFailing, MarketState market) {
   const auto known = book.knownQuotes();
   std::vector<site::StockRowData> stocks;
   for (const auto& [code, q] : known) {
@@ -42,11 +44,11 @@ std::string homePageOf(const QuoteBook& book, bool serviceFailing) {
   const IndexQuote* index = book.index();
   if (!index) {
     return site::statusHomePage(stocks, indexWords(serviceFailing ? kOfflineWord : kWaitingWord),
-                                site::Origin::Relayed);
+                                site::Origin::Relayed, market);
   }
   const std::vector<site::IndexRowData> indices{
       {index->nameBig5, index->value, index->previousClose}};
-  return site::homePage(indices, stocks, index->timeOfDay, site::Origin::Relayed);
+  return site::homePage(indices, stocks, index->timeOfDay, site::Origin::Relayed, market);
 }
 
 }  // namespace twticker::relay

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -75,6 +76,10 @@ std::string FakeUpstream::get(const std::string& target) {
       .body;
 }
 
+std::string FakeUpstream::calendarUrl() const {
+  return "http://127.0.0.1:" + std::to_string(m_controlPort) + "/calendar";
+}
+
 void FakeUpstream::control(const std::string& query) { get("/control?" + query); }
 
 std::vector<UpstreamRequest> FakeUpstream::requests() {
@@ -110,6 +115,15 @@ std::vector<UpstreamRequest> FakeUpstream::queries() {
 }
 
 RelayProcess::RelayProcess(const TempFolder& folder, std::vector<std::string> args) {
+  const auto given = [&](const std::string& name) {
+    return std::find(args.begin(), args.end(), name) != args.end();
+  };
+  const auto offHours = std::find(args.begin(), args.end(), "--off-hours-refresh-ms");
+  if (offHours != args.end() && offHours + 1 != args.end() && !given("--closed-day-refresh-ms")) {
+    args.insert(args.end(), {"--closed-day-refresh-ms", *(offHours + 1)});
+  }
+  if (!given("--calendar-url")) args.insert(args.end(), {"--calendar-url", ""});
+  if (!given("--cache-dir")) args.insert(args.end(), {"--cache-dir", folder.path() + "/cache"});
   args.insert(args.begin(), {"--port", "0"});
   m_process =
       std::make_unique<sim_support::Child>(QUOTE_RELAY_PATH, args, folder.path() + "/relay.log");

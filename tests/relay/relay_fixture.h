@@ -38,6 +38,8 @@ class FakeUpstream {
 
   std::string baseUrl() const;
   std::string certificate() const { return m_certificate; }
+  // The fake's holiday schedule (plain HTTP), for --calendar-url.
+  std::string calendarUrl() const;
   // GET /control?<query>.
   void control(const std::string& query);
   std::vector<UpstreamRequest> requests();
@@ -55,6 +57,8 @@ class FakeUpstream {
 
 class RelayProcess {
  public:
+  // Unless `args` say otherwise: no holiday schedule (nothing leaves the loopback), a cache folder
+  // in `folder`, and closed days (weekends) refreshed as the test asks outside trading hours.
   RelayProcess(const TempFolder& folder, std::vector<std::string> args);
 
   // The whole answer body of a GET on the relay.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "relay/market_hours.h"
 #include "relay/relay.h"
@@ -54,8 +55,10 @@ class RelayHours : public testing::Test {
     close(m_wake[0]);
     close(m_wake[1]);
   }
-  void start() {
+  void start(std::string calendarUrl = {}) {
     RelayOptions options;
+    options.calendar.url = std::move(calendarUrl);
+    options.calendar.cacheDir = m_folder.path() + "/cache";
     options.upstream.baseUrl = m_upstream.baseUrl();
     options.pace.window = 300ms;
     options.refresh = 50ms;
@@ -78,7 +81,8 @@ class RelayHours : public testing::Test {
 
   TempFolder m_folder;
   FakeUpstream m_upstream{m_folder, false};
-  std::atomic<system_clock::duration> m_wall{taipei(2026y / 1 / 10, 10h).time_since_epoch()};
+  // A Friday evening: outside trading hours on a trading day (weekends are closed days).
+  std::atomic<system_clock::duration> m_wall{taipei(2026y / 1 / 9, 20h).time_since_epoch()};
   int m_wake[2] = {-1, -1};
   std::mutex m_mutex;
   std::vector<std::string> m_log;
@@ -86,7 +90,7 @@ class RelayHours : public testing::Test {
 };
 
 TEST_F(RelayHours, OutsideTradingHoursOnlyFirstAnswersGoThenTheRefreshReturnsWithTheOpen) {
-  start();  // a Saturday
+  start();  // a Friday evening
   ASSERT_TRUE(eventually([&] { return m_upstream.queries().size() == 1; }, 10s));
   std::this_thread::sleep_for(1s);  // twenty refreshes of trading hours
   EXPECT_EQ(m_upstream.queries().size(), 1u) << "refreshed outside trading hours";
@@ -100,6 +104,28 @@ TEST_F(RelayHours, OutsideTradingHoursOnlyFirstAnswersGoThenTheRefreshReturnsWit
   EXPECT_TRUE(eventually([&] { return m_upstream.queries().size() >= 6; }, 10s));
   EXPECT_EQ(logged("outside trading hours: quotes refreshed every 3600000 ms"), 1u);
   EXPECT_EQ(logged("trading hours: quotes refreshed every 50 ms"), 1u);
+}
+
+// On a holiday the schedule lists: the first answers, then nothing within the closed day's
+// refresh (half an hour), and the refresh of trading hours back on the next trading day.
+TEST_F(RelayHours, OnAListedHolidayOneQueryThenQuietUntilTheNextTradingDay) {
+  m_wall = taipei(2026y / 1 / 14, 10h, 20min).time_since_epoch();  // a Wednesday, listed
+  m_upstream.control("calendar=%5B%7B%22Name%22%3A%22x%22%2C%22Date%22%3A%221150114%22%7D%5D");
+  start(m_upstream.calendarUrl());
+  ASSERT_TRUE(eventually([&] { return m_upstream.queries().size() == 1; }, 10s));
+  EXPECT_TRUE(
+      eventually([&] { return logged("a closed day: quotes refreshed every 1800000 ms"); }, 10s));
+  std::this_thread::sleep_for(1s);  // twenty refreshes of trading hours
+  EXPECT_EQ(m_upstream.queries().size(), 1u) << "refreshed on a holiday";
+  EXPECT_NE(m_relay->home().find("data-market=\"holiday\""), std::string::npos);
+  // Thursday 09:00: a trading day again; the schedule is looked for again that day.
+  m_wall = taipei(2026y / 1 / 15, 9h).time_since_epoch();
+  ask("2330");
+  EXPECT_TRUE(eventually([&] { return m_upstream.queries().size() >= 6; }, 10s));
+  const auto requests = m_upstream.requests();
+  EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                          [](const UpstreamRequest& r) { return r.path == "/calendar"; }),
+            2);
 }
 
 }  // namespace

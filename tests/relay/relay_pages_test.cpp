@@ -8,6 +8,7 @@
 #include "big5/big5.h"
 #include "core/index_text.h"
 #include "core/quote_page.h"
+#include "core/quote_state.h"
 #include "relay/mis_answer.h"
 #include "relay/quote_book.h"
 #include "relay/relay_pages.h"
@@ -53,6 +54,39 @@ TEST_P(RelayQuotePage, TickerCutsNamePriceChangeAndTime) {
   EXPECT_EQ(cut.name, big5::fromUtf8(c.name) + "  ");
   EXPECT_EQ(cut.price, c.price);
   EXPECT_EQ(cut.change, "  " + big5::fromUtf8(c.change));
+  // The page with its state element, in every state of the market, cuts to the same bytes.
+  for (const MarketState market : {MarketState::Closed, MarketState::Open, MarketState::Holiday}) {
+    const PageMoment moment{secondOfDay(13, 31), market, Clock::now()};
+    const std::string page = quotePageOf(book, c.code, false, &moment);
+    ASSERT_NE(page.find(kStateElementMarker), std::string::npos);
+    const QuoteExtraction withState = extractQuote(page, true);
+    EXPECT_EQ(withState.updateTime, cut.updateTime);
+    EXPECT_EQ(withState.name, cut.name);
+    EXPECT_EQ(withState.price, cut.price);
+    EXPECT_EQ(withState.change, cut.change);
+    EXPECT_EQ(quoteLine(withState), quoteLine(cut));
+  }
+}
+
+// The state each fixture quote carries after the close: 3231 closed at its upper limit with no
+// ask, 2409 at its lower limit with no bid; the element says so with the quote's time.
+TEST(RelayQuotePageState, LimitsAndTheQuoteTimeInTheElement) {
+  const QuoteBook book = bookAfter("mis_answer_index_up.json", {"2330", "3231", "2409"});
+  const PageMoment moment{secondOfDay(14, 0), MarketState::Closed, Clock::now()};
+  const struct {
+    const char* code;
+    QuoteState state;
+  } cases[] = {
+      {"2330", QuoteState::Normal}, {"3231", QuoteState::LimitUp}, {"2409", QuoteState::LimitDown}};
+  for (const auto& c : cases) {
+    const auto details = readQuoteDetails(quotePageOf(book, c.code, false, &moment));
+    ASSERT_TRUE(details) << c.code;
+    EXPECT_EQ(details->state, c.state) << c.code;
+    EXPECT_EQ(details->market, MarketState::Closed) << c.code;
+    EXPECT_EQ(details->time, "13:30:00") << c.code;
+  }
+  EXPECT_EQ(readMarketState(homePageOf(book, false, MarketState::Holiday)), MarketState::Holiday);
+  EXPECT_EQ(homePageOf(book).find(kStateElementMarker), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,6 +12,9 @@ the tests' own requests; prints "port N control M" once both listen:
   /control?z=CODE:PRICE          sets a code's last trade ("-" for none)
   /control?set=ENTRY             adds or replaces a table entry (JSON)
   /control?lose=1                forgets every session so far, as the service does now and then
+  /control?date=YYYYMMDD         the quote date "d" of every entry (default: today in Taipei)
+  /control?calendar=TEXT         what /calendar serves (default: a list without this year's days)
+  /calendar                      the exchange's holiday schedule, for the relay's --calendar-url
 A query without the cookie of a live session is answered with rtcode "9999"; one for more than
 fifty codes (101 channels with the index) with 414, as the service refuses long URLs.
   /log                           every service request so far, as JSON lines
@@ -19,6 +22,7 @@ A code in the table is answered on its own exchange; any other code of four digi
 with 9 is a made-up listed stock; everything else is unknown to both exchanges.
 """
 import argparse
+import datetime
 import json
 import ssl
 import threading
@@ -30,7 +34,16 @@ COOKIE = "JSESSIONID=FAKE"
 FIRST_SESSION = 123456789
 MAX_CHANNELS = 101
 lock = threading.Lock()
-state = {"mode": "ok", "log": [], "table": {}, "next_session": FIRST_SESSION, "live": set()}
+state = {"mode": "ok", "log": [], "table": {}, "next_session": FIRST_SESSION, "live": set(),
+         "date": None,
+         "calendar": '[{"Name":"中華民國開國紀念日","Date":"0010101","Weekday":"一"}]'}
+
+
+def quote_date():
+    """The service's quote date: the one set, else today in Taipei (UTC+8)."""
+    if state["date"]:
+        return state["date"]
+    return (datetime.datetime.now(datetime.timezone.utc) + datetime.timedelta(hours=8)).strftime("%Y%m%d")
 started = time.monotonic()
 
 
@@ -56,7 +69,7 @@ def answer(channels):
         exchange, _, rest = channel.partition("_")
         entry = entry_for(exchange, rest.removesuffix(".tw"))
         if entry is not None:
-            entries.append(entry)
+            entries.append(dict(entry, d=quote_date()))
     return {"msgArray": entries, "referer": "", "userDelay": 5000, "rtcode": "0000",
             "rtmessage": "OK", "queryTime": {"sysDate": "20260115", "sysTime": "10:15:05"}}
 
@@ -91,6 +104,10 @@ class Handler(BaseHTTPRequestHandler):
                     state["table"][entry["c"]] = entry
                 if "lose" in query:
                     state["live"].clear()
+                if "date" in query:
+                    state["date"] = query["date"][0]
+                if "calendar" in query:
+                    state["calendar"] = query["calendar"][0]
             return self.send(200, b"ok\n", "text/plain")
         if url.path == "/log":
             with lock:
@@ -101,6 +118,10 @@ class Handler(BaseHTTPRequestHandler):
                                  "target": self.path, "cookie": self.headers.get("Cookie", ""),
                                  "ex_ch": query.get("ex_ch", [""])[0]})
             mode = state["mode"]
+        if url.path == "/calendar":
+            with lock:
+                body = state["calendar"].encode()
+            return self.send(200, body, "application/json;charset=UTF-8")
         if url.path == "/stock/index.jsp":
             with lock:
                 cookie = f"{COOKIE}{state['next_session']:010d}"

@@ -1,0 +1,26 @@
+// A code's page data with its state: what its last good quote says at the moment the page is made.
+#pragma once
+
+#include <string_view>
+
+#include "relay/quote_book.h"
+#include "relay/quote_state_rules.h"
+
+namespace twticker::relay {
+
+// The moment a page is made at: Taipei's second of the day and the market's state, the steady
+// clock for the quote's age, and the age from which a quote is stale in trading hours.
+struct PageMoment {
+  int taipeiSecond = 0;
+  MarketState market = MarketState::Unknown;
+  Clock::time_point now;
+  Clock::duration staleAfter = kStaleAfter;
+};
+
+// The page data of a quote (its views point into `code` and `quote`) with the state element's
+// details: the state by the rules, Stale over any of them while the market trades and the quote
+// is `staleAfter` old, the trial price in the price's place while a trial shows.
+site::StockPageData pageDataWithState(std::string_view code, const StockQuote& quote,
+                                      const PageMoment& moment);
+
+}  // namespace twticker::relay

@@ -1,0 +1,68 @@
+// The rules of a code's and the market's state.
+#include "relay/quote_state_rules.h"
+
+#include "relay/market_hours.h"
+
+namespace twticker::relay {
+namespace {
+
+constexpr int kTrialOpenStart = secondOfDay(8, 30);
+constexpr int kOpen = secondOfDay(9, 0);
+constexpr int kTrialCloseStart = secondOfDay(13, 25);
+constexpr int kClose = secondOfDay(13, 30);
+// "ip" 6 (both postponed) names the open in the morning and the close after noon.
+constexpr int kNoon = secondOfDay(12, 0);
+
+}  // namespace
+
+TaipeiTime taipeiTime(std::chrono::system_clock::time_point at) {
+  using namespace std::chrono;
+  const auto taipei = floor<seconds>(at.time_since_epoch()) + hours(8);
+  const auto day = floor<days>(taipei);
+  return {year_month_day(sys_days(day)), static_cast<int>((taipei - day).count())};
+}
+
+bool inTrialWindow(int second) {
+  return (second >= kTrialOpenStart && second < kOpen) ||
+         (second >= kTrialCloseStart && second < kClose);
+}
+
+MarketState marketStateAt(int second, bool closedDay) {
+  if (closedDay) return MarketState::Holiday;
+  if (inTrialWindow(second)) return MarketState::Trial;
+  if (second >= kOpen && second < kTrialCloseStart) return MarketState::Open;
+  return MarketState::Closed;
+}
+
+StateOutcome quoteStateOf(const StateInputs& in, int second) {
+  StateOutcome out;
+  const StateFields& f = in.fields;
+  if (!f.haltedSince.empty()) {
+    out.state = QuoteState::Halted;
+    out.resume = f.resumeAt;
+  } else if (f.postponed == Postponed::Open || (f.postponed == Postponed::Both && second < kNoon)) {
+    out.state = QuoteState::OpenDelayed;
+  } else if (f.postponed != Postponed::None) {
+    out.state = QuoteState::CloseDelayed;
+  } else if (f.trial && inTrialWindow(second)) {
+    out.state = QuoteState::Trial;
+    out.shownPrice = f.trialPrice;
+  } else if (in.limitUp && (in.lastTrade == in.limitUp || in.bestBid == in.limitUp)) {
+    out.state = QuoteState::LimitUp;
+  } else if (in.limitDown && (in.lastTrade == in.limitDown || in.bestAsk == in.limitDown)) {
+    out.state = QuoteState::LimitDown;
+  }
+  return out;
+}
+
+bool isStale(std::chrono::steady_clock::duration age,
+             std::chrono::steady_clock::duration staleAfter) {
+  return age >= staleAfter;
+}
+
+DayPart dayPartAt(std::chrono::system_clock::time_point at, bool closedDay) {
+  if (closedDay) return DayPart::ClosedDay;
+  return inTradingHours(at) ? DayPart::Trading : DayPart::OffHours;
+}
+
+}  // namespace twticker::relay

@@ -1,0 +1,89 @@
+// The service's state fields of one entry, each checked on its own.
+#include "relay/state_fields.h"
+
+#include "relay/mis_answer.h"
+
+namespace twticker::relay {
+namespace {
+
+// "rt" when the exchange gives no time for a halt to end.
+constexpr std::string_view kNoResumeTime = "99:99:99";
+
+bool digitsBelow(std::string_view t, std::size_t at, int below) {
+  const char a = t[at];
+  const char b = t[at + 1];
+  return a >= '0' && a <= '9' && b >= '0' && b <= '9' && (a - '0') * 10 + (b - '0') < below;
+}
+
+// A field the service sends as "-" or "" when it has nothing to say.
+bool blank(const std::string* text) { return !text || text->empty() || *text == "-"; }
+
+void readTrial(const FieldLookup& field, Cents low, Cents high, StateFields& s) {
+  const std::string* ts = field("ts");
+  if (blank(ts) || *ts == "0") return;
+  if (*ts != "1") return s.ignored.push_back("ts");
+  s.trial = true;
+  const std::string* pz = field("pz");
+  if (blank(pz)) return;
+  const auto price = parseCents(*pz);
+  if (price && *price >= low && *price <= high && *price > 0) {
+    s.trialPrice = price;
+  } else {
+    s.ignored.push_back("pz");
+  }
+}
+
+void readHalt(const FieldLookup& field, StateFields& s) {
+  const std::string* st = field("st");
+  if (blank(st)) return;
+  if (!isClockTime(*st)) return s.ignored.push_back("st");
+  s.haltedSince = *st;
+  const std::string* rt = field("rt");
+  if (blank(rt) || *rt == kNoResumeTime) return;
+  if (isClockTime(*rt)) {
+    s.resumeAt = *rt;
+  } else {
+    s.ignored.push_back("rt");
+  }
+}
+
+}  // namespace
+
+bool isClockTime(std::string_view t) {
+  return t.size() == 8 && digitsBelow(t, 0, 24) && t[2] == ':' && digitsBelow(t, 3, 60) &&
+         t[5] == ':' && digitsBelow(t, 6, 60);
+}
+
+std::optional<Postponed> postponedOf(std::string_view ip) {
+  if (ip.size() != 1 || ip[0] < '0' || ip[0] > '6') return std::nullopt;
+  switch (ip[0]) {
+    case '4':
+      return Postponed::Close;
+    case '5':
+      return Postponed::Open;
+    case '6':
+      return Postponed::Both;
+    default:
+      return Postponed::None;
+  }
+}
+
+StateFields readStateFields(const FieldLookup& field, Cents low, Cents high) {
+  StateFields s;
+  if (const std::string* t = field("t")) {
+    s.time = t->size() == 5 ? *t + ":00" : *t;
+    if (!isClockTime(s.time)) s.time.clear();
+  }
+  readTrial(field, low, high, s);
+  readHalt(field, s);
+  if (const std::string* ip = field("ip"); !blank(ip)) {
+    if (const auto postponed = postponedOf(*ip)) {
+      s.postponed = *postponed;
+    } else {
+      s.ignored.push_back("ip");
+    }
+  }
+  return s;
+}
+
+}  // namespace twticker::relay
