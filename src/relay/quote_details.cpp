@@ -14,6 +14,8 @@ site::StockPageData pageDataWithState(std::string_view code, const StockQuote& q
   details.market = moment.market;
   details.time = q.fields.time;
   details.resume = outcome.resume;
+  // A trial price stays the price shown while it is stale: the page keeps what it last said.
+  if (outcome.shownPrice) page.price = *outcome.shownPrice;
   const bool trading = moment.market == MarketState::Trial || moment.market == MarketState::Open;
   const auto age = moment.now - q.answeredAt;
   if (trading && isStale(age, moment.staleAfter)) {
@@ -21,8 +23,6 @@ site::StockPageData pageDataWithState(std::string_view code, const StockQuote& q
     details.resume.clear();
     details.staleSeconds =
         static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(age).count());
-  } else if (outcome.shownPrice) {
-    page.price = *outcome.shownPrice;
   }
   page.state = std::move(details);
   return page;

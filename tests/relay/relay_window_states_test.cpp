@@ -4,15 +4,18 @@
 // became of its quote. Runs on the display it is given (the test runs it under Xvfb).
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cctype>
 #include <chrono>
 #include <string>
 
 #include "big5/big5.h"
 #include "platform/session.h"
+#include "platform/tray_icon.h"
 #include "relay_fixture.h"
 #include "ui/big5_label.h"
 #include "ui/code_field.h"
@@ -35,13 +38,14 @@ class RelayWindow : public ::testing::Test {
   }
   void TearDown() override { QCoreApplication::processEvents(); }
 
-  std::unique_ptr<TickerWindow> windowFor(const RelayProcess& relay) {
+  std::unique_ptr<TickerWindow> windowFor(
+      const RelayProcess& relay,
+      const std::string& settings = "[All]\n1=2330\n2=2317\n3=2454\n4=2303\n5=0050\n") {
     const QString path = m_dir.filePath(QStringLiteral("set.ini"));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(("[All]\n1=2330\n2=2317\n3=2454\n4=2303\n5=0050\n[Server]\nHost=127.0.0.1:" +
-                std::to_string(relay.port()) + "\n")
-                   .c_str());
+    file.write(
+        (settings + "[Server]\nHost=127.0.0.1:" + std::to_string(relay.port()) + "\n").c_str());
     file.close();
     TickerWindowOptions options;
     options.settingsPath = path.toStdString();
@@ -120,6 +124,138 @@ TEST_F(RelayWindow, LinesAndCaptionReadAsWordsInEveryStateOfTheRelay) {
            window->caption().text() == big5("漲:   100.1");
   };
   ASSERT_TRUE(runUntil(*window, live, 20s)) << relay.log();
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// A value for the fake's /control query.
+std::string percentEncoded(const std::string& text) {
+  static const char* const hex = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : text) {
+    if (std::isalnum(c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += {'%', hex[c >> 4], hex[c & 15]};
+    }
+  }
+  return out;
+}
+
+// What a screen reader is told of a line: Qt's accessibility, which AT-SPI carries on Linux.
+QString spokenDescription(QWidget* line) {
+  QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(line);
+  return spoken != nullptr ? spoken->text(QAccessible::Description) : QString();
+}
+
+// The share of the line's drawn pixels that are `colour`: a filled line is mostly its fill.
+double shareOf(QWidget* line, const QColor& colour) {
+  const QImage drawn = line->grab().toImage();
+  long hits = 0;
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) hits += drawn.pixelColor(x, y) == colour;
+  }
+  return drawn.isNull() ? 0.0 : static_cast<double>(hits) / (drawn.width() * drawn.height());
+}
+
+// Saves the window's picture under $TWTICKER_SHOT_DIR (for the papers), when it is set.
+void keepPicture(QWidget& window, const char* name) {
+  const QByteArray folder = qgetenv("TWTICKER_SHOT_DIR");
+  if (!folder.isEmpty()) window.grab().save(QString::fromUtf8(folder + "/" + name + ".png"));
+}
+
+// A Wednesday in Taipei during the trial matching before the open; the fake's quote date is set
+// to that day.
+const std::string kTrialMorning = "20260114T084500";
+
+TEST_F(RelayWindow, LinesDrawTheirStatesAndSayThemToScreenReaders) {
+  const TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  upstream.control("date=20260114");
+  // 2303 in the trial matching: its trial price stands in the price's place.
+  upstream.control("set=" + percentEncoded(R"({"c":"2303","ex":"tse","n":"聯電","z":"-",)"
+                                           R"("y":"53.0000","u":"58.3000","w":"47.7000",)"
+                                           R"("ts":"1","pz":"53.5000","t":"08:45:00"})"));
+  RelayProcess relay(folder, {"--upstream", upstream.baseUrl(), "--window-ms", "300",
+                              "--refresh-ms", "200", "--backoff-ms", "100", "--max-backoff-ms",
+                              "200", "--stale-ms", "2000", "--start-time", kTrialMorning});
+  // 3231 stands at its upper limit, 2409 at its lower one.
+  const auto window =
+      windowFor(relay, "[All]\n1=3231\n2=2409\n3=2330\n4=2303\n5=0050\n[Display]\nColors=1\n");
+  const auto stateOf = [&](int slot) { return window->quoteLine(slot)->quoteState(); };
+  ASSERT_TRUE(runUntil(
+      *window,
+      [&] {
+        return stateOf(1) == QuoteState::LimitUp && stateOf(2) == QuoteState::LimitDown &&
+               stateOf(4) == QuoteState::Trial && !window->quoteLine(3)->toolTip().isEmpty() &&
+               !window->quoteLine(6)->toolTip().isEmpty();
+      },
+      20s))
+      << relay.log();
+  keepPicture(*window, "states");
+
+  EXPECT_GT(shareOf(window->quoteLine(1), Big5Label::kRiseColour), 0.5);
+  EXPECT_GT(shareOf(window->quoteLine(2), Big5Label::kFallColour), 0.5);
+  EXPECT_LT(shareOf(window->quoteLine(3), Big5Label::kRiseColour), 0.2) << "red text, no fill";
+  EXPECT_TRUE(window->quoteLine(4)->font().italic());
+  EXPECT_TRUE(spokenDescription(window->quoteLine(1)).contains(QString::fromUtf8("漲停")))
+      << spokenDescription(window->quoteLine(1)).toStdString();
+  EXPECT_TRUE(spokenDescription(window->quoteLine(2)).contains(QString::fromUtf8("跌停")));
+  EXPECT_TRUE(
+      spokenDescription(window->quoteLine(4)).startsWith(QString::fromUtf8("2303 聯電 53.50")))
+      << spokenDescription(window->quoteLine(4)).toStdString();
+  EXPECT_TRUE(spokenDescription(window->quoteLine(4)).contains(QString::fromUtf8("試撮")));
+
+  // The service cut off past the stale time: every line keeps its quote, grey, and says 延遲.
+  upstream.control("mode=html503");
+  ASSERT_TRUE(runUntil(
+      *window,
+      [&] {
+        for (int slot : {1, 2, 3, 4, 6}) {
+          if (stateOf(slot) != QuoteState::Stale) return false;
+        }
+        return true;
+      },
+      20s))
+      << relay.log();
+  keepPicture(*window, "stale");
+  for (int slot : {1, 3, 6}) {
+    EXPECT_EQ(window->quoteLine(slot)->palette().color(QPalette::WindowText),
+              Big5Label::kQuietColour);
+    EXPECT_TRUE(spokenDescription(window->quoteLine(slot)).contains(QString::fromUtf8("延遲")));
+  }
+  EXPECT_TRUE(window->quoteLine(3)->toolTip().contains(QStringLiteral("13:30:00")))
+      << window->quoteLine(3)->toolTip().toStdString();
+  EXPECT_TRUE(window->quoteLine(1)->text().startsWith(big5("緯創")));
+  EXPECT_TRUE(window->quoteLine(4)->text().startsWith(big5("聯電  53.50")))
+      << "the trial price stays what the line says";
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(RelayWindow, AClosedDayIsAskedOnceAndTheCaptionAndTraySayIt) {
+  const TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  upstream.control("calendar=" + percentEncoded(R"([{"Name":"颱風假","Date":"1150114"}])"));
+  upstream.control("date=20260113");
+  RelayProcess relay(folder,
+                     {"--upstream", upstream.baseUrl(), "--window-ms", "300", "--refresh-ms", "200",
+                      "--calendar-url", upstream.calendarUrl(), "--start-time", "20260114T102000",
+                      "--closed-day-refresh-ms", "1800000"});
+  const auto window = windowFor(relay, "[All]\n1=2330\n[Display]\nColors=1\n");
+  const QByteArray closed = big5("  休市");
+  ASSERT_TRUE(runUntil(
+      *window,
+      [&] {
+        return window->caption().text().endsWith(closed) &&
+               !window->quoteLine(1)->text().isEmpty() &&
+               window->quoteLine(1)->toolTip().contains(QString::fromUtf8("休市"));
+      },
+      20s))
+      << relay.log() << window->caption().text().toStdString();
+  EXPECT_TRUE(window->trayIcon()->systemTrayIcon().toolTip().endsWith(QString::fromUtf8("休市")))
+      << window->trayIcon()->systemTrayIcon().toolTip().toStdString();
+  EXPECT_EQ(window->quoteLine(1)->palette().color(QPalette::WindowText), Big5Label::kQuietColour);
+  QTest::qWait(3000);  // fifteen refreshes of a trading day
+  EXPECT_EQ(upstream.queries().size(), 1u) << relay.log();
   EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
