@@ -171,6 +171,7 @@ void SettingsWindow::createAlerts(QGridLayout& grid, const SettingsForm& form,
 void SettingsWindow::createButtons(QGridLayout& grid) {
   m_saveProblem = plainLabel({}, this);
   m_saveProblem->setObjectName(QStringLiteral("saveProblem"));
+  m_saveProblem->setAccessibleName(QStringLiteral("Save problem"));
   m_saveProblem->setWordWrap(true);
   m_ok = new QPushButton(QStringLiteral("OK"), this);
   m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
