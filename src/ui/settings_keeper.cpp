@@ -56,7 +56,8 @@ void SettingsKeeper::openSettingsWindow() {
     m_settingsWindow = new SettingsWindow(
         m_session, m_shownForm, startAtLogin,
         [this](const SettingsForm& form, std::optional<bool> on) { return save(form, on); });
-    m_settingsWindow->setAttribute(Qt::WA_DeleteOnClose);
+    // Gone once closed, however it closes: the next opening starts from the settings in force.
+    connect(m_settingsWindow, &QDialog::finished, m_settingsWindow, &QObject::deleteLater);
     m_settingsWindow->show();
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();

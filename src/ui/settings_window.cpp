@@ -79,7 +79,8 @@ void SettingsWindow::createCodes(QGridLayout& grid, const SettingsForm& form) {
     m_codes[i]->setMaxLength(static_cast<int>(kMaxFormCodeBytes) + 4);
     m_names[i] = plainLabel({}, this);
     m_names[i]->setObjectName(QStringLiteral("name%1").arg(line));
-    m_names[i]->setAccessibleName(QStringLiteral("Name %1").arg(line));
+    // Read out as what it shows; the description tells which line it belongs to.
+    m_names[i]->setAccessibleDescription(QStringLiteral("Name %1").arg(line));
     m_names[i]->setMinimumWidth(180);
     QLabel* label = plainLabel(QStringLiteral("Code &%1").arg(line), this);
     label->setBuddy(m_codes[i]);
@@ -171,7 +172,7 @@ void SettingsWindow::createAlerts(QGridLayout& grid, const SettingsForm& form,
 void SettingsWindow::createButtons(QGridLayout& grid) {
   m_saveProblem = plainLabel({}, this);
   m_saveProblem->setObjectName(QStringLiteral("saveProblem"));
-  m_saveProblem->setAccessibleName(QStringLiteral("Save problem"));
+  m_saveProblem->setAccessibleDescription(QStringLiteral("Save problem"));
   m_saveProblem->setWordWrap(true);
   m_ok = new QPushButton(QStringLiteral("OK"), this);
   m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -258,7 +259,6 @@ void SettingsWindow::accept() {
   const std::optional<std::string> problem = m_saver(current, startAtLogin);
   if (problem) {
     m_saveProblem->setText(QStringLiteral("Not saved: %1").arg(QString::fromStdString(*problem)));
-    m_saveProblem->setAccessibleDescription(m_saveProblem->text());
     return;
   }
   QDialog::accept();

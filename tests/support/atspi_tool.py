@@ -6,11 +6,11 @@ Usage: atspi_tool.py APP COMMAND [ARG]
   press NAME           does the first action (press, click, toggle) of the element named NAME
   focus NAME           gives the element named NAME the keyboard focus
   text NAME            prints the text of the element named NAME (its Text, else its name)
-  has-text PREFIX      exit 0 when a visible label or field's text starts with PREFIX
-  count-text PREFIX    prints how many labels' texts start with PREFIX
+  has-text PREFIX      exit 0 when a showing label or field's text starts with PREFIX
+  count-text PREFIX    prints how many showing labels' texts start with PREFIX
 
-Elements are matched by their accessible name, exactly; the first one in the tree (depth first)
-counts. Exit code 1: not found (the caller waits and asks again), 2: usage. The program must run
+Elements are matched by their accessible name or, for a label read out as the text it shows,
+its accessible description, exactly; the first one in the tree (depth first) counts. Exit code 1: not found (the caller waits and asks again), 2: usage. The program must run
 with accessibility on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 for Qt) on the same session bus, with
 an AT-SPI bus (at-spi-bus-launcher) on it.
 """
@@ -54,8 +54,12 @@ def text_of(node):
         return node.name or ""
 
 
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
 def named(app, name):
-    return next((n for n in walk(app) if n.name == name), None)
+    return next((n for n in walk(app) if name in (n.name, n.description)), None)
 
 
 def main(argv):
@@ -70,11 +74,12 @@ def main(argv):
         return 0
     if command == "count-text":
         print(sum(1 for n in walk(app) if n.getRole() == pyatspi.ROLE_LABEL
-                  and text_of(n).startswith(arg)))
+                  and showing(n) and text_of(n).startswith(arg)))
         return 0
     if command == "has-text":
         return 0 if any(text_of(n).startswith(arg) for n in walk(app)
-                        if n.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT)) else 1
+                        if n.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT)
+                        and showing(n)) else 1
     node = named(app, arg)
     if node is None:
         return 1

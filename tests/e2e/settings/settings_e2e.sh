@@ -49,16 +49,20 @@ pids+=($!)
 
 atspi() { "$atspi_tool" twticker "$@"; }
 steel_lines() { atspi count-text '中鋼'; }
+steel_lines_are() { [[ $(steel_lines) -eq $1 ]]; }
 wait_for "the ticker on the accessibility bus" atspi ready
 wait_for "the first quote lines" atspi has-text '台積電'
 [[ $(steel_lines) -eq 0 ]] || fail "中鋼 shown before any setting asked for it"
 
 # The tray menu: a right click on the ticker's icon in trayer's panel, then "設定…".
 tray_icon() { xwininfo -root -tree | awk '/"twticker": \("twticker" "twticker"\)  22x22/ {print $1; exit}'; }
+menu_shown() { xwininfo -root -tree | grep -q '"twticker": ("twticker" "twticker")  130x'; }
 open_settings() {
   wait_for "the tray icon" test -n "$(tray_icon)"
   xdotool mousemove --window "$(tray_icon)" 11 11 click 3
-  wait_for "the tray menu's 設定…" atspi press '設定…'
+  # The tray's popup menu is not in the accessibility tree: its second item by the keyboard.
+  wait_for "the tray menu" menu_shown
+  xdotool key --delay 100 Down Down Return
   wait_for "the settings window" atspi text 'Code 3'
 }
 type_code() {
@@ -77,13 +81,13 @@ atspi press OK || fail "no OK button"
 wait_for "3=2002 in set.ini" grep -q $'^3=2002\r$' "$ini"
 expected=$(printf '; my stocks\r\n[All]\r\n1=2330\r\n2=2330\r\n; the third line\r\n3=2002\r\n\r\n[Server]\r\nHost=%s\r\n[Mine]\r\nKeep=1\r\n' "$host")
 [[ $(cat "$ini") == "$expected" ]] || fail "set.ini after OK: $(cat -A "$ini")"
-wait_limit=30 wait_for "line 3 showing 中鋼 at its next tick" test "$(steel_lines)" -eq 1
+wait_for "line 3 showing 中鋼 at its next tick" steel_lines_are 1
 echo "field 3 typed, its name shown, set.ini written with its comments, line 3 re-pointed"
 
 # An editor's save: a new file renamed over set.ini.
 sed 's/^1=2330/1=2002/' "$ini" >"$folder/.set.ini.swp"
 mv "$folder/.set.ini.swp" "$ini"
-wait_limit=30 wait_for "line 1 showing 中鋼 within a tick" test "$(steel_lines)" -eq 2
+wait_for "line 1 showing 中鋼 within a tick" steel_lines_are 2
 echo "an editor's rename-over-save changed line 1 within a tick"
 
 # A read-only configuration folder: as root, mode bits do not stop a write, so the folder is
@@ -102,6 +106,10 @@ not_saved() { [[ $(atspi text 'Save problem') == 'Not saved:'*'Read-only file sy
 wait_for "the reason the save failed" not_saved
 shot refused-save
 [[ $(cat "$ini") == "$before" ]] || fail "set.ini changed although the folder is read-only"
-sleep 1
-[[ $(steel_lines) -eq 2 ]] || fail "the settings in force changed"
+atspi press Cancel || fail "no Cancel button"
+# Past line 2's next tick (20.1 s): it still polls 2330, so the settings in force are the old ones.
+sleep 21
+tsmc_lines=$(atspi count-text '台積電')
+[[ $(steel_lines) -eq 2 && $tsmc_lines -eq 1 ]] ||
+  fail "the settings in force changed: $(steel_lines) lines of 中鋼, $tsmc_lines of 台積電"
 echo "a read-only configuration folder: the reason shown, set.ini and the settings unchanged"
