@@ -17,6 +17,9 @@
 namespace twticker {
 namespace {
 
+// Pixels of the column beside the fields: room for a stock's name or a field's reason.
+constexpr int kReasonWidth = 260;
+
 std::string textOf(const QLineEdit* field) { return field->text().trimmed().toStdString(); }
 
 std::string cellText(const QTableWidget* table, int row, int column) {
@@ -28,6 +31,8 @@ std::string cellText(const QTableWidget* table, int row, int column) {
 QLabel* plainLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);
+  // A reason may be longer than its column: it wraps rather than being cut at the edge.
+  label->setWordWrap(true);
   return label;
 }
 
@@ -81,7 +86,7 @@ void SettingsWindow::createCodes(QGridLayout& grid, const SettingsForm& form) {
     m_names[i]->setObjectName(QStringLiteral("name%1").arg(line));
     // Read out as what it shows; the description tells which line it belongs to.
     m_names[i]->setAccessibleDescription(QStringLiteral("Name %1").arg(line));
-    m_names[i]->setMinimumWidth(180);
+    m_names[i]->setMinimumWidth(kReasonWidth);
     QLabel* label = plainLabel(QStringLiteral("Code &%1").arg(line), this);
     label->setBuddy(m_codes[i]);
     grid.addWidget(label, line - 1, 0);

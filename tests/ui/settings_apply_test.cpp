@@ -10,9 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+
 #include "core/alert_settings.h"
+#include "core/autostart.h"
 #include "core/settings_file.h"
 #include "platform/desktop_notifier.h"
+#include "platform/tray_icon.h"
 #include "servers/fake_quote_server.h"
 #include "ui/big5_label.h"
 #include "ui/settings_keeper.h"
@@ -139,6 +146,24 @@ class Keeper : public ApplySettings {
   std::unique_ptr<SettingsKeeper> keeper;
 };
 
+TEST_F(Keeper, OpensFromTheTrayMenuAndFromTheWindowsContextMenu) {
+  ASSERT_NE(window->trayIcon(), nullptr);
+  window->trayIcon()->settingsAction().trigger();
+  QPointer<SettingsWindow> fromTray = keeper->settingsWindow();
+  ASSERT_FALSE(fromTray.isNull());
+  EXPECT_EQ(fromTray->codeField(1)->text(), QStringLiteral("2330"));
+  // One window at a time: the context menu's item brings the same one back.
+  EXPECT_EQ(window->contextMenuPolicy(), Qt::ActionsContextMenu);
+  ASSERT_TRUE(window->actions().contains(keeper->contextMenuAction()));
+  keeper->contextMenuAction()->trigger();
+  EXPECT_EQ(keeper->settingsWindow(), fromTray.data());
+  // Closed, it goes; the next opening starts afresh.
+  fromTray->reject();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fromTray.isNull(); }, 1000));
+  keeper->contextMenuAction()->trigger();
+  EXPECT_NE(keeper->settingsWindow(), nullptr);
+}
+
 TEST_F(Keeper, SaveWritesTheUsersFileKeepingItsCommentsAndAppliesAtOnce) {
   keeper->openSettingsWindow();
   ASSERT_NE(keeper->settingsWindow(), nullptr);
@@ -148,6 +173,27 @@ TEST_F(Keeper, SaveWritesTheUsersFileKeepingItsCommentsAndAppliesAtOnce) {
   EXPECT_EQ(fileText(),
             "; mine\n[All]\n1=2330\n2=2330\n3=2002\n[Server]\nHost=" + host(first) + "\n");
   EXPECT_EQ(window->configuredCodes()[2].text(), QByteArray("2002"));
+}
+
+TEST_F(Keeper, StartAtLoginIsTheTraysSwitch) {
+  const std::string entry =
+      std::filesystem::path(path).parent_path() / "autostart/twticker.desktop";
+  window->trayIcon()->offerStartAtLogin(entry, "/usr/bin/twticker");
+  SettingsKeeperOptions options;
+  options.settingsPath = path;
+  options.executablePath = "/usr/bin/twticker";
+  options.autostartEntry = entry;
+  keeper = std::make_unique<SettingsKeeper>(m_session, *window, std::move(options));
+  keeper->openSettingsWindow();
+  ASSERT_NE(keeper->settingsWindow()->startAtLoginBox(), nullptr);
+  EXPECT_FALSE(keeper->settingsWindow()->startAtLoginBox()->isChecked());
+  const SettingsForm form = keeper->settingsWindow()->form();
+  EXPECT_EQ(keeper->save(form, true), std::nullopt);
+  EXPECT_TRUE(autostartEnabled(entry));
+  EXPECT_TRUE(window->trayIcon()->startAtLoginAction()->isChecked());
+  EXPECT_EQ(keeper->save(form, false), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(entry));
+  EXPECT_FALSE(window->trayIcon()->startAtLoginAction()->isChecked());
 }
 
 TEST_F(Keeper, AFailedSaveLeavesTheFileAndTheSettingsInForce) {

@@ -56,9 +56,13 @@ wait_for "the first quote lines" atspi has-text '台積電'
 
 # The tray menu: a right click on the ticker's icon in trayer's panel, then "設定…".
 tray_icon() { xwininfo -root -tree | awk '/"twticker": \("twticker" "twticker"\)  22x22/ {print $1; exit}'; }
-menu_shown() { xwininfo -root -tree | grep -q '"twticker": ("twticker" "twticker")  130x'; }
+# The popup menu: a top-level window of the ticker's class named after the program (the main
+# window bears the caption; the tray icon lies inside trayer's panel).
+tray_icon_there() { [[ -n $(tray_icon) ]]; }
+menu_window() { xwininfo -root -children | awk '/"twticker": \("twticker" "twticker"\)/ {print $1; exit}'; }
+menu_shown() { [[ -n $(menu_window) ]] && xwininfo -id "$(menu_window)" | grep -q 'IsViewable'; }
 open_settings() {
-  wait_for "the tray icon" test -n "$(tray_icon)"
+  wait_for "the tray icon" tray_icon_there
   xdotool mousemove --window "$(tray_icon)" 11 11 click 3
   # The tray's popup menu is not in the accessibility tree: its second item by the keyboard.
   wait_for "the tray menu" menu_shown
@@ -73,7 +77,8 @@ type_code() {
 name_shown() { [[ $(atspi text "$1") == "$2"* ]]; }
 
 open_settings
-shot() { import -window root "$work/$1.png" && cp "$work/$1.png" "$artifacts/settings-$1.png"; }
+settings_window() { xdotool search --name '^設定$' | head -n 1; }
+shot() { import -window "$(settings_window)" "$artifacts/settings-$1.png"; }
 type_code 'Code 3' 2002
 wait_for "中鋼 beside field 3" name_shown 'Name 3' '中鋼'
 shot filled
