@@ -6,13 +6,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
-
-#include "core/quote_page.h"
-#include "core/url.h"
-#include "platform/big5.h"
+#include <exception>
 
 namespace twticker {
 namespace {
@@ -261,7 +257,15 @@ void SettingsWindow::accept() {
   if (formProblem(current)) return;
   std::optional<bool> startAtLogin;
   if (m_startAtLogin != nullptr) startAtLogin = m_startAtLogin->isChecked();
-  const std::optional<std::string> problem = m_saver(current, startAtLogin);
+  // Called from a button or a key: nothing thrown may reach the event loop.
+  std::optional<std::string> problem;
+  try {
+    problem = m_saver(current, startAtLogin);
+  } catch (const std::exception& error) {
+    problem = error.what();
+  } catch (...) {
+    problem = "an unknown failure";
+  }
   if (problem) {
     m_saveProblem->setText(QStringLiteral("Not saved: %1").arg(QString::fromStdString(*problem)));
     return;

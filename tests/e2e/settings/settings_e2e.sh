@@ -98,8 +98,9 @@ echo "an editor's rename-over-save changed line 1 within a tick"
 # A read-only configuration folder: as root, mode bits do not stop a write, so the folder is
 # mounted read-only on itself.
 if [[ $(id -u) -eq 0 ]]; then
-  mount --bind "$folder" "$folder" && read_only=$folder && mount -o remount,bind,ro "$folder" ||
-    skip "the read-only folder step needs a read-only bind mount as root"
+  mount --bind "$folder" "$folder" || skip "the read-only folder step needs a bind mount as root"
+  read_only=$folder
+  mount -o remount,bind,ro "$folder" || skip "the read-only folder step needs a read-only mount"
 else
   chmod a-w "$folder"
 fi
