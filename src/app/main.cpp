@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "platform/end_signals.h"
 #include "platform/session.h"
+#include "ui/settings_keeper.h"
 
 int main(int argc, char* argv[]) {
   const char* programName = argc > 0 ? argv[0] : "twticker";
@@ -24,8 +25,15 @@ int main(int argc, char* argv[]) {
   // to below.
   twticker::Session session;
   twticker::prepareApplication(app, session, executable);
-  twticker::TickerWindow window(session,
-                                twticker::windowOptionsFor(launch.settingsPath, executable));
+  const twticker::TickerWindowOptions options =
+      twticker::windowOptionsFor(launch.settingsPath, executable);
+  twticker::TickerWindow window(session, options);
+  // The settings window and the watch on set.ini; gone before the window it applies settings to.
+  twticker::SettingsKeeperOptions keeperOptions;
+  keeperOptions.settingsPath = options.settingsPath;
+  keeperOptions.executablePath = executable;
+  keeperOptions.autostartEntry = options.autostartEntry;
+  twticker::SettingsKeeper settingsKeeper(session, window, std::move(keeperOptions));
   twticker::showFirst(window);
   // SIGTERM, SIGINT and SIGHUP end the program as the Close button does, with exit code 0.
   const twticker::EndSignals endSignals(session, [&window] { window.stopPollersAndClose(); });

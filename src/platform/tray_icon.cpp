@@ -15,6 +15,7 @@ TrayIcon::TrayIcon(Session& session, QWidget& window, const QIcon& icon)
     : m_session(session), m_window(window), m_icon(icon) {
   connect(&m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::iconActivated);
   m_showAction = m_menu.addAction(QStringLiteral("Show"));
+  m_settingsAction = m_menu.addAction(QStringLiteral("設定…"));
   m_quitAction = m_menu.addAction(QStringLiteral("Quit"));
   connect(m_showAction, &QAction::triggered, this,
           [this] { m_session.guarded([this] { restore(); }); });

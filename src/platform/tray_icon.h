@@ -37,6 +37,8 @@ class TrayIcon : public QObject {
   QSystemTrayIcon& systemTrayIcon() { return m_icon; }
   QAction& showAction() { return *m_showAction; }
   QAction& quitAction() { return *m_quitAction; }
+  // "設定…", after "Show": whoever owns the settings window opens it on this item's trigger.
+  QAction& settingsAction() { return *m_settingsAction; }
 
   // Adds the checkable "Start at login" before "Quit": checked while the autostart entry at
   // `entryPath` starts the program when the user logs in; checking it writes the entry with
@@ -66,6 +68,7 @@ class TrayIcon : public QObject {
   QMenu m_menu;
   QAction* m_showAction = nullptr;
   QAction* m_quitAction = nullptr;
+  QAction* m_settingsAction = nullptr;
   QAction* m_startAtLoginAction = nullptr;
   QString m_marketWords;
   std::string m_autostartEntry;

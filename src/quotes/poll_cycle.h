@@ -57,6 +57,9 @@ class PollCycle {
   // Every period divided by `divisor` (at least 1): tests run the pollers faster.
   void setPeriodDivisor(int divisor) { m_periodDivisor = divisor < 1 ? 1 : divisor; }
 
+  // Every fetch from the next one on goes to `server` (none: every fetch fails).
+  void setServer(std::optional<ServerAddress> server) { m_server = std::move(server); }
+
   // Every quote line written from now on goes to `alerts` as well (none: no alerts).
   void setPriceAlerts(PriceAlerts* alerts) { m_alerts = alerts; }
 

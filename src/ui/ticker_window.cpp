@@ -51,7 +51,9 @@ TickerWindow::TickerWindow(Session& session, const TickerWindowOptions& options,
       m_timeOut(options.timeOut),
       m_periodDivisor(options.periodDivisor < 1 ? 1 : options.periodDivisor),
       m_settings(std::move(settings.ticker)),
-      m_cycle(session, m_updateTimeText, m_caption, m_settings.server) {
+      m_cycle(session, m_updateTimeText, m_caption, m_settings.server),
+      m_alertNotifier(options.alertNotifier),
+      m_stderrLine(options.stderrLine) {
   static_assert(kPollerCount == 7, "one Poller(session) above for each poller");
   m_cycle.setPeriodDivisor(m_periodDivisor);
   createWindow();
@@ -165,19 +167,22 @@ void TickerWindow::createPriceAlerts(const TickerWindowOptions& options, AlertSe
   // Told once at start, never in a box: the rest of set.ini works as it would without them.
   for (const std::string& message : alerts.messages) options.stderrLine(message);
   if (!alerts.settings.enabled) return;
-  AlertNotifier* notifier = options.alertNotifier;
-  if (notifier == nullptr) {
+  m_priceAlerts = std::make_unique<PriceAlerts>(std::move(alerts.settings), alertNotifier(),
+                                                options.stderrLine);
+  m_cycle.setPriceAlerts(m_priceAlerts.get());
+}
+
+AlertNotifier& TickerWindow::alertNotifier() {
+  if (m_alertNotifier != nullptr) return *m_alertNotifier;
+  if (!m_desktopNotifier) {
     m_desktopNotifier = std::make_unique<DesktopNotifier>(
         QDBusConnection::sessionBus(),
         [this](const QString& summary, const QString& body) {
           return m_trayIcon != nullptr && m_trayIcon->showMessage(summary, body);
         },
-        options.stderrLine);
-    notifier = m_desktopNotifier.get();
+        m_stderrLine);
   }
-  m_priceAlerts =
-      std::make_unique<PriceAlerts>(std::move(alerts.settings), *notifier, options.stderrLine);
-  m_cycle.setPriceAlerts(m_priceAlerts.get());
+  return *m_desktopNotifier;
 }
 
 void TickerWindow::connectHandlers() {

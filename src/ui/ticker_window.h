@@ -112,6 +112,12 @@ class TickerWindow : public QWidget {
 
   TrayIcon* trayIcon() const { return m_trayIcon.get(); }
 
+  // New settings in force at once: a changed code re-points its line at the line's next tick,
+  // the colours repaint, the alerts start over with `alerts` (none without [Alerts]) and every
+  // fetch from the next one on goes to the new host. Nothing else restarts.
+  void applySettings(const TickerSettings& ticker, AlertSettings alerts);
+  const TickerSettings& settings() const { return m_settings; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -134,6 +140,8 @@ class TickerWindow : public QWidget {
   void wirePollers();
   void connectHandlers();
   void createPriceAlerts(const TickerWindowOptions& options, AlertSettingsRead alerts);
+  // Where alerts go: the notifier the options named, else the desktop's, made on first use.
+  AlertNotifier& alertNotifier();
   void wheelTurned(QWheelEvent* event);
   // The text element each poller reads its code from; null for the market index.
   const TextElement* codeSourceOf(int poller) const;
@@ -169,13 +177,15 @@ class TickerWindow : public QWidget {
 
   const int m_timeOut;
   const int m_periodDivisor;
-  const TickerSettings m_settings;
+  TickerSettings m_settings;
   PollCycle m_cycle;
   LongCodeEntry* m_longCodeEntry = nullptr;  // owned by the query button
   int m_wheelDelta = 0;                      // wheel units turned since the last full notch
   // Only with [Alerts] in set.ini; gone before the poll cycle and the tray they use.
   std::unique_ptr<DesktopNotifier> m_desktopNotifier;
   std::unique_ptr<PriceAlerts> m_priceAlerts;
+  AlertNotifier* m_alertNotifier = nullptr;  // from the options; none: the desktop's
+  std::function<void(const std::string& line)> m_stderrLine;
 };
 
 }  // namespace twticker

@@ -1,5 +1,6 @@
-// The tray's menu and tooltip: "Show" brings a hidden window back, "Start at login" writes or
-// removes the autostart entry, "Quit" asks for the end, and the tooltip follows the caption.
+// The tray's menu and tooltip: "Show" brings a hidden window back, "設定…" follows it, "Start at
+// login" writes or removes the autostart entry, "Quit" asks for the end, and the tooltip follows
+// the caption.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -36,14 +37,16 @@ class TrayMenu : public ::testing::Test {
   std::unique_ptr<TrayIcon> tray;
 };
 
-TEST_F(TrayMenu, HoldsShowAndQuitInThatOrder) {
+TEST_F(TrayMenu, HoldsShowSettingsAndQuitInThatOrder) {
   QMenu* menu = tray->systemTrayIcon().contextMenu();
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(menu->actions().size(), 2);
+  ASSERT_EQ(menu->actions().size(), 3);
   EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Show"));
-  EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Quit"));
+  EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("設定…"));
+  EXPECT_EQ(menu->actions()[2]->text(), QStringLiteral("Quit"));
   EXPECT_EQ(menu->actions()[0], &tray->showAction());
-  EXPECT_EQ(menu->actions()[1], &tray->quitAction());
+  EXPECT_EQ(menu->actions()[1], &tray->settingsAction());
+  EXPECT_EQ(menu->actions()[2], &tray->quitAction());
 }
 
 TEST_F(TrayMenu, ShowBringsTheMinimisedWindowBackAtItsPlace) {
@@ -92,8 +95,10 @@ TEST_F(TrayMenu, StartAtLoginWritesAndRemovesTheAutostartEntry) {
   const std::filesystem::path entry = folder.path / "autostart/twticker.desktop";
   tray->offerStartAtLogin(entry.string(), "/usr/bin/twticker");
   QMenu* menu = tray->systemTrayIcon().contextMenu();
-  ASSERT_EQ(menu->actions().size(), 3);
-  QAction* item = menu->actions()[1];
+  // Between the settings and Quit.
+  ASSERT_EQ(menu->actions().size(), 4);
+  EXPECT_EQ(menu->actions()[1], &tray->settingsAction());
+  QAction* item = menu->actions()[2];
   ASSERT_EQ(item, tray->startAtLoginAction());
   EXPECT_EQ(item->text(), QStringLiteral("Start at login"));
   EXPECT_TRUE(item->isCheckable());

@@ -1,0 +1,72 @@
+// The settings while the ticker runs: the settings window opened from the tray menu and the
+// window's context menu, its form saved into the user's set.ini and applied at once, and the
+// file watched so that edits made elsewhere are applied too.
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/config_search.h"
+#include "core/settings_form.h"
+#include "ui/settings_window.h"
+
+class QAction;
+
+namespace twticker {
+
+class Session;
+class TickerWindow;
+
+struct SettingsKeeperOptions {
+  std::string settingsPath;    // the set.ini in use; empty: none was found
+  std::string executablePath;  // where the search for set.ini starts
+  std::string autostartEntry;  // the Start at login entry; empty: no such switch
+  ConfigEnvironment environment = systemConfigEnvironment();
+  // Why a changed file could not be read, once per problem.
+  std::function<void(const std::string& line)> stderrLine;
+  int reloadDelay = 200;  // ms after the last change on disk before the file is read again
+};
+
+class SettingsKeeper : public QObject {
+  Q_OBJECT
+ public:
+  // Adds "設定…" to the tray menu (when `window` has a tray) and to the window's context menu.
+  SettingsKeeper(Session& session, TickerWindow& window, SettingsKeeperOptions options);
+  ~SettingsKeeper() override;
+
+  // Opens the settings window, or brings the open one to the front.
+  void openSettingsWindow();
+  SettingsWindow* settingsWindow() const { return m_settingsWindow; }
+  QAction* contextMenuAction() const { return m_contextAction; }
+
+  // Writes the form into the user's set.ini and applies it; returns why it could not, and then
+  // the file and the settings in force are as they were.
+  std::optional<std::string> save(const SettingsForm& form, std::optional<bool> startAtLogin);
+
+  const std::string& settingsPath() const { return m_options.settingsPath; }
+
+ private:
+  void watch();
+  void onDiskChanged();
+  void reload();
+  void apply(const std::string& text);
+  std::optional<std::string> setStartAtLogin(bool on);
+
+  Session& m_session;
+  TickerWindow& m_window;
+  SettingsKeeperOptions m_options;
+  QAction* m_contextAction = nullptr;
+  QPointer<SettingsWindow> m_settingsWindow;
+  SettingsForm m_shownForm;   // what the open settings window started from
+  std::string m_appliedText;  // the text whose settings are in force
+  std::string m_lastProblem;  // the read problem told last; empty after a good read
+  QFileSystemWatcher m_watcher;
+  QTimer m_reloadTimer;
+};
+
+}  // namespace twticker

@@ -1,0 +1,101 @@
+// The settings window: the five codes with each stock's name looked up as it is typed, the quote
+// host, the colours, the alerts and Start at login; OK only while every field is fine.
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/settings_form.h"
+#include "platform/http_client.h"
+
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace twticker {
+
+class Session;
+
+class SettingsWindow : public QDialog {
+  Q_OBJECT
+ public:
+  // Saves the form (and the Start at login switch when offered); returns why it could not, the
+  // settings in force then unchanged.
+  using Saver = std::function<std::optional<std::string>(const SettingsForm& form,
+                                                         std::optional<bool> startAtLogin)>;
+
+  static constexpr int kDefaultLookupDelay = 400;  // ms of no typing before a name is looked up
+  static constexpr int kLookupTimeOut = 5000;      // ms for each phase of a name's fetch
+
+  // `startAtLogin`: the switch's state, none to leave it out.
+  SettingsWindow(Session& session, const SettingsForm& form, std::optional<bool> startAtLogin,
+                 Saver saver, QWidget* parent = nullptr);
+  ~SettingsWindow() override;
+
+  // The fields as they stand (alert rows left empty are no rows).
+  SettingsForm form() const;
+
+  void setLookupDelay(int ms);
+
+  QLineEdit* codeField(int line) const { return m_codes.at(static_cast<std::size_t>(line - 1)); }
+  QLabel* nameLabel(int line) const { return m_names.at(static_cast<std::size_t>(line - 1)); }
+  QLineEdit* hostField() const { return m_host; }
+  QLabel* hostProblem() const { return m_hostProblem; }
+  QCheckBox* coloursBox() const { return m_colours; }
+  QTableWidget* alertTable() const { return m_alerts; }
+  QLabel* alertProblem() const { return m_alertProblem; }
+  QLineEdit* moveField() const { return m_move; }
+  QLabel* moveProblem() const { return m_moveProblem; }
+  QCheckBox* limitBox() const { return m_limit; }
+  QCheckBox* haltBox() const { return m_halt; }
+  QCheckBox* startAtLoginBox() const { return m_startAtLogin; }  // null when not offered
+  QPushButton* okButton() const { return m_ok; }
+  QLabel* saveProblem() const { return m_saveProblem; }
+
+ public slots:
+  // Saves; stays open with the reason when saving fails.
+  void accept() override;
+
+ private:
+  void createCodes(QGridLayout& grid, const SettingsForm& form);
+  void createServer(QGridLayout& grid, const SettingsForm& form);
+  void createAlerts(QGridLayout& grid, const SettingsForm& form, std::optional<bool> startAtLogin);
+  void createButtons(QGridLayout& grid);
+  void addAlertRow(const FormBand& band);
+  void checkFields();
+  void onCodeEdited(int line);
+  void lookUpName(int line);
+  QString lookUpNameOf(int line, const std::string& code, const ServerAddress& server);
+
+  Session& m_session;
+  Saver m_saver;
+  std::array<QLineEdit*, 5> m_codes{};
+  std::array<QLabel*, 5> m_names{};
+  std::array<QTimer, 5> m_lookupTimers;
+  std::array<std::unique_ptr<HttpClient>, 5> m_lookupClients;
+  QLineEdit* m_host = nullptr;
+  QLabel* m_hostProblem = nullptr;
+  QCheckBox* m_colours = nullptr;
+  QTableWidget* m_alerts = nullptr;
+  QLabel* m_alertProblem = nullptr;
+  QLineEdit* m_move = nullptr;
+  QLabel* m_moveProblem = nullptr;
+  QCheckBox* m_limit = nullptr;
+  QCheckBox* m_halt = nullptr;
+  QCheckBox* m_startAtLogin = nullptr;
+  QPushButton* m_addAlert = nullptr;
+  QPushButton* m_removeAlert = nullptr;
+  QPushButton* m_ok = nullptr;
+  QPushButton* m_cancel = nullptr;
+  QLabel* m_saveProblem = nullptr;
+};
+
+}  // namespace twticker

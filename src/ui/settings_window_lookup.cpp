@@ -1,0 +1,56 @@
+// The settings window's name lookup: the quote page of a code as it is typed, fetched from the
+// host in the form through the ticker's own fetch and cut, its name shown beside the field.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+#include "core/quote_page.h"
+#include "core/url.h"
+#include "platform/big5.h"
+#include "ui/settings_window.h"
+
+namespace twticker {
+
+void SettingsWindow::lookUpName(int line) {
+  const auto i = static_cast<std::size_t>(line - 1);
+  const std::string code = m_codes[i]->text().trimmed().toStdString();
+  if (code.empty() || codeProblem(code)) return;
+  const std::optional<ServerAddress> server =
+      parseHostSetting(m_host->text().trimmed().toStdString());
+  if (!server) {
+    m_names[i]->setText(QStringLiteral("(no quote host to ask)"));
+    return;
+  }
+  // A lookup of this line still waits further down the stack: ask again once it is back.
+  if (m_lookupClients[i]->busy()) {
+    m_lookupTimers[i].start();
+    return;
+  }
+  const QPointer<SettingsWindow> alive(this);
+  const QString name = lookUpNameOf(line, code, *server);
+  // The window went while the fetch waited, or the code was typed on: nothing to show.
+  if (alive.isNull() || m_codes[i]->text().trimmed().toStdString() != code) return;
+  m_names[i]->setText(name);
+}
+
+QString SettingsWindow::lookUpNameOf(int line, const std::string& code,
+                                     const ServerAddress& server) {
+  HttpClient& client = *m_lookupClients.at(static_cast<std::size_t>(line - 1));
+  try {
+    client.get(server.host, server.port, quotePagePath(code));
+  } catch (const FetchAbandoned&) {
+    return {};  // the client (and the window) may be gone: touch nothing
+  } catch (const FetchError& error) {
+    return QStringLiteral("離線: %1").arg(QString::fromLocal8Bit(error.what()));
+  } catch (...) {
+    return {};
+  }
+  const QByteArray& body = client.body();
+  if (body.isEmpty()) return QStringLiteral("(no answer)");
+  // The name as the quote line starts: the page's own words (查無, 離線) included.
+  const QuoteExtraction piece =
+      extractQuote({body.constData(), static_cast<std::size_t>(body.size())}, false);
+  return decodeBig5(QByteArray::fromStdString(piece.name)).trimmed();
+}
+
+}  // namespace twticker

@@ -1,0 +1,99 @@
+#!/usr/bin/python3
+"""The accessibility tree of a running program over AT-SPI, for the end-to-end checks.
+
+Usage: atspi_tool.py APP COMMAND [ARG]
+  ready                exit 0 once APP is on the accessibility bus
+  press NAME           does the first action (press, click, toggle) of the element named NAME
+  focus NAME           gives the element named NAME the keyboard focus
+  text NAME            prints the text of the element named NAME (its Text, else its name)
+  has-text PREFIX      exit 0 when a showing label or field's text starts with PREFIX
+  count-text PREFIX    prints how many showing labels' texts start with PREFIX
+
+Elements are matched by their accessible name or, for a label read out as the text it shows,
+its accessible description, exactly; the first one in the tree (depth first) counts. Exit code 1: not found (the caller waits and asks again), 2: usage. The program must run
+with accessibility on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 for Qt) on the same session bus, with
+an AT-SPI bus (at-spi-bus-launcher) on it.
+"""
+import sys
+
+import pyatspi
+
+MAX_NODES = 5000  # a tree of junk must not keep the check busy
+
+
+def application(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        app = desktop.getChildAtIndex(index)
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def walk(root):
+    seen = 0
+    stack = [root]
+    while stack and seen < MAX_NODES:
+        node = stack.pop()
+        if node is None:
+            continue
+        seen += 1
+        yield node
+        try:
+            children = [node.getChildAtIndex(i) for i in range(node.childCount)]
+        except Exception:  # an element gone while walking: skip it
+            continue
+        stack.extend(reversed(children))
+
+
+def text_of(node):
+    try:
+        text = node.queryText()
+        return text.getText(0, text.characterCount)
+    except NotImplementedError:
+        return node.name or ""
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def named(app, name):
+    return next((n for n in walk(app) if name in (n.name, n.description)), None)
+
+
+def main(argv):
+    if len(argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    app = application(argv[1])
+    if app is None:
+        return 1
+    command, arg = argv[2], (argv[3] if len(argv) > 3 else "")
+    if command == "ready":
+        return 0
+    if command == "count-text":
+        print(sum(1 for n in walk(app) if n.getRole() == pyatspi.ROLE_LABEL
+                  and showing(n) and text_of(n).startswith(arg)))
+        return 0
+    if command == "has-text":
+        return 0 if any(text_of(n).startswith(arg) for n in walk(app)
+                        if n.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT)
+                        and showing(n)) else 1
+    node = named(app, arg)
+    if node is None:
+        return 1
+    if command == "press":
+        action = node.queryAction()
+        return 0 if action.nActions > 0 and action.doAction(0) else 1
+    if command == "focus":
+        return 0 if node.queryComponent().grabFocus() else 1
+    if command == "text":
+        print(text_of(node))
+        return 0
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,234 @@
+// New settings in a running window: a changed code re-points its line at its next tick and
+// nothing else restarts, a new host takes every next fetch, alerts start over; and the keeper
+// that saves the settings window's form into set.ini and reads the file again when it changes.
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+
+#include "core/alert_settings.h"
+#include "core/autostart.h"
+#include "core/settings_file.h"
+#include "platform/desktop_notifier.h"
+#include "platform/tray_icon.h"
+#include "servers/fake_quote_server.h"
+#include "ui/big5_label.h"
+#include "ui/settings_keeper.h"
+#include "window_fixture.h"
+
+namespace twticker::test {
+namespace {
+
+class NotificationRecorder : public AlertNotifier {
+ public:
+  void notify(const QString& summary, const QString& body) override {
+    calls.emplace_back(summary, body);
+  }
+  std::vector<std::pair<QString, QString>> calls;
+};
+
+const QByteArray kTsmcLine =
+    "\xA5\x78\xBF\x6E\xB9\x71  595.0  \xA1\xB5"
+    "15.00";
+
+class ApplySettings : public WindowTest {
+ protected:
+  void SetUp() override {
+    for (FakeQuoteServer* server : {&first, &second}) {
+      server->route("/q/q?s=2330", Answer::response(200, readFixture("quote_2330.html")));
+      server->route("/q/q?s=2002", Answer::response(200, readFixture("quote_2002.html")));
+    }
+    ini = "; mine\n[All]\n1=2330\n2=2330\n3=2330\n[Server]\nHost=" + host(first) + "\n";
+    window = makeWindow(ini.c_str(), [this](TickerWindowOptions& o) {
+      o.alertNotifier = &recorder;
+      o.stderrLine = [this](const std::string& line) { stderrLines.push_back(line); };
+      path = o.settingsPath;
+    });
+    stopPollers(*window);
+  }
+  void TearDown() override { stopPollers(*window); }
+
+  static std::string host(const FakeQuoteServer& server) {
+    return "127.0.0.1:" + std::to_string(server.port());
+  }
+  void tick(int n) { emit window->poller(n).timer.timeout(); }
+  TickerSettings settingsWith(std::size_t index, std::string code) {
+    TickerSettings settings = window->settings();
+    settings.codes.at(index) = std::move(code);
+    return settings;
+  }
+
+  FakeQuoteServer first;
+  FakeQuoteServer second;
+  NotificationRecorder recorder;
+  std::vector<std::string> stderrLines;
+  std::string ini;
+  std::string path;
+  std::unique_ptr<TestTickerWindow> window;
+};
+
+TEST_F(ApplySettings, ACodeChangedRepointsItsLineAtTheNextTickAndNothingElseRestarts) {
+  for (int n = 1; n <= 3; ++n) tick(n);
+  window->poller(1).timer.setInterval(20000);
+  window->applySettings(settingsWith(2, "2002"), {});
+  // Until its next tick, line 3 keeps its line and the other pollers their timers.
+  EXPECT_EQ(window->quoteLine(3)->text(), kTsmcLine);
+  EXPECT_EQ(window->poller(1).timer.interval(), 20000);
+  EXPECT_EQ(window->configuredCodes()[2].text(), QByteArray("2002"));
+  tick(3);
+  EXPECT_TRUE(window->quoteLine(3)->text().startsWith("\xA4\xA4\xBF\xFB")) << "中鋼";
+  EXPECT_EQ(window->quoteLine(1)->text(), kTsmcLine);
+  EXPECT_TRUE(first.requests().back().starts_with("GET /q/q?s=2002 ")) << first.requests().back();
+}
+
+TEST_F(ApplySettings, ANewHostTakesEveryNextFetch) {
+  TickerSettings settings = window->settings();
+  settings.server = parseHostSetting(host(second));
+  window->applySettings(settings, {});
+  tick(1);
+  tick(7);
+  EXPECT_TRUE(first.requests().empty());
+  EXPECT_EQ(second.requests().size(), 2u);
+  EXPECT_EQ(window->quoteLine(1)->text(), kTsmcLine);
+}
+
+TEST_F(ApplySettings, AlertsStartOverWithTheNewThresholds) {
+  AlertSettings alerts;
+  alerts.enabled = true;
+  alerts.bands["2330"] = PriceBand{std::nullopt, 500 * kDecimalScale};
+  window->applySettings(window->settings(), alerts);
+  tick(1);
+  tick(1);
+  ASSERT_EQ(recorder.calls.size(), 1u);
+  // The same thresholds again: a fresh start, so the price still beyond tells once more.
+  window->applySettings(window->settings(), alerts);
+  tick(1);
+  EXPECT_EQ(recorder.calls.size(), 2u);
+  // No [Alerts]: no alerts at all.
+  window->applySettings(window->settings(), {});
+  tick(1);
+  EXPECT_EQ(recorder.calls.size(), 2u);
+}
+
+class Keeper : public ApplySettings {
+ protected:
+  void SetUp() override {
+    ApplySettings::SetUp();
+    SettingsKeeperOptions options;
+    options.settingsPath = path;
+    options.executablePath = "/usr/bin/twticker";
+    options.stderrLine = [this](const std::string& line) { keeperLines.push_back(line); };
+    options.reloadDelay = 10;
+    keeper = std::make_unique<SettingsKeeper>(m_session, *window, std::move(options));
+  }
+  void TearDown() override {
+    keeper.reset();
+    ApplySettings::TearDown();
+  }
+  std::string fileText() const { return readSettingsFile(path).text.value_or("(none)"); }
+  // Replaces set.ini the way editors save: a new file renamed over it.
+  void renameOver(const std::string& text) const {
+    const std::string staged = path + ".swp";
+    std::ofstream(staged, std::ios::binary) << text;
+    std::filesystem::rename(staged, path);
+  }
+
+  std::vector<std::string> keeperLines;
+  std::unique_ptr<SettingsKeeper> keeper;
+};
+
+TEST_F(Keeper, OpensFromTheTrayMenuAndFromTheWindowsContextMenu) {
+  ASSERT_NE(window->trayIcon(), nullptr);
+  window->trayIcon()->settingsAction().trigger();
+  QPointer<SettingsWindow> fromTray = keeper->settingsWindow();
+  ASSERT_FALSE(fromTray.isNull());
+  EXPECT_EQ(fromTray->codeField(1)->text(), QStringLiteral("2330"));
+  // One window at a time: the context menu's item brings the same one back.
+  EXPECT_EQ(window->contextMenuPolicy(), Qt::ActionsContextMenu);
+  ASSERT_TRUE(window->actions().contains(keeper->contextMenuAction()));
+  keeper->contextMenuAction()->trigger();
+  EXPECT_EQ(keeper->settingsWindow(), fromTray.data());
+  // Closed, it goes; the next opening starts afresh.
+  fromTray->reject();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fromTray.isNull(); }, 1000));
+  keeper->contextMenuAction()->trigger();
+  EXPECT_NE(keeper->settingsWindow(), nullptr);
+}
+
+TEST_F(Keeper, SaveWritesTheUsersFileKeepingItsCommentsAndAppliesAtOnce) {
+  keeper->openSettingsWindow();
+  ASSERT_NE(keeper->settingsWindow(), nullptr);
+  SettingsForm form = keeper->settingsWindow()->form();
+  form.codes[2] = "2002";
+  EXPECT_EQ(keeper->save(form, std::nullopt), std::nullopt);
+  EXPECT_EQ(fileText(),
+            "; mine\n[All]\n1=2330\n2=2330\n3=2002\n[Server]\nHost=" + host(first) + "\n");
+  EXPECT_EQ(window->configuredCodes()[2].text(), QByteArray("2002"));
+}
+
+TEST_F(Keeper, StartAtLoginIsTheTraysSwitch) {
+  const std::string entry =
+      std::filesystem::path(path).parent_path() / "autostart/twticker.desktop";
+  window->trayIcon()->offerStartAtLogin(entry, "/usr/bin/twticker");
+  SettingsKeeperOptions options;
+  options.settingsPath = path;
+  options.executablePath = "/usr/bin/twticker";
+  options.autostartEntry = entry;
+  keeper = std::make_unique<SettingsKeeper>(m_session, *window, std::move(options));
+  keeper->openSettingsWindow();
+  ASSERT_NE(keeper->settingsWindow()->startAtLoginBox(), nullptr);
+  EXPECT_FALSE(keeper->settingsWindow()->startAtLoginBox()->isChecked());
+  const SettingsForm form = keeper->settingsWindow()->form();
+  EXPECT_EQ(keeper->save(form, true), std::nullopt);
+  EXPECT_TRUE(autostartEnabled(entry));
+  EXPECT_TRUE(window->trayIcon()->startAtLoginAction()->isChecked());
+  EXPECT_EQ(keeper->save(form, false), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(entry));
+  EXPECT_FALSE(window->trayIcon()->startAtLoginAction()->isChecked());
+}
+
+TEST_F(Keeper, AFailedSaveLeavesTheFileAndTheSettingsInForce) {
+  keeper->openSettingsWindow();
+  SettingsForm form = keeper->settingsWindow()->form();
+  form.codes[0] = "2002";
+  // A folder in the place of the temporary file's folder: the save cannot make it.
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  const auto problem = keeper->save(form, std::nullopt);
+  ASSERT_TRUE(problem);
+  EXPECT_NE(problem->find("Is a directory"), std::string::npos) << *problem;
+  EXPECT_EQ(window->configuredCodes()[0].text(), QByteArray("2330"));
+}
+
+TEST_F(Keeper, AnEditorsRenameOverSaveIsAppliedWithinASecond) {
+  renameOver("[All]\n1=2002\n[Server]\nHost=" + host(first) + "\n");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->configuredCodes()[0].text() == "2002"; }, 1000));
+  // Watched still after the rename: a second save is seen too.
+  renameOver("[All]\n1=1101\n[Server]\nHost=" + host(first) + "\n");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->configuredCodes()[0].text() == "1101"; }, 1000));
+  EXPECT_TRUE(keeperLines.empty());
+}
+
+TEST_F(Keeper, AFileThatFailsToReadKeepsTheSettingsAndSaysWhyOnce) {
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  QTest::qWait(100);
+  // Another change in the folder: still the same problem, not told again.
+  std::ofstream(std::filesystem::path(path).parent_path() / "other.txt") << "x";
+  QTest::qWait(100);
+  ASSERT_EQ(keeperLines.size(), 1u);
+  EXPECT_NE(keeperLines[0].find("Is a directory"), std::string::npos) << keeperLines[0];
+  EXPECT_EQ(window->configuredCodes()[0].text(), QByteArray("2330"));
+}
+
+}  // namespace
+}  // namespace twticker::test
