@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# End-to-end check over AT-SPI of what the lines say of their state, on Xvfb: the ticker against
+# quote-relay against the fake of the exchange's service, during the trial matching of a trading
+# day. A code at its upper limit and one at its lower limit are said 漲停 and 跌停 to a screen
+# reader; the service cut off past the stale time makes the lines say 延遲.
+# Exits with 77 (skipped) where AT-SPI cannot start. Run inside dbus-run-session.
+# Usage: states_e2e.sh TWTICKER QUOTE_RELAY PYTHON3 FAKE_MIS MIS_TABLE ATSPI_TOOL
+set -euo pipefail
+
+twticker=$1 relay=$2 python=$3 fake_mis=$4 mis_table=$5 atspi_tool=$6
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+[[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]] || skip "no session bus (run inside dbus-run-session)"
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "no python3-pyatspi"
+launcher=/usr/libexec/at-spi-bus-launcher
+[[ -x $launcher ]] || skip "no at-spi-bus-launcher (Debian: at-spi2-core)"
+# shellcheck source=SCRIPTDIR/../../../scripts/lib/display.sh
+source "$(dirname "$0")/../../../scripts/lib/display.sh"
+wait_limit=30
+
+start_display
+"$launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
+pids+=($!)
+a11y_bus() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress; }
+wait_until 10 a11y_bus || skip "the AT-SPI bus did not start"
+
+"$python" "$fake_mis" --table "$mis_table" >"$work/mis.port" 2>"$work/mis.log" &
+pids+=($!)
+wait_for "the fake service" test -s "$work/mis.port"
+read -r _ mis_port _ control_port <"$work/mis.port"
+control() {
+  "$python" -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1], timeout=10).read()' \
+    "http://127.0.0.1:$control_port/control?$1"
+}
+control "date=20260114"
+
+# A Wednesday at 08:45 in Taipei; stale after 2 s without a good answer.
+"$relay" --upstream "http://127.0.0.1:$mis_port" --calendar-url "" --cache-dir "$work/cache" \
+  --window-ms 300 --refresh-ms 200 --backoff-ms 100 --max-backoff-ms 200 --stale-ms 2000 \
+  --port 0 --start-time 20260114T084500 >"$work/relay.port" 2>"$work/relay.log" &
+pids+=($!)
+wait_for "the relay" grep -q '^port ' "$work/relay.port"
+relay_port=$(awk '/^port / {print $2; exit}' "$work/relay.port")
+
+export HOME=$work XDG_CONFIG_HOME=$work/config QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+mkdir -p "$XDG_CONFIG_HOME/twticker"
+printf '[All]\n1=3231\n2=2409\n3=2330\n[Display]\nColors=1\n[Server]\nHost=127.0.0.1:%s\n' \
+  "$relay_port" >"$XDG_CONFIG_HOME/twticker/set.ini"
+"$twticker" >"$work/ticker.log" 2>&1 &
+pids+=($!)
+
+described() { "$atspi_tool" twticker described "$@"; }
+wait_for "the ticker on the accessibility bus" "$atspi_tool" twticker ready
+wait_for "漲停 and 跌停 said of lines 1 and 2" described '3231 緯創' '漲停' '2409 友達' '跌停'
+echo "a code at each limit: 漲停 and 跌停 said to a screen reader"
+
+control "mode=html503"
+wait_for "延遲 said of the lines" described '3231 緯創 110.0' '延遲' '2330 台積電 1065'
+echo "the service cut off: the lines keep their quotes and say 延遲"
