@@ -7,7 +7,7 @@
 #include <cctype>
 #include <thread>
 
-#include "core/quote_state.h"
+#include "page_form/quote_state.h"
 #include "relay_fixture.h"
 
 namespace twticker::relay {
