@@ -37,7 +37,8 @@ inline constexpr std::string_view kTagEnd = ">";
 
 // The cuts, 1-based from the marker's first byte (as the ticker's cut counts).
 inline constexpr long long kTimeCutOffset = kTimeMarker.size();
-inline constexpr long long kTimeCutBytes = 5;  // "HH:MM"
+inline constexpr std::size_t kTimeOfDayWidth = 5;  // the time cell's "HH:MM"
+inline constexpr long long kTimeCutBytes = kTimeOfDayWidth;
 inline constexpr long long kNameCutOffset = kNameMarker.size() + kNameGap.size();
 inline constexpr long long kNameCutBytes = 6;       // a name of three Big5 characters
 inline constexpr long long kShortNameCutBytes = 4;  // when the probe's 5th byte closes the field
