@@ -35,7 +35,8 @@ inline constexpr std::string_view kFontColour = " color=";
 inline constexpr std::size_t kColourBytes = 7;
 inline constexpr std::string_view kTagEnd = ">";
 
-// The cuts, 1-based from the marker's first byte (as the ticker's cut counts).
+// The cuts: where each starts, counted from the marker's position as the ticker's find gives it
+// (1-based), and how many bytes it takes.
 inline constexpr long long kTimeCutOffset = kTimeMarker.size();
 inline constexpr std::size_t kTimeOfDayWidth = 5;  // the time cell's "HH:MM"
 inline constexpr long long kTimeCutBytes = kTimeOfDayWidth;
