@@ -11,8 +11,8 @@
 
 #include "core/index_text.h"
 #include "core/quote_page.h"
-#include "core/quote_state.h"
 #include "fuzz_check.h"
+#include "page_form/quote_state.h"
 #include "relay/codes.h"
 #include "relay/json_reader.h"
 #include "relay/mis_answer.h"

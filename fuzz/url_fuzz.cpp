@@ -26,8 +26,9 @@ int hexValue(char c) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view code(reinterpret_cast<const char*>(data), size);
   const std::string path = twticker::quotePagePath(code);
-  FUZZ_CHECK(path.starts_with(twticker::kQuotePath));
-  const std::string_view encoded = std::string_view(path).substr(twticker::kQuotePath.size());
+  FUZZ_CHECK(path.starts_with(twticker::kQuoteRequestPrefix));
+  const std::string_view encoded =
+      std::string_view(path).substr(twticker::kQuoteRequestPrefix.size());
   FUZZ_CHECK(encoded.size() >= code.size() && encoded.size() <= 3 * code.size());
   std::string decoded;
   for (std::size_t i = 0; i < encoded.size(); ++i) {

@@ -13,7 +13,7 @@
 
 #include "core/alert_settings.h"
 #include "core/quote_numbers.h"
-#include "core/quote_state.h"
+#include "page_form/quote_state.h"
 
 namespace twticker {
 

@@ -2,6 +2,7 @@
 #include "core/quote_numbers.h"
 
 #include "core/change_tone.h"
+#include "page_form/page_form.h"
 
 namespace twticker {
 namespace {

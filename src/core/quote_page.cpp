@@ -1,16 +1,11 @@
-// Quote page extraction: the four markers and their fixed offsets, cut with find and cut.
+// Quote page extraction: the four markers and their fixed offsets (page_form/page_form.h), cut
+// with find and cut.
 #include "core/quote_page.h"
 
 #include "core/byte_text.h"
 
 namespace twticker {
 namespace {
-
-constexpr std::string_view kTimeMarker = "nowrap>";
-constexpr std::string_view kNameMarker = "stkname";
-constexpr std::string_view kPriceMarker = "nowrap><b>";
-constexpr std::string_view kChangeMarker = "nowrap><font";
-constexpr std::string_view kTwoSpaces = "  ";
 
 // Position of the marker as a signed offset base; 0 when missing, so the cuts fall back to the
 // same offsets from the start of the body.
@@ -20,7 +15,8 @@ long long at(std::string_view marker, std::string_view body) {
 
 // The probe test: its 5th byte exists and is the test byte. A shorter probe fails.
 bool fifthByteIs(const std::string& probe, char testByte) {
-  return probe.size() >= 5 && probe[4] == testByte;
+  constexpr auto kAt = static_cast<std::size_t>(kProbeBytes) - 1;
+  return probe.size() > kAt && probe[kAt] == testByte;
 }
 
 }  // namespace
@@ -31,27 +27,28 @@ QuoteExtraction extractQuote(std::string_view body, bool withUpdateTime) {
 
   if (withUpdateTime) {
     const long long p = at(kTimeMarker, body);
-    scratch = cut(body, p + 7, 5);
+    scratch = cut(body, p + kTimeCutOffset, kTimeCutBytes);
     out.updateTime = std::string(kUpdateTimePrefix) + scratch;
   }
 
   {  // Name: nine bytes lie between the marker and the cut.
     const long long p = at(kNameMarker, body);
-    scratch = cut(body, p + 16, 6);
-    const long long count = fifthByteIs(scratch, '"') ? 4 : 6;
-    out.name = cut(body, p + 16, count) + std::string(kTwoSpaces);
+    scratch = cut(body, p + kNameCutOffset, kNameCutBytes);
+    const long long count = fifthByteIs(scratch, kNameEndByte) ? kShortNameCutBytes : kNameCutBytes;
+    out.name = cut(body, p + kNameCutOffset, count) + std::string(kPieceGap);
   }
 
   {  // Price: right after the marker.
     const long long p = at(kPriceMarker, body);
-    scratch = cut(body, p + 10, 5);
-    const long long count = fifthByteIs(scratch, '<') ? 4 : 5;
-    out.price = cut(body, p + 10, count);
+    scratch = cut(body, p + kPriceCutOffset, kProbeBytes);
+    const long long count =
+        fifthByteIs(scratch, kPriceEndByte) ? kShortPriceCutBytes : kPriceCutBytes;
+    out.price = cut(body, p + kPriceCutOffset, count);
   }
 
   {  // Change: fifteen bytes lie between the marker and the cut.
     const long long p = at(kChangeMarker, body);
-    out.change = std::string(kTwoSpaces) + cut(body, p + 27, 7);
+    out.change = std::string(kPieceGap) + cut(body, p + kChangeCutOffset, kChangeCutBytes);
   }
   return out;
 }

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace twticker {
+#include "page_form/page_form.h"
 
-inline constexpr std::string_view kUpdateTimePrefix = "Update TIME:  ";
+namespace twticker {
 
 // What the label writes of one extraction receive, in the order they happen.
 struct QuoteExtraction {

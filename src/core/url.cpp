@@ -29,7 +29,7 @@ std::string percentEncodeQueryValue(std::string_view value) {
 }
 
 std::string quotePagePath(std::string_view code) {
-  return std::string(kQuotePath) + percentEncodeQueryValue(code);
+  return std::string(kQuoteRequestPrefix) + percentEncodeQueryValue(code);
 }
 
 }  // namespace twticker

@@ -4,15 +4,14 @@
 #include <string>
 #include <string_view>
 
-namespace twticker {
+#include "page_form/page_form.h"
 
-inline constexpr std::string_view kQuotePath = "/q/q?s=";
-inline constexpr std::string_view kHomePath = "/";
+namespace twticker {
 
 // Letters, digits, "-", ".", "_", "~" pass; every other byte becomes "%" and two hex digits.
 std::string percentEncodeQueryValue(std::string_view value);
 
-// "/q/q?s=" + the encoded code.
+// kQuoteRequestPrefix ("/q/q?s=") + the encoded code.
 std::string quotePagePath(std::string_view code);
 
 }  // namespace twticker

@@ -9,7 +9,7 @@
 
 #include "core/alert_rules.h"
 #include "core/quote_page.h"
-#include "core/quote_state.h"
+#include "page_form/quote_state.h"
 #include "platform/desktop_notifier.h"
 
 namespace twticker {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/change_tone.h"
-#include "core/quote_state.h"
+#include "page_form/quote_state.h"
 
 namespace twticker {
 

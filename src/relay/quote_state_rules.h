@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/quote_state.h"
+#include "page_form/quote_state.h"
 #include "relay/state_fields.h"
 
 namespace twticker::relay {

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "page_form/page_form.h"
 #include "relay/codes.h"
 #include "relay/market_hours.h"
 #include "relay/quote_state_rules.h"
@@ -67,11 +68,11 @@ bool Relay::ready(const site::Request& request) {
   const auto now = Clock::now();
   const std::lock_guard lock(m_mutex);
   bool waiting = false;
-  if (path == "/" || path == "/index.html") {
+  if (path == kHomePath || path == kHomeFilePath) {
     m_book.requestIndex(now);
     waiting = m_book.indexWaiting();
-  } else if (path == site::kQuotePath) {
-    const std::string code = site::queryValue(request.target, "s").value_or("");
+  } else if (path == kQuotePagePath) {
+    const std::string code = site::queryValue(request.target, kCodeQueryKey).value_or("");
     waiting = m_book.request(code, now) == CodeState::Waiting;
   } else {
     return true;

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "page_form/page_form.h"
 #include "relay/codes.h"
 #include "site/page_templates.h"
 #include "site/pages.h"
@@ -10,11 +11,11 @@
 namespace twticker::relay {
 namespace {
 
-// The fourteen bytes a ticker's caption takes from the index cell: "加權指數 " and the word,
-// blank-padded.
+// The bytes (kIndexWordsWidth) a ticker's caption takes from the index cell: "加權指數 " and the
+// word, blank-padded.
 std::string indexWords(std::string_view word) {
   std::string words = site::ownBig5("加權指數 " + std::string(word));
-  words.resize(14, ' ');
+  words.resize(kIndexWordsWidth, ' ');
   return words;
 }
 

@@ -50,13 +50,14 @@ std::string priceText(Cents price) { return decimal(price, price >= 100000 ? 0 :
 std::string changeCellText(Cents price, Cents reference) {
   if (price == reference) {
     std::string text = "0.00";
-    padTo(text, 7);
+    padTo(text, kChangeCellWidth);
     return text;
   }
   const Cents amount = price > reference ? price - reference : reference - price;
-  // The sign takes two bytes in Big5, the amount the next five.
+  // The sign takes two bytes in Big5, the amount the rest of the cell.
+  static_assert(kRiseMarker.size() + kChangeAmountWidth == kChangeCellWidth);
   std::string digits = decimal(amount, 2);
-  padTo(digits, 5);
+  padTo(digits, kChangeAmountWidth);
   return std::string(price > reference ? kRiseMarker : kFallMarker) + digits;
 }
 
@@ -68,7 +69,7 @@ std::string_view changeColour(Cents price, Cents reference) {
 
 std::string indexChangeText(Cents value, Cents reference) {
   std::string text = decimal(std::abs(value - reference), 2);
-  padTo(text, 5);
+  padTo(text, kIndexChangeWidth);
   return text;
 }
 

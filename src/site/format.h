@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/change_tone.h"
+#include "page_form/page_form.h"
 
 namespace twticker::site {
 
@@ -23,18 +23,19 @@ std::string decimal(Cents value, int decimals, bool grouped = false);
 std::string priceText(Cents price);
 
 // Big5 "－" for a cell without a value (an empty bid or ask, no volume). The change cell's signs
-// "△" and "▽" are the ticker's markers, kRiseMarker and kFallMarker of core/change_tone.h.
+// "△" and "▽" are the ticker's markers, kRiseMarker and kFallMarker of page_form/page_form.h.
 inline constexpr std::string_view kNoPrice = "\xA1\xD0";
 
 // The Big5 text of a quote page's change cell: the sign (kRiseMarker or kFallMarker), then the
 // amount with two decimals; an unchanged price is "0.00" with no sign. Blanks pad the amount to
-// five bytes and the cell to seven, so the ticker's seven-byte cut ends inside the cell.
+// kChangeAmountWidth bytes and the cell to kChangeCellWidth, so the ticker's cut ends inside it.
 std::string changeCellText(Cents price, Cents reference);
 
 // Font colour of the change cell: red for a rise, green for a fall, black when unchanged.
 std::string_view changeColour(Cents price, Cents reference);
 
-// An index movement for the home page's change cell: two decimals, blanks up to five bytes.
+// An index movement for the home page's change cell: two decimals, blanks up to
+// kIndexChangeWidth bytes.
 std::string indexChangeText(Cents value, Cents reference);
 
 // A name as a page may carry it: the markup characters < > & " ' become the full-width Big5

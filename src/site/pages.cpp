@@ -9,11 +9,12 @@ namespace {
 std::string indexRows(const PageTemplates& t, std::span<const IndexRowData> indices) {
   std::string rows;
   for (const IndexRowData& index : indices) {
-    const std::string_view word = index.value > index.reference   ? "up"
-                                  : index.value < index.reference ? "down"
-                                                                  : "flat";
+    // The class word after kClassPrefix: "up" of kRiseClass, "down" or "flat".
+    const std::string_view word = index.value > index.reference   ? kRiseClass
+                                  : index.value < index.reference ? kFallClass
+                                                                  : kFlatClass;
     rows += fill(t.indexRow, {{"name", harmlessName(index.nameBig5)},
-                              {"direction", word},
+                              {"direction", word.substr(kClassPrefix.size())},
                               {"change", indexChangeText(index.value, index.reference)},
                               {"value", decimal(index.value, 2, true)}});
   }
@@ -39,9 +40,9 @@ std::string priceOrDash(std::optional<Cents> price) {
 // The code as a ticker's name cut takes it whole: four bytes end on the quote that closes the
 // field, five or six are cut at six. Codes longer than six are cut there.
 std::string paddedCode(std::string_view code) {
-  std::string padded = echoableCode(code).substr(0, 6);
+  std::string padded = echoableCode(code).substr(0, kLongCodeWidth);
   if (padded.empty()) padded = "?";
-  padded.resize(padded.size() <= 4 ? 4 : 6, ' ');
+  padded.resize(padded.size() <= kShortCodeWidth ? kShortCodeWidth : kLongCodeWidth, ' ');
   return padded;
 }
 
@@ -129,7 +130,8 @@ std::string statusQuotePage(std::string_view code, std::string_view wordBig5, Or
   const std::string shown = paddedCode(code);
   const std::string echoed = echoableCode(code);
   const std::string title = echoed + " " + std::string(wordBig5);
-  // Seven blanks fill the change cut, which would otherwise end in the cell's closing tag.
+  // Blanks fill the change cut, which would otherwise end in the cell's closing tag.
+  const std::string blankChange(kChangeCellWidth, ' ');
   return fill(t.quote, {{"title", title},
                         {"name", shown},
                         {"code", echoed},
@@ -138,7 +140,7 @@ std::string statusQuotePage(std::string_view code, std::string_view wordBig5, Or
                         {"bid", kNoPrice},
                         {"ask", kNoPrice},
                         {"colour", "#000000"},
-                        {"change", "       "},
+                        {"change", blankChange},
                         {"volume", kNoPrice},
                         {"reference", kNoPrice},
                         {"open", kNoPrice},

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/quote_state.h"
+#include "page_form/page_form.h"
+#include "page_form/quote_state.h"
 #include "site/format.h"
 #include "site/page_templates.h"
 
@@ -26,8 +27,8 @@ struct StockPageData {
   std::optional<Cents> high;
   std::optional<Cents> low;
   std::optional<std::int64_t> volume;  // lots (張) traded today
-  // The page's state element (core/quote_state.h): its state, market, time with seconds, resume
-  // time and age; the percent, volume and prices are filled from the fields above. None: the
+  // The page's state element (page_form/quote_state.h): its state, market, time with seconds,
+  // resume time and age; the percent, volume and prices are filled from the fields above. None: the
   // page carries no element, as a plain quote site's.
   std::optional<QuoteDetails> state;
 };
@@ -73,7 +74,7 @@ std::string statusHomePage(std::span<const StockRowData> stocks, std::string_vie
                            Origin origin = Origin::Relayed,
                            MarketState market = MarketState::Unknown);
 
-// The state element of a page (core/quote_state.h) with its words in Big5; the home page's
+// The state element of a page (page_form/quote_state.h) with its words in Big5; the home page's
 // carries the market alone (a Normal state and no details).
 std::string stateElement(const QuoteDetails& details);
 

@@ -16,10 +16,10 @@ Response answer(const Request& request, const PageSource& pages) {
   }
   const std::string_view path = pathOf(request.target);
   response.withBody = !head;
-  if (path == "/" || path == "/index.html") {
+  if (path == kHomePath || path == kHomeFilePath) {
     response.body = pages.home();
-  } else if (path == kQuotePath) {
-    response.body = pages.quote(queryValue(request.target, "s").value_or(""));
+  } else if (path == kQuotePagePath) {
+    response.body = pages.quote(queryValue(request.target, kCodeQueryKey).value_or(""));
   } else {
     response.status = 404;
     response.body = notFoundPage(pages.origin());

@@ -4,12 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "page_form/page_form.h"
 #include "site/http.h"
 #include "site/page_templates.h"
 
 namespace twticker::site {
-
-inline constexpr std::string_view kQuotePath = "/q/q";
 
 // Where a site's pages come from: the simulated market or the relayed quotes.
 class PageSource {
@@ -23,8 +22,8 @@ class PageSource {
   virtual std::string_view software() const = 0;
 };
 
-// "/" is the home page, "/q/q?s=CODE" a quote page, anything else the not-found page.
-// GET and HEAD only.
+// kHomePath ("/") is the home page, kQuotePagePath with s=CODE ("/q/q?s=CODE") a quote page,
+// anything else the not-found page. GET and HEAD only.
 Response answer(const Request& request, const PageSource& pages);
 
 }  // namespace twticker::site

@@ -7,7 +7,7 @@
 #include <QRect>
 #include <optional>
 
-#include "core/quote_state.h"
+#include "page_form/quote_state.h"
 #include "quotes/text_element.h"
 
 namespace twticker {

@@ -64,7 +64,7 @@ TEST(PercentEncodeTest, NoByteCanChangeTheRequestLine) {
 }
 
 TEST(QuotePagePathTest, AppendsTheEncodedCodeToTheQuotePath) {
-  EXPECT_EQ(kQuotePath, "/q/q?s=");
+  EXPECT_EQ(kQuoteRequestPrefix, "/q/q?s=");
   EXPECT_EQ(kHomePath, "/");
   EXPECT_EQ(quotePagePath("2330"), "/q/q?s=2330");
   EXPECT_EQ(quotePagePath(""), "/q/q?s=");

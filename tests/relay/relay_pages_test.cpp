@@ -8,7 +8,7 @@
 #include "big5/big5.h"
 #include "core/index_text.h"
 #include "core/quote_page.h"
-#include "core/quote_state.h"
+#include "page_form/quote_state.h"
 #include "relay/mis_answer.h"
 #include "relay/quote_book.h"
 #include "relay/relay_pages.h"

@@ -7,7 +7,7 @@
 #include <cctype>
 #include <thread>
 
-#include "core/quote_state.h"
+#include "page_form/quote_state.h"
 #include "relay_fixture.h"
 
 namespace twticker::relay {
@@ -49,7 +49,10 @@ std::optional<QuoteDetails> detailsOf(RelayProcess& relay, const std::string& co
 TEST(RelayStates, ACodeAtItsUpperLimitIsSaidLimitUp) {
   TempFolder folder;
   FakeUpstream upstream(folder, false);
-  RelayProcess relay(folder, fastArgs(upstream, {"--codes", "3231,2330"}));
+  // In trading hours whatever the time of day the test runs at.
+  upstream.control("date=20260114");
+  RelayProcess relay(
+      folder, fastArgs(upstream, {"--codes", "3231,2330", "--start-time", kWednesdayMorning}));
   const auto limitUp = detailsOf(relay, "3231");  // its last trade and best bid at "u"
   ASSERT_TRUE(limitUp);
   EXPECT_EQ(limitUp->state, QuoteState::LimitUp);

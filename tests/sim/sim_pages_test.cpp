@@ -10,7 +10,7 @@
 #include "core/change_tone.h"
 #include "core/index_text.h"
 #include "core/quote_page.h"
-#include "core/quote_state.h"
+#include "page_form/quote_state.h"
 #include "quote-sim/pages.h"
 #include "sim_numbers.h"
 #include "site/format.h"

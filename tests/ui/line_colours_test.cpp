@@ -1,6 +1,6 @@
 // [Display] Colors=1: a quote line is drawn red for a rise marker, green for a fall marker and
 // black otherwise, half a marker included; without the key, lines keep the window's colour.
-#include "core/quote_state.h"
+#include "page_form/quote_state.h"
 #include "servers/fake_quote_server.h"
 #include "ui/big5_label.h"
 #include "ui/code_field.h"

@@ -3,7 +3,7 @@
 // the program as Close does.
 #include <QSystemTrayIcon>
 
-#include "core/quote_state.h"
+#include "page_form/quote_state.h"
 #include "platform/tray_icon.h"
 #include "servers/fake_quote_server.h"
 #include "window_fixture.h"

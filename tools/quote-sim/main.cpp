@@ -3,6 +3,7 @@
 #include <exception>
 #include <random>
 
+#include "page_form/page_form.h"
 #include "quote-sim/market.h"
 #include "quote-sim/options.h"
 #include "quote-sim/site.h"
@@ -33,7 +34,7 @@ int serve(const Options& options) {
     market.step(static_cast<int>(std::min(due - stepsDone, kMaxCatchUp)));
     stepsDone = due;
     const std::string clock = taipeiClockTime(std::time(nullptr));
-    return answer(request, market, clock.substr(0, 5), clock);
+    return answer(request, market, clock.substr(0, twticker::kTimeOfDayWidth), clock);
   };
   auto logger = [](std::string_view line) {
     std::fprintf(stderr, "quote-sim: %.*s\n", static_cast<int>(line.size()), line.data());

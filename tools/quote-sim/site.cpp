@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "page_form/page_form.h"
 #include "quote-sim/pages.h"
 #include "site/site.h"
 
@@ -36,7 +37,9 @@ Response answer(const Request& request, const Market& market, std::string_view t
   return site::answer(request, MarketPages(market, timeOfDay, clockTime));
 }
 
-std::string taipeiTimeOfDay(std::time_t moment) { return taipeiClockTime(moment).substr(0, 5); }
+std::string taipeiTimeOfDay(std::time_t moment) {
+  return taipeiClockTime(moment).substr(0, kTimeOfDayWidth);
+}
 
 std::string taipeiClockTime(std::time_t moment) {
   const std::time_t taipei = moment + 8 * 3600;

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "page_form/page_form.h"
+
 namespace twticker {
 
 // What one code is doing now.
@@ -41,8 +43,6 @@ enum class MarketState {
 };
 inline constexpr std::size_t kMarketStateCount = 5;
 
-// The element's opening bytes: what the ticker finds it by.
-inline constexpr std::string_view kStateElementMarker = "<p id=\"twstate\"";
 // An element longer than this (its tag and words) is no element of ours.
 inline constexpr std::size_t kMaxStateElementBytes = 1024;
 // An attribute's value: the longest any of them takes ("+1234567.89", "13:30:00") with room.

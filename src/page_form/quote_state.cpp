@@ -1,10 +1,8 @@
 // The state element: its ids and words, its attributes written and read back.
-#include "core/quote_state.h"
+#include "page_form/quote_state.h"
 
 #include <array>
 #include <charconv>
-
-#include "core/byte_text.h"
 
 namespace twticker {
 namespace {
@@ -66,9 +64,9 @@ void eachAttribute(std::string_view tag, Take take) {
   std::size_t count = 0;
   std::size_t at = 0;
   while (count < kMaxStateAttributes) {
-    const std::size_t start = tag.find(" data-", at);
+    const std::size_t start = tag.find(kStateAttributePrefix, at);
     if (start == std::string_view::npos) return;
-    const std::size_t nameStart = start + 6;
+    const std::size_t nameStart = start + kStateAttributePrefix.size();
     const std::size_t equals = tag.find("=\"", nameStart);
     if (equals == std::string_view::npos) return;
     const std::size_t close = tag.find('"', equals + 2);
@@ -161,24 +159,24 @@ std::string_view marketWords(MarketState market) {
 std::string stateAttributes(const QuoteDetails& d) {
   std::string out;
   auto attribute = [&](std::string_view name, std::string_view value) {
-    out += " data-";
+    out += kStateAttributePrefix;
     out += name;
     out += "=\"";
     out += checkedValue(value);
     out += '"';
   };
-  attribute("state", stateId(d.state));
-  attribute("market", marketId(d.market));
-  attribute("time", d.time);
-  attribute("pct", d.percent);
-  attribute("volume", d.volume);
-  attribute("bid", d.bid);
-  attribute("ask", d.ask);
-  attribute("open", d.open);
-  attribute("high", d.high);
-  attribute("low", d.low);
-  attribute("resume", d.resume);
-  attribute("age", d.staleSeconds ? std::to_string(*d.staleSeconds) : std::string());
+  attribute(kStateAttribute, stateId(d.state));
+  attribute(kMarketAttribute, marketId(d.market));
+  attribute(kTimeAttribute, d.time);
+  attribute(kPercentAttribute, d.percent);
+  attribute(kVolumeAttribute, d.volume);
+  attribute(kBidAttribute, d.bid);
+  attribute(kAskAttribute, d.ask);
+  attribute(kOpenAttribute, d.open);
+  attribute(kHighAttribute, d.high);
+  attribute(kLowAttribute, d.low);
+  attribute(kResumeAttribute, d.resume);
+  attribute(kAgeAttribute, d.staleSeconds ? std::to_string(*d.staleSeconds) : std::string());
   return out;
 }
 
@@ -189,33 +187,33 @@ std::optional<QuoteDetails> readQuoteDetails(std::string_view page) {
   bool stateKnown = true;
   eachAttribute(*tag, [&](std::string_view name, std::string_view raw) {
     const std::string value = checkedValue(raw);
-    if (name == "state") {
+    if (name == kStateAttribute) {
       const auto state = quoteStateFromId(value);
       stateKnown = state.has_value();
       if (state) d.state = *state;
-    } else if (name == "market") {
+    } else if (name == kMarketAttribute) {
       d.market = marketStateFromId(value).value_or(MarketState::Unknown);
-    } else if (name == "time") {
+    } else if (name == kTimeAttribute) {
       if (isTimeOfDay(value)) d.time = value;
-    } else if (name == "resume") {
+    } else if (name == kResumeAttribute) {
       if (isTimeOfDay(value)) d.resume = value;
-    } else if (name == "pct") {
+    } else if (name == kPercentAttribute) {
       if (isSignedDecimal(value)) d.percent = value;
-    } else if (name == "volume") {
+    } else if (name == kVolumeAttribute) {
       if (isDigits(value)) d.volume = value;
-    } else if (name == "age") {
+    } else if (name == kAgeAttribute) {
       int seconds = 0;
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
       if (ec == std::errc() && end == value.data() + value.size() && isDigits(value)) {
         d.staleSeconds = seconds;
       }
     } else {
-      std::string* price = name == "bid"    ? &d.bid
-                           : name == "ask"  ? &d.ask
-                           : name == "open" ? &d.open
-                           : name == "high" ? &d.high
-                           : name == "low"  ? &d.low
-                                            : nullptr;
+      std::string* price = name == kBidAttribute    ? &d.bid
+                           : name == kAskAttribute  ? &d.ask
+                           : name == kOpenAttribute ? &d.open
+                           : name == kHighAttribute ? &d.high
+                           : name == kLowAttribute  ? &d.low
+                                                    : nullptr;
       if (price != nullptr && isSignedDecimal(value) && value.front() != '-' &&
           value.front() != '+') {
         *price = value;
@@ -233,7 +231,7 @@ MarketState readMarketState(std::string_view page) {
   if (!tag) return MarketState::Unknown;
   MarketState market = MarketState::Unknown;
   eachAttribute(*tag, [&](std::string_view name, std::string_view raw) {
-    if (name == "market") market = marketStateFromId(checkedValue(raw)).value_or(market);
+    if (name == kMarketAttribute) market = marketStateFromId(checkedValue(raw)).value_or(market);
   });
   return market;
 }

@@ -1,6 +1,6 @@
 // The state element: written attributes read back, hostile elements ignored field by field, and
 // the details in words.
-#include "core/quote_state.h"
+#include "page_form/quote_state.h"
 
 #include <gtest/gtest.h>
 
