@@ -1,6 +1,8 @@
 // Test helpers: the fake of the exchange's service and quote-relay as child processes.
 #include "relay_fixture.h"
 
+#include <cctype>
+
 #include <poll.h>
 #include <stdlib.h>
 
@@ -134,6 +136,19 @@ std::string RelayProcess::page(const std::string& target, std::chrono::milliseco
   return sim_support::splitAnswer(
              sim_support::exchange(m_port, "GET " + target + " HTTP/1.0\r\n\r\n", limit))
       .body;
+}
+
+std::string percentEncoded(const std::string& text) {
+  static const char* const hex = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : text) {
+    if (std::isalnum(c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += {'%', hex[c >> 4], hex[c & 15]};
+    }
+  }
+  return out;
 }
 
 bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {

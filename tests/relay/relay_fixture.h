@@ -73,6 +73,9 @@ class RelayProcess {
   std::uint16_t m_port = 0;
 };
 
+// A value for the fake's /control query: every byte but letters and digits percent-encoded.
+std::string percentEncoded(const std::string& text);
+
 // Waits (checking every 50 ms) until `done` holds or `limit` has passed; returns whether it holds.
 bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit);
 

@@ -28,20 +28,6 @@ std::vector<std::string> fastArgs(const FakeUpstream& upstream, std::vector<std:
   return args;
 }
 
-// A value for the fake's /control query.
-std::string percentEncoded(const std::string& text) {
-  static const char* const hex = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char c : text) {
-    if (std::isalnum(c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += {'%', hex[c >> 4], hex[c & 15]};
-    }
-  }
-  return out;
-}
-
 std::optional<QuoteDetails> detailsOf(RelayProcess& relay, const std::string& code) {
   return readQuoteDetails(relay.page("/q/q?s=" + code));
 }

@@ -27,6 +27,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::FakeUpstream;
+using testing_support::percentEncoded;
 using testing_support::RelayProcess;
 using testing_support::TempFolder;
 
@@ -125,20 +126,6 @@ TEST_F(RelayWindow, LinesAndCaptionReadAsWordsInEveryStateOfTheRelay) {
   };
   ASSERT_TRUE(runUntil(*window, live, 20s)) << relay.log();
   EXPECT_TRUE(reports.empty()) << reports.front();
-}
-
-// A value for the fake's /control query.
-std::string percentEncoded(const std::string& text) {
-  static const char* const hex = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char c : text) {
-    if (std::isalnum(c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += {'%', hex[c >> 4], hex[c & 15]};
-    }
-  }
-  return out;
 }
 
 // What a screen reader is told of a line: Qt's accessibility, which AT-SPI carries on Linux.

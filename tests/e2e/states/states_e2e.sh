@@ -12,19 +12,15 @@ skip() {
   echo "SKIP: $*"
   exit 77
 }
-[[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]] || skip "no session bus (run inside dbus-run-session)"
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "no python3-pyatspi"
-launcher=/usr/libexec/at-spi-bus-launcher
-[[ -x $launcher ]] || skip "no at-spi-bus-launcher (Debian: at-spi2-core)"
 # shellcheck source=SCRIPTDIR/../../../scripts/lib/display.sh
 source "$(dirname "$0")/../../../scripts/lib/display.sh"
+# shellcheck source=SCRIPTDIR/../../lib/atspi.sh
+source "$(dirname "$0")/../../lib/atspi.sh"
+atspi_or_skip
 wait_limit=30
 
 start_display
-"$launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
-pids+=($!)
-a11y_bus() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress; }
-wait_until 10 a11y_bus || skip "the AT-SPI bus did not start"
+start_atspi_bus
 
 "$python" "$fake_mis" --table "$mis_table" >"$work/mis.port" 2>"$work/mis.log" &
 pids+=($!)
