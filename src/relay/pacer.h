@@ -17,6 +17,9 @@ struct PaceLimits {
   milliseconds window{5000};
   milliseconds firstBackoff{5000};  // after the first fault; doubles with each further one
   milliseconds maxBackoff{60000};
+  // Requests at least window / maxInWindow apart rather than in a burst that spends the window:
+  // a code's first answer then never waits most of a window (longer than a page is held).
+  bool spread = true;
 };
 
 class Pacer {
@@ -25,6 +28,9 @@ class Pacer {
 
   // Every request sent to the service, queries and session pages alike.
   void sent(Clock::time_point at);
+  // The request sent last has its answer, or its fault, at `at`: it is counted from then, since
+  // the service may have taken it as late as that (a slow connection set-up delays it).
+  void landed(Clock::time_point at);
   // A good answer: the back-off starts over.
   void succeeded();
   // A fault: nothing more until the back-off has passed; the back-off then doubles.

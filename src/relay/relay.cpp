@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "relay/codes.h"
+#include "relay/log_text.h"
 #include "relay/market_hours.h"
 #include "relay/relay_pages.h"
 
@@ -145,6 +146,7 @@ void Relay::openSession(std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   const Fetched page = m_upstream.openSession();
   lock.lock();
+  m_pacer.landed(Clock::now());
   if (m_stopping) return;
   if (!page.ok) return fault("session page: " + page.error, Clock::now());
   m_sessionOpen = true;
@@ -160,6 +162,7 @@ void Relay::runQuery(std::unique_lock<std::mutex>& lock) {
   const Fetched fetched = m_upstream.query(query.channels, epochMilliseconds());
   const MisAnswer answer = fetched.ok ? parseMisAnswer(fetched.body) : failedFetch(fetched.error);
   lock.lock();
+  m_pacer.landed(Clock::now());
   if (m_stopping) return;
   if (answer.sessionLost && !freshSession) {
     // The service forgot the session: a new one at once, within the window.
@@ -202,7 +205,7 @@ void Relay::fault(const std::string& what, Clock::time_point at) {
   m_sessionOpen = false;
   m_sessionFresh = false;
   m_upstream.dropSession();
-  m_logger("upstream: " + what + "; serving the last good quotes, next try in " +
+  m_logger("upstream: " + printable(what) + "; serving the last good quotes, next try in " +
            std::to_string(m_pacer.backoff().count()) + " ms");
   wakeServer();
 }

@@ -86,6 +86,7 @@ TEST_P(RelayPace, SevenClientsEveryTenthOfASecondForTwentySeconds) {
   // always has a code waiting for its first answer and would ask at once if it could.
   std::atomic<int> quotePages{0};
   std::atomic<int> wrongPages{0};
+  std::atomic<int> slowKnownPages{0};  // the known code's pages that took a second or more
   std::mutex askedMutex;
   std::set<std::string> askedEarly;  // new codes asked for at least 8 s before the end
   std::vector<std::thread> clients;
@@ -102,7 +103,12 @@ TEST_P(RelayPace, SevenClientsEveryTenthOfASecondForTwentySeconds) {
           askedEarly.insert(code);
         }
         const std::string asked = turn % 10 == 5 ? "/" : "/q/q?s=" + (turn % 2 ? "2330" : code);
+        const auto asking = std::chrono::steady_clock::now();
         const std::string body = relay.page(asked);
+        // 2330 is watched from the start: after its first answer its pages come from the cache.
+        if (turn % 2 == 1 && turn > 1 && std::chrono::steady_clock::now() - asking >= 1s) {
+          ++slowKnownPages;
+        }
         if (body.find(stkname(turn % 2 ? "台積電" : "測" + code)) != std::string::npos) {
           ++quotePages;
         } else if (asked != "/" && priceCell(body) != kWaiting) {
@@ -120,7 +126,10 @@ TEST_P(RelayPace, SevenClientsEveryTenthOfASecondForTwentySeconds) {
   for (const std::string& code : askedEarly) {
     EXPECT_TRUE(carried.contains("tse_" + code + ".tw")) << code << " never asked for";
   }
-  EXPECT_GT(quotePages.load(), 7 * 20) << "the known code's pages come at once";
+  // Each client waits for its new code's first answer (a third of the window at most, the
+  // requests being spread over it), then has 2330's page at once.
+  EXPECT_EQ(slowKnownPages.load(), 0) << "the known code's pages come at once";
+  EXPECT_GT(quotePages.load(), 7 * 10);
   EXPECT_EQ(wrongPages.load(), 0);
 }
 
