@@ -17,11 +17,22 @@ void Pacer::landed(Clock::time_point at) {
 void Pacer::succeeded() {
   m_failures = 0;
   m_backoff = milliseconds(0);
+  m_blockedBackoff = milliseconds(0);
+}
+
+void Pacer::blocked(Clock::time_point at) {
+  m_blockedBackoff = m_blockedBackoff.count() == 0
+                         ? m_limits.blockedBackoff
+                         : std::min(m_blockedBackoff * 2, m_limits.maxBlockedBackoff);
+  m_backoff = m_blockedBackoff;
+  ++m_failures;
+  m_retryAt = at + m_backoff;
 }
 
 void Pacer::failed(Clock::time_point at) {
   m_backoff =
       m_failures == 0 ? m_limits.firstBackoff : std::min(m_backoff * 2, m_limits.maxBackoff);
+  m_backoff = std::max(m_backoff, m_blockedBackoff);
   ++m_failures;
   m_retryAt = at + m_backoff;
 }

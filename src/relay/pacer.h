@@ -20,6 +20,9 @@ struct PaceLimits {
   // Requests at least window / maxInWindow apart rather than in a burst that spends the window:
   // a code's first answer then never waits most of a window (longer than a page is held).
   bool spread = true;
+  // When the service seems to block the relay: a long wait, doubling with each further sign.
+  milliseconds blockedBackoff{600000};
+  milliseconds maxBlockedBackoff{3600000};
 };
 
 class Pacer {
@@ -35,6 +38,9 @@ class Pacer {
   void succeeded();
   // A fault: nothing more until the back-off has passed; the back-off then doubles.
   void failed(Clock::time_point at);
+  // A sign of a block: nothing more until the blocked back-off has passed (it then doubles, and
+  // is the least back-off of any fault until a good answer).
+  void blocked(Clock::time_point at);
 
   // The earliest moment from `now` on at which one more request stays within the window.
   Clock::time_point windowAllows(Clock::time_point now) const;
@@ -51,6 +57,7 @@ class Pacer {
   std::deque<Clock::time_point> m_recent;  // the last maxInWindow requests
   Clock::time_point m_retryAt{};
   milliseconds m_backoff{0};
+  milliseconds m_blockedBackoff{0};  // zero while no block has been seen since the last good answer
   int m_failures = 0;
 };
 

@@ -65,6 +65,10 @@ class Relay : public site::PageSource {
   milliseconds refreshNow();
   void logDropped(const std::vector<DroppedEntry>& dropped);
   void fault(const std::string& what, Clock::time_point at);
+  // A failed request that looks like a block (see blockSign()) or any other fault.
+  void failedFetch(const Fetched& fetched, const std::string& what, Clock::time_point at);
+  // Why the failed requests so far say the service is blocking the relay; empty when they do not.
+  std::string blockSign(const Fetched& fetched);
   void wakeServer() const;
 
   RelayOptions m_options;
@@ -78,8 +82,10 @@ class Relay : public site::PageSource {
   bool m_sessionOpen = false;
   bool m_sessionFresh = false;  // no query has used the session yet
   bool m_failing = false;
-  int m_tradingHours = -1;    // -1 before the first look at the clock
-  std::string m_lastDropped;  // the last answer's dropped entries, logged when they change
+  int m_refusedInARow = 0;     // resets and time-outs, with nothing else between them
+  bool m_blockLogged = false;  // since the last good answer
+  int m_tradingHours = -1;     // -1 before the first look at the clock
+  std::string m_lastDropped;   // the last answer's dropped entries, logged when they change
   int m_wakeFd = -1;
   std::thread m_worker;
   bool m_workerDone = false;

@@ -84,6 +84,24 @@ TEST(Pacer, BackOffDoublesToItsCapAndEndsWithAGoodAnswer) {
   EXPECT_EQ(pacer.backoff(), 5s) << "starts over";
 }
 
+// Blocked: ten minutes, doubling to an hour; any other fault meanwhile waits as long; a good
+// answer ends it.
+TEST(Pacer, ABlockWaitsTenMinutesDoublingToAnHour) {
+  Pacer pacer(PaceLimits{});
+  Clock::time_point at = t0;
+  for (const auto wait : {10min, 20min, 40min, 60min, 60min}) {
+    pacer.sent(at);
+    pacer.blocked(at);
+    EXPECT_EQ(pacer.nextRequest(at, at), at + wait);
+    at += wait;
+  }
+  pacer.failed(at);
+  EXPECT_EQ(pacer.backoff(), 60min) << "another fault while blocked";
+  pacer.succeeded();
+  pacer.failed(at);
+  EXPECT_EQ(pacer.backoff(), 5s) << "the block ended with the good answer";
+}
+
 TEST(Pacer, LimitsComeFromItsOptions) {
   PaceLimits limits;
   limits.maxInWindow = 1;

@@ -141,8 +141,10 @@ INSTANTIATE_TEST_SUITE_P(Loopback, RelayPace, testing::Values(false, true),
 // Short time limits: a window of 300 ms, a refresh every 100 ms at any time of day, back-off from
 // 100 ms to 800 ms.
 const std::vector<std::string> kFastLimits = {
-    "--window-ms",  "300", "--refresh-ms",     "100", "--off-hours-refresh-ms", "100",
-    "--backoff-ms", "100", "--max-backoff-ms", "800", "--first-wait-ms",        "5000"};
+    "--window-ms", "300", "--refresh-ms", "100", "--off-hours-refresh-ms", "100", "--backoff-ms",
+    "100", "--max-backoff-ms", "800", "--first-wait-ms", "5000",
+    // Time-outs in a row (the slow fault) look like a block: its wait kept as short.
+    "--blocked-backoff-ms", "800"};
 
 std::vector<std::string> withFastLimits(std::vector<std::string> args) {
   args.insert(args.end(), kFastLimits.begin(), kFastLimits.end());
@@ -194,6 +196,53 @@ TEST_P(RelayFaults, LastPagesStayAndRetriesSpaceOut) {
 INSTANTIATE_TEST_SUITE_P(Loopback, RelayFaults,
                          testing::Values("html503", "nonjson", "rtcode", "huge", "slow", "json302",
                                          "json403"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
+std::size_t logged(RelayProcess& relay, const std::string& part);
+
+// A redirect to another host, or three resets in a row, says the service is blocking the relay:
+// it asks again only after the blocked back-off (1.5 s here, doubling), says so once, and keeps
+// serving the last good pages.
+class RelayBlocked : public testing::TestWithParam<const char*> {};
+
+TEST_P(RelayBlocked, WaitsLongAndSaysSoOnce) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  std::vector<std::string> args =
+      withFastLimits({"--upstream", upstream.baseUrl(), "--timeout-ms", "500"});
+  args.insert(args.end(), {"--blocked-backoff-ms", "1500", "--max-blocked-backoff-ms", "3000"});
+  RelayProcess relay(folder, args);
+  const std::string quote = relay.page("/q/q?s=2330");
+  ASSERT_NE(quote.find(stkname("台積電")), std::string::npos);
+  upstream.control(std::string("mode=") + GetParam());
+  const double since = upstream.requests().back().at;
+  // The relay's tries; libcurl's own second go on a kept-alive connection that was reset comes
+  // within milliseconds and is the same try.
+  auto tries = [&] {
+    std::vector<double> times;
+    for (const UpstreamRequest& r : upstream.queries()) {
+      if (r.at > since && (times.empty() || r.at - times.back() > 0.05)) times.push_back(r.at);
+    }
+    return times;
+  };
+  const std::size_t signs = std::string(GetParam()) == "moved" ? 1 : 3;
+  ASSERT_TRUE(eventually([&] { return tries().size() >= signs + 2; }, 30s));
+  EXPECT_EQ(relay.page("/q/q?s=2330"), quote) << "the last good page";
+  const std::vector<double> times = tries();
+  if (signs > 1) {
+    EXPECT_LT(times[signs - 1] - times[0], 1.35) << "not blocked before the third";
+  }
+  EXPECT_GE(times[signs] - times[signs - 1], 1.5 * 0.9) << "the blocked back-off";
+  EXPECT_GE(times[signs + 1] - times[signs], 3.0 * 0.9) << "doubled";
+  EXPECT_EQ(logged(relay, "seems to block this relay"), 1u) << relay.log();
+  upstream.control("mode=ok&z=2330:1100.0000");
+  EXPECT_TRUE(eventually(
+      [&] { return relay.page("/q/q?s=2330").find("<b>1100</b>") != std::string::npos; }, 10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loopback, RelayBlocked, testing::Values("moved", "reset"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });

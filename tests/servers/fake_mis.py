@@ -8,7 +8,8 @@ the tests' own requests; prints "port N control M" once both listen:
   /control?mode=M                how later answers go wrong: ok, html503, nonjson, rtcode, huge,
                                  slow (no answer for 30 s), empty (rtcode 0000, no entries),
                                  partial (no index, half the entries), flood (4 MB of {}),
-                                 json302 and json403 (a good JSON answer with that status)
+                                 json302 and json403 (a good JSON answer with that status),
+                                 moved (302 to another host), reset (the connection reset)
   /control?z=CODE:PRICE          sets a code's last trade ("-" for none)
   /control?set=ENTRY             adds or replaces a table entry (JSON)
   /control?lose=1                forgets every session so far, as the service does now and then
@@ -20,7 +21,9 @@ with 9 is a made-up listed stock; everything else is unknown to both exchanges.
 """
 import argparse
 import json
+import socket
 import ssl
+import struct
 import threading
 import time
 import urllib.parse
@@ -126,6 +129,13 @@ class Handler(BaseHTTPRequestHandler):
                              "application/json")
         if mode == "slow":
             time.sleep(30)
+        if mode == "moved":
+            return self.send(302, b"", "text/html", [("Location", "https://elsewhere.invalid/")])
+        if mode == "reset":
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.close_connection = True
+            self.connection.close()
+            return None
         if mode == "huge":
             return self.send(200, b'{"msgArray":[' + b" " * (5 * 1024 * 1024) + b"]}",
                              "application/json")
