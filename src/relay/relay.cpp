@@ -127,7 +127,7 @@ void Relay::step(std::unique_lock<std::mutex>& lock) {
       m_workerWake.wait(lock);
     } else {
       // Wakes now and then to look at the clock: the refresh changes with the time of day.
-      m_workerWake.wait_until(lock, std::min(due, now + std::chrono::minutes(1)));
+      m_workerWake.wait_until(lock, std::min(due, now + m_options.clockLook));
     }
     return;
   }

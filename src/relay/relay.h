@@ -28,6 +28,9 @@ struct RelayOptions {
   milliseconds recheck{300000};          // a code neither exchange knows is asked again this often
   milliseconds expiry{600000};           // a code nobody asked for this long is no longer fetched
   std::vector<std::string> preload;      // codes watched from the start
+  // The longest the worker waits without a look at the clock: the refresh changes with the time
+  // of day, and an off-hours wait is cut at the open.
+  milliseconds clockLook{60000};
   // The time of day that decides between the two refreshes.
   WallClock wallClock = [] { return std::chrono::system_clock::now(); };
 };

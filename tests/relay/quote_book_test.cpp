@@ -240,6 +240,12 @@ TEST_F(Book, StuckStatesAreAskedAtTheRefresh) {
   EXPECT_EQ(m_book.state("2330"), CodeState::Waiting);
   EXPECT_TRUE(m_book.indexWaiting());
   EXPECT_EQ(m_book.nextDue(t0 + 1s, refresh), t0 + refresh);
+  // Once known, the index is due at the refresh too, not before.
+  MisAnswer indexOnly = answerOf({});
+  indexOnly.dropped = {dropping.dropped[0]};
+  m_book.apply(indexOnly, m_book.nextQuery(t0 + refresh).codes, t0 + refresh);
+  ASSERT_FALSE(m_book.indexWaiting());
+  EXPECT_EQ(m_book.nextDue(t0 + refresh + 1s, refresh), t0 + 2 * refresh);
   // An unknown code due for its recheck while fifty codes clients keep asking for fill a query.
   QuoteBook book(1h, 5min);
   std::vector<MisQuote> quotes;

@@ -393,6 +393,34 @@ TEST(RelayBatches, ManyCodesGoFiftyToAQueryWithinTheWindow) {
   EXPECT_EQ(logged(relay, "upstream: "), 0u) << relay.log();
 }
 
+// A lost session (9999) right after a fresh one is no lost session (the query itself may be
+// what the service refuses): it backs off like any fault instead of taking sessions at once.
+TEST(RelaySession, ALostSessionRightAfterAFreshOneBacksOff) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  RelayProcess relay(folder, withFastLimits({"--upstream", upstream.baseUrl()}));
+  ASSERT_NE(relay.page("/q/q?s=2330").find(stkname("台積電")), std::string::npos);
+  upstream.control("mode=lost");
+  const double since = upstream.requests().back().at;
+  auto lost = [&] {
+    std::vector<double> times;
+    for (const UpstreamRequest& r : upstream.queries()) {
+      if (r.at > since) times.push_back(r.at);
+    }
+    return times;
+  };
+  ASSERT_TRUE(eventually([&] { return lost().size() >= 6; }, 30s));
+  // The first was on a used session: a new one at once. Each later one was on a fresh session:
+  // the back-off (100 ms, doubling to 800 ms) before the next.
+  const std::vector<double> times = lost();
+  for (std::size_t i = 2; i < times.size(); ++i) {
+    const double backoff = std::min(0.1 * (1 << (i - 2)), 0.8);
+    EXPECT_GE(times[i] - times[i - 1], backoff * 0.9) << "retry " << i;
+  }
+  upstream.control("mode=ok");
+  EXPECT_TRUE(eventually([&] { return logged(relay, "upstream answers again") == 1; }, 10s));
+}
+
 TEST(RelaySession, ALostSessionIsTakenAgainAtOnceNotAfterABackOff) {
   TempFolder folder;
   FakeUpstream upstream(folder, false);

@@ -9,7 +9,8 @@ the tests' own requests; prints "port N control M" once both listen:
                                  slow (no answer for 30 s), empty (rtcode 0000, no entries),
                                  partial (no index, half the entries), flood (4 MB of {}),
                                  json302 and json403 (a good JSON answer with that status),
-                                 moved (302 to another host), reset (the connection reset)
+                                 moved (302 to another host), reset (the connection reset),
+                                 lost (rtcode 9999 whatever the session)
   /control?z=CODE:PRICE          sets a code's last trade ("-" for none)
   /control?set=ENTRY             adds or replaces a table entry (JSON)
   /control?lose=1                forgets every session so far, as the service does now and then
@@ -115,7 +116,7 @@ class Handler(BaseHTTPRequestHandler):
             return self.send(404, b"<html>404</html>", "text/html")
         with lock:
             live = self.headers.get("Cookie", "") in state["live"]
-        if not live:
+        if not live or mode == "lost":
             return self.send(200, b'{"rtcode":"9999","rtmessage":"session lost"}',
                              "application/json")
         if len(query.get("ex_ch", [""])[0].split("|")) > MAX_CHANNELS:
