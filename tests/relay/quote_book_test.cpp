@@ -168,21 +168,24 @@ TEST_F(Book, AFullTableDropsTheCodeAskedForLeastRecentlyAndSaysSo) {
   static_assert(kMaxWatchedCodes == 200);
 }
 
-// A neighbour asks for a new code ten times a second while a ticker asks for its five every few
-// seconds: the ticker's codes stay watched and lead every query, the flood pushes out its own.
+// A neighbour asks for a new code a hundred times a second while a ticker asks for its five every
+// five seconds: the ticker's codes stay watched and lead every query, the flood pushes out its
+// own (by least recent request alone, the ticker's would go within two seconds).
 TEST_F(Book, AFloodOfOneOffCodesLeavesTheCodesClientsKeepAskingFor) {
   const std::vector<std::string> ticker{"2330", "2317", "2454", "1101", "6488"};
+  for (const std::string& mine : ticker) m_book.request(mine, t0);
+  answer({quoteOf("tse", "2330"), quoteOf("tse", "2317"), quoteOf("tse", "2454"),
+          quoteOf("tse", "1101"), quoteOf("tse", "6488")});
   Clock::time_point at = t0;
-  for (int code = 1000; code < 3000; ++code, at += 100ms) {
-    if (code % 50 == 0) {
+  for (int code = 1000; code < 5000; ++code, at += 10ms) {
+    if (code % 500 == 0) {
       for (const std::string& mine : ticker) m_book.request(mine, at);
     }
     m_book.request(std::to_string(code), at);
-    if (code % 20 == 0) {
+    if (code % 167 == 0) {  // three queries in five seconds
       std::vector<MisQuote> quotes;
       const BookQuery query = m_book.nextQuery(at);
       for (const std::string& queried : query.codes) quotes.push_back(quoteOf("tse", queried));
-      // Each query carries the ticker's five, asked of the service longest ago or not.
       for (const std::string& mine : ticker) {
         EXPECT_NE(std::find(query.codes.begin(), query.codes.end(), mine), query.codes.end())
             << mine << " at code " << code;

@@ -202,6 +202,34 @@ INSTANTIATE_TEST_SUITE_P(Loopback, RelayFaults,
 
 std::size_t logged(RelayProcess& relay, const std::string& part);
 
+// A good answer ends the back-off: the faults after it start again from the first back-off, not
+// from where the last run of faults left off (1.6 s here).
+TEST(RelayBackoff, StartsOverAfterAGoodAnswer) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  std::vector<std::string> args = withFastLimits({"--upstream", upstream.baseUrl()});
+  args.insert(args.end(), {"--max-backoff-ms", "5000"});
+  RelayProcess relay(folder, args);
+  ASSERT_NE(relay.page("/q/q?s=2330").find(stkname("台積電")), std::string::npos);
+  auto faultsSince = [&](double since) {
+    std::vector<double> times;
+    for (const UpstreamRequest& r : upstream.queries()) {
+      if (r.at > since) times.push_back(r.at);
+    }
+    return times;
+  };
+  const double firstRun = upstream.requests().back().at;
+  upstream.control("mode=html503");
+  ASSERT_TRUE(eventually([&] { return faultsSince(firstRun).size() >= 6; }, 30s));
+  upstream.control("mode=ok");
+  ASSERT_TRUE(eventually([&] { return logged(relay, "upstream answers again") == 1; }, 30s));
+  const double secondRun = upstream.requests().back().at;
+  upstream.control("mode=html503");
+  ASSERT_TRUE(eventually([&] { return faultsSince(secondRun).size() >= 2; }, 30s));
+  const std::vector<double> times = faultsSince(secondRun);
+  EXPECT_LT(times[1] - times[0], 1.0) << "the first back-off (0.1 s), not the last (1.6 s and up)";
+}
+
 // A redirect to another host, or three resets in a row, says the service is blocking the relay:
 // it asks again only after the blocked back-off (1.5 s here, doubling), says so once, and keeps
 // serving the last good pages.
