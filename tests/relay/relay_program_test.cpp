@@ -392,6 +392,10 @@ TEST(RelayEntries, ABadEntryIsDroppedAndLoggedTheRestOfTheAnswerKept) {
   EXPECT_EQ(relay.page("/q/q?s=2330"), before) << "its last good page";
   EXPECT_EQ(logged(relay, "2330: a price \"z\" that is no positive price"), 1u) << relay.log();
   EXPECT_EQ(logged(relay, "upstream: an answer"), 0u) << "the answer itself was good";
+  // Every later answer drops the same entry: it is not logged again.
+  const std::size_t queries = upstream.queries().size();
+  ASSERT_TRUE(eventually([&] { return upstream.queries().size() >= queries + 5; }, 10s));
+  EXPECT_EQ(logged(relay, "2330: a price \"z\" that is no positive price"), 1u) << relay.log();
 }
 
 TEST(RelayBatches, ManyCodesGoFiftyToAQueryWithinTheWindow) {

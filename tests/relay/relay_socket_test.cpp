@@ -66,7 +66,8 @@ Relay startWithSockets(const std::vector<int>& sockets) {
   return Relay{pid, pipeFds[0]};
 }
 
-// Everything the relay writes to stderr until it closes it (it has ended) or `limit` passes.
+// Everything the relay writes to stderr until it closes it (it has ended) or `limit` passes;
+// a relay still running then is killed, so that no test waits for it for good.
 std::string errorsUntilEnd(const Relay& relay, std::chrono::milliseconds limit) {
   std::string text;
   const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -74,7 +75,10 @@ std::string errorsUntilEnd(const Relay& relay, std::chrono::milliseconds limit) 
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     pollfd p{relay.errors, POLLIN, 0};
-    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return text;
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+      kill(relay.pid, SIGKILL);
+      return text + "(still running: killed)";
+    }
     char buffer[4096];
     const ssize_t n = read(relay.errors, buffer, sizeof buffer);
     if (n <= 0) return text;
