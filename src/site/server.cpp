@@ -125,6 +125,7 @@ Server::End Server::run(int stopFd, int wakeFd) {
     if (fds[1].revents & POLLIN) acceptAll(now);
     if (fds[2].revents != 0) wakeHeld(wakeFd);
     for (std::size_t i = 0; i < polled; ++i) serve(m_connections[i], fds[i + 3].revents, now);
+    if (!m_connections.empty()) m_lastClient = Clock::now();
     std::erase_if(m_connections,
                   [](const Connection& c) { return c.state == Connection::State::Closed; });
   }
@@ -132,7 +133,7 @@ Server::End Server::run(int stopFd, int wakeFd) {
 
 bool Server::idleOver(Clock::time_point now) const {
   return m_options.idleLimit.count() > 0 && m_connections.empty() &&
-         now - m_lastArrival >= m_options.idleLimit;
+         now - m_lastClient >= m_options.idleLimit;
 }
 
 int Server::pollSet(int stopFd, int wakeFd, std::vector<pollfd>& fds) const {
@@ -153,7 +154,7 @@ int Server::pollSet(int stopFd, int wakeFd, std::vector<pollfd>& fds) const {
     next = std::min(next, c.deadline);
   }
   if (m_options.idleLimit.count() > 0 && m_connections.empty()) {
-    next = std::min(next, m_lastArrival + m_options.idleLimit);
+    next = std::min(next, m_lastClient + m_options.idleLimit);
   }
   if (next == Clock::time_point::max()) return -1;
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
@@ -256,7 +257,7 @@ void Server::acceptAll(Clock::time_point now) {
       close(fd);  // every place taken by an answer on its way: this one waits no more
       continue;
     }
-    m_lastArrival = now;
+    m_lastClient = now;
     Connection c;
     c.fd = fd;
     c.peer = peerName(address);

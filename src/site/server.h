@@ -106,7 +106,9 @@ class Server {
   int m_listenFd = -1;
   std::uint16_t m_port = 0;
   std::vector<Connection> m_connections;
-  Clock::time_point m_lastArrival = Clock::now();
+  // The last moment a connection arrived or was open: the idle time counts from there, so that a
+  // client whose answer was held long is not followed at once by the idle exit.
+  Clock::time_point m_lastClient = Clock::now();
   Clock::time_point m_acceptPausedUntil{};
   bool m_atDescriptorLimit = false;
 };

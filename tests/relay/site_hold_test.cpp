@@ -222,3 +222,22 @@ TEST_F(HeldServer, HeldConnectionsCannotBlockTheDoor) {
 
 }  // namespace
 }  // namespace twticker::site
+
+namespace twticker::site {
+namespace {
+
+// The idle time counts from the last moment a client was there, not from its arrival: a client
+// held longer than the idle time is not followed at once by the idle exit.
+TEST_F(HeldServer, TheIdleTimeCountsFromTheLastClientNotItsArrival) {
+  ServerOptions options;
+  options.holdLimit = 600ms;
+  options.idleLimit = 300ms;
+  start(options);
+  EXPECT_EQ(body(), "stale") << "held to its limit, twice the idle time";
+  const auto answered = std::chrono::steady_clock::now();
+  m_thread.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - answered, 250ms) << "ended before its idle time";
+}
+
+}  // namespace
+}  // namespace twticker::site
