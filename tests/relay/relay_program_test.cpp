@@ -246,25 +246,27 @@ TEST_P(RelayBlocked, WaitsLongAndSaysSoOnce) {
   ASSERT_NE(quote.find(stkname("台積電")), std::string::npos);
   upstream.control(std::string("mode=") + GetParam());
   const double since = upstream.requests().back().at;
-  // The relay's tries; libcurl's own second go on a kept-alive connection that was reset comes
-  // within milliseconds and is the same try.
-  auto tries = [&] {
+  // The service's log of queries: libcurl tries the first reset query a second time on a new
+  // connection (it came on a kept-alive one), so the relay's tries are counted from the end:
+  // the last two gaps are the blocked back-off and its double.
+  auto queries = [&] {
     std::vector<double> times;
     for (const UpstreamRequest& r : upstream.queries()) {
-      if (r.at > since && (times.empty() || r.at - times.back() > 0.05)) times.push_back(r.at);
+      if (r.at > since) times.push_back(r.at);
     }
     return times;
   };
-  const std::size_t signs = std::string(GetParam()) == "moved" ? 1 : 3;
-  ASSERT_TRUE(eventually([&] { return tries().size() >= signs + 2; }, 30s));
+  const bool resets = std::string(GetParam()) == "reset";
+  const std::size_t wanted = resets ? 6 : 3;
+  ASSERT_TRUE(eventually([&] { return queries().size() >= wanted; }, 30s));
   EXPECT_EQ(relay.page("/q/q?s=2330"), quote) << "the last good page";
-  const std::vector<double> times = tries();
-  if (signs > 1) {
-    EXPECT_LT(times[signs - 1] - times[0], 1.35) << "not blocked before the third";
-  }
-  EXPECT_GE(times[signs] - times[signs - 1], 1.5 * 0.9) << "the blocked back-off";
-  EXPECT_GE(times[signs + 1] - times[signs], 3.0 * 0.9) << "doubled";
+  const std::vector<double> times = queries();
+  const std::size_t last = wanted - 1;
+  EXPECT_GE(times[last - 1] - times[last - 2], 1.5 * 0.9) << "the blocked back-off";
+  EXPECT_GE(times[last] - times[last - 1], 3.0 * 0.9) << "doubled";
   EXPECT_EQ(logged(relay, "seems to block this relay"), 1u) << relay.log();
+  const std::string why = resets ? "(3 resets or time-outs in a row" : "(sent to another host";
+  EXPECT_EQ(logged(relay, why), 1u) << "not before the third: " << relay.log();
   upstream.control("mode=ok&z=2330:1100.0000");
   EXPECT_TRUE(eventually(
       [&] { return relay.page("/q/q?s=2330").find("<b>1100</b>") != std::string::npos; }, 10s));

@@ -110,8 +110,11 @@ class Handler(BaseHTTPRequestHandler):
                 cookie = f"{COOKIE}{state['next_session']:010d}"
                 state["next_session"] += 1
                 state["live"].add(cookie)
+            # Resetting, the service keeps no connection: each query then comes on a new one,
+            # which libcurl does not try a second time.
+            extra = [("Connection", "close")] if mode == "reset" else []
             return self.send(200, b"<html><body>MIS</body></html>", "text/html;charset=UTF-8",
-                             [("Set-Cookie", cookie + "; Path=/stock; HttpOnly")])
+                             [("Set-Cookie", cookie + "; Path=/stock; HttpOnly")] + extra)
         if url.path != "/stock/api/getStockInfo.jsp":
             return self.send(404, b"<html>404</html>", "text/html")
         with lock:
