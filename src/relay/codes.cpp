@@ -12,6 +12,14 @@ bool isClientCode(std::string_view code) {
   return true;
 }
 
+std::string upperCode(std::string_view code) {
+  std::string upper(code);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
 std::vector<std::string> parseCodeList(std::string_view list) {
   std::vector<std::string> codes;
   while (!list.empty()) {

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "relay/json_reader.h"
+#include "relay/log_text.h"
 
 namespace twticker::relay {
 namespace {
@@ -50,18 +51,25 @@ bool twoDigits(std::string_view t, std::size_t at, int below) {
   return a >= '0' && a <= '9' && b >= '0' && b <= '9' && (a - '0') * 10 + (b - '0') < below;
 }
 
-// "13:30:00" or "13:30" as "13:30"; empty when it is no time of a day.
-std::string timeOfDay(std::string_view t) {
-  const bool hhmm =
-      (t.size() == 5 || t.size() == 8) && twoDigits(t, 0, 24) && t[2] == ':' && twoDigits(t, 3, 60);
-  const bool seconds = t.size() == 5 || (t[5] == ':' && twoDigits(t, 6, 60));
-  return hhmm && seconds ? std::string(t.substr(0, 5)) : std::string();
+// Empty, or blanks only (ASCII or the full-width U+3000): no name a line can show.
+bool isBlank(std::string_view name) {
+  constexpr std::string_view kFullWidthBlank = "\xE3\x80\x80";
+  while (!name.empty()) {
+    if (name.front() == ' ') {
+      name.remove_prefix(1);
+    } else if (name.starts_with(kFullWidthBlank)) {
+      name.remove_prefix(kFullWidthBlank.size());
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 // Why a name cannot stand in a page as it is; empty when it can.
 std::string nameFault(const RawEntry& raw) {
   const std::string* n = raw.find("n");
-  if (!n || n->empty()) return "no name";
+  if (!n || isBlank(*n)) return "no name";
   if (raw.nameNotUtf8) return "a name that is no UTF-8";
   for (const char c : *n) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "a control character in the name";
@@ -79,6 +87,13 @@ std::optional<Cents> firstOfList(const std::string* text) {
   if (!text) return std::nullopt;
   const std::string first = text->substr(0, text->find('_'));
   return positiveCents(&first);
+}
+
+// The day's limits lie within 10 % of the reference and a tick (the exchange rounds them to a
+// tick); wider ones are no stock's and would let any price through.
+bool limitsFitReference(Cents up, Cents down, Cents reference) {
+  const Cents reach = reference / 10 + tickAt(reference);
+  return up <= reference + reach && down >= reference - reach;
 }
 
 // Reads a checked entry into `q`; returns why it cannot be used, or empty.
@@ -99,7 +114,7 @@ std::string check(const RawEntry& raw, MisQuote& q) {
     if (!q.lastTrade) return "a price \"z\" that is no positive price";
   }
   const std::string* t = raw.find("t");
-  q.timeOfDay = t ? timeOfDay(*t) : std::string();
+  q.timeOfDay = t ? timeOfDayOf(*t) : std::string();
   if (q.timeOfDay.empty()) return "no possible time of day in \"t\"";
   Cents low = 1;
   Cents high = std::numeric_limits<Cents>::max();
@@ -107,6 +122,9 @@ std::string check(const RawEntry& raw, MisQuote& q) {
     q.limitUp = positiveCents(raw.find("u"));
     q.limitDown = positiveCents(raw.find("w"));
     if (!q.limitUp || !q.limitDown || *q.limitDown > *q.limitUp) return "no day's limits u and w";
+    if (!limitsFitReference(*q.limitUp, *q.limitDown, q.previousClose)) {
+      return "day's limits u and w far from the reference \"y\"";
+    }
     low = *q.limitDown - tickAt(*q.limitDown);
     high = *q.limitUp + tickAt(*q.limitUp);
     if (q.lastTrade && (*q.lastTrade < low || *q.lastTrade > high)) {
@@ -131,7 +149,8 @@ std::string check(const RawEntry& raw, MisQuote& q) {
 
 class AnswerReader {
  public:
-  explicit AnswerReader(std::string_view body) : m_json(body, kMaxJsonDepth, kMaxJsonStringBytes) {}
+  explicit AnswerReader(std::string_view body)
+      : m_json(body, kMaxJsonDepth, kMaxSkippedStringBytes) {}
 
   // Whether msgArray held more than kMaxAnswerEntries (read no further than the one past).
   bool tooMany() const { return m_tooMany; }
@@ -148,7 +167,9 @@ class AnswerReader {
         m_rtcode = m_json.text().substr(0, 16);
       } else if (key == "msgArray" && value == Token::BeginArray) {
         m_sawList = true;
-        if (!readList()) return bad();
+        if (!readList()) {
+          return m_tooLong.empty() ? bad() : bad("a string too long in \"" + m_tooLong + "\"");
+        }
       } else if (!m_json.skipValue(value)) {
         return bad();
       }
@@ -157,7 +178,7 @@ class AnswerReader {
     if (m_rtcode.empty()) return bad("no rtcode");
     if (m_rtcode != "0000") {
       m_answer.sessionLost = m_rtcode == "9999";
-      return bad("rtcode " + m_rtcode);
+      return bad("rtcode " + printable(m_rtcode));
     }
     if (!m_sawList) return bad("no msgArray");
     return std::move(m_answer);
@@ -197,6 +218,10 @@ class AnswerReader {
       if (!isEntryKey(key)) {
         if (!m_json.skipValue(value)) return false;
       } else if (value == Token::String) {
+        if (m_json.text().size() > kMaxJsonStringBytes) {
+          m_tooLong = key;
+          return false;
+        }
         if (key == "n" && !m_json.textIsUtf8()) raw.nameNotUtf8 = true;
         raw.fields[key] = m_json.text();
       } else {
@@ -226,10 +251,20 @@ class AnswerReader {
   std::string m_rtcode;
   bool m_sawList = false;
   bool m_tooMany = false;
+  std::string m_tooLong;  // the key of a field read whose string passed kMaxJsonStringBytes
   std::size_t m_entries = 0;
 };
 
 }  // namespace
+
+// "13:30:00" or "13:30" as "13:30"; empty when it is no time of a day. The length is checked
+// before any byte past the fifth is looked at.
+std::string timeOfDayOf(std::string_view t) {
+  if (t.size() != 5 && t.size() != 8) return {};
+  const bool hhmm = twoDigits(t, 0, 24) && t[2] == ':' && twoDigits(t, 3, 60);
+  const bool seconds = t.size() == 5 || (t[5] == ':' && twoDigits(t, 6, 60));
+  return hhmm && seconds ? std::string(t.substr(0, 5)) : std::string();
+}
 
 std::optional<Cents> parseCents(std::string_view text) {
   const std::size_t point = text.find('.');

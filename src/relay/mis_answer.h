@@ -59,8 +59,11 @@ inline constexpr std::size_t kMaxAnswerBytes = 4 * 1024 * 1024;
 // More entries than one query ever asks for (kMaxCodesPerQuery, each on both exchanges, and the
 // index); counted as they are read, so a larger list is refused at the entry past this.
 inline constexpr std::size_t kMaxAnswerEntries = 1024;
-// The service's texts are short; a longer string is no answer of its.
+// The service's texts are short; a longer string in a field the relay reads is no answer of its.
 inline constexpr std::size_t kMaxJsonStringBytes = 4096;
+// A string in a field the relay skips may run longer (the service adds fields now and then)
+// before the answer is refused.
+inline constexpr std::size_t kMaxSkippedStringBytes = 64 * 1024;
 // A code longer than this in an entry is none the relay asked for.
 inline constexpr std::size_t kMaxEntryCodeBytes = 16;
 // JSON nesting deeper than the answer's own (object, array, object, value) is refused.
@@ -77,6 +80,9 @@ inline constexpr std::size_t kMaxNameBytes = 64;
 MisAnswer parseMisAnswer(std::string_view body);
 
 using site::tickAt;
+
+// "13:30:00" or "13:30" as "13:30"; empty for anything else (hour 24, no second colon, ...).
+std::string timeOfDayOf(std::string_view t);
 
 // "545.0000" as 54500: digits, an optional point and more digits; decimals past two are cut.
 std::optional<Cents> parseCents(std::string_view text);

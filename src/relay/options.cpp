@@ -21,6 +21,8 @@ milliseconds* timeLimit(Options& o, const std::string& name) {
   if (name == "--recheck-ms") return &o.relay.recheck;
   if (name == "--backoff-ms") return &pace.firstBackoff;
   if (name == "--max-backoff-ms") return &pace.maxBackoff;
+  if (name == "--blocked-backoff-ms") return &pace.blockedBackoff;
+  if (name == "--max-blocked-backoff-ms") return &pace.maxBlockedBackoff;
   if (name == "--timeout-ms") return &o.relay.upstream.timeout;
   if (name == "--expire-ms") return &o.relay.expiry;
   if (name == "--first-wait-ms") return &o.firstAnswerWait;

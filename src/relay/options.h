@@ -55,6 +55,8 @@ inline constexpr const char* kUsage =
     "  --stale-ms N (60000: a quote no good answer covered this long in trading hours is stale),\n"
     "  --recheck-ms N (300000: a code neither exchange knows, asked again),\n"
     "  --timeout-ms N (10000), --backoff-ms N (5000, doubling), --max-backoff-ms N (60000),\n"
-    "  --expire-ms N (600000), --first-wait-ms N (3000)\n";
+    "  --expire-ms N (600000), --first-wait-ms N (3000), --blocked-backoff-ms N (600000:\n"
+    "  the wait once the service seems to block the relay, doubling), --max-blocked-backoff-ms\n"
+    "  N (3600000)\n";
 
 }  // namespace twticker::relay

@@ -17,6 +17,12 @@ struct PaceLimits {
   milliseconds window{5000};
   milliseconds firstBackoff{5000};  // after the first fault; doubles with each further one
   milliseconds maxBackoff{60000};
+  // Requests at least window / maxInWindow apart rather than in a burst that spends the window:
+  // a code's first answer then never waits most of a window (longer than a page is held).
+  bool spread = true;
+  // When the service seems to block the relay: a long wait, doubling with each further sign.
+  milliseconds blockedBackoff{600000};
+  milliseconds maxBlockedBackoff{3600000};
 };
 
 class Pacer {
@@ -25,10 +31,16 @@ class Pacer {
 
   // Every request sent to the service, queries and session pages alike.
   void sent(Clock::time_point at);
+  // The request sent last has its answer, or its fault, at `at`: it is counted from then, since
+  // the service may have taken it as late as that (a slow connection set-up delays it).
+  void landed(Clock::time_point at);
   // A good answer: the back-off starts over.
   void succeeded();
   // A fault: nothing more until the back-off has passed; the back-off then doubles.
   void failed(Clock::time_point at);
+  // A sign of a block: nothing more until the blocked back-off has passed (it then doubles, and
+  // is the least back-off of any fault until a good answer).
+  void blocked(Clock::time_point at);
 
   // The earliest moment from `now` on at which one more request stays within the window.
   Clock::time_point windowAllows(Clock::time_point now) const;
@@ -45,6 +57,7 @@ class Pacer {
   std::deque<Clock::time_point> m_recent;  // the last maxInWindow requests
   Clock::time_point m_retryAt{};
   milliseconds m_backoff{0};
+  milliseconds m_blockedBackoff{0};  // zero while no block has been seen since the last good answer
   int m_failures = 0;
 };
 

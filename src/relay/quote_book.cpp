@@ -26,8 +26,9 @@ void QuoteBook::log(const std::string& line) const {
   if (m_logger) m_logger(line);
 }
 
-CodeState QuoteBook::request(std::string_view code, Clock::time_point now) {
-  if (!isClientCode(code) || code == kIndexCode) return CodeState::Unknown;
+CodeState QuoteBook::request(std::string_view asked, Clock::time_point now) {
+  const std::string code = upperCode(asked);
+  if (!isClientCode(code) || code == upperCode(kIndexCode)) return CodeState::Unknown;
   if (const auto unknown = m_unknown.find(code); unknown != m_unknown.end()) {
     unknown->second.lastRequested = now;
     return CodeState::Unknown;
@@ -35,20 +36,28 @@ CodeState QuoteBook::request(std::string_view code, Clock::time_point now) {
   auto it = m_entries.find(code);
   if (it == m_entries.end()) {
     if (m_entries.size() >= kMaxWatchedCodes) makeRoom();
-    it = m_entries.emplace(std::string(code), Entry{}).first;
-    log(std::string(code) + ": watched, waiting for its first answer");
+    it = m_entries.emplace(code, Entry{}).first;
+    it->second.since = now;
+    log(code + ": watched, waiting for its first answer");
   }
+  ++it->second.requests;
   it->second.lastRequested = now;
   return it->second.state;
 }
 
 void QuoteBook::makeRoom() {
-  const auto oldest = std::min_element(m_entries.begin(), m_entries.end(), [](auto& a, auto& b) {
+  // Among the codes asked for once only when there are any: a flood of one-off codes then
+  // pushes out its own, never a code a client keeps asking for.
+  const auto oneOff = [](const auto& e) { return e.second.requests < 2; };
+  const bool anyOneOff = std::any_of(m_entries.begin(), m_entries.end(), oneOff);
+  const auto oldest = std::min_element(m_entries.begin(), m_entries.end(), [&](auto& a, auto& b) {
+    if (anyOneOff && oneOff(a) != oneOff(b)) return oneOff(a);
     return a.second.lastRequested < b.second.lastRequested;
   });
   if (oldest == m_entries.end()) return;
   log("the table of " + std::to_string(kMaxWatchedCodes) + " codes is full: " + oldest->first +
-      ", asked for least recently, is no longer watched");
+      ", asked for least recently, is no longer watched" +
+      (oneOff(*oldest) ? " (asked for once only)" : ""));
   m_entries.erase(oldest);
 }
 
@@ -64,14 +73,21 @@ void QuoteBook::rememberUnknown(const std::string& code, Clock::time_point lastR
 }
 
 void QuoteBook::requestIndex(Clock::time_point now) {
+  if (!m_indexWatched) m_indexWatchedSince = now;
   m_indexWatched = true;
   m_indexRequested = now;
 }
 
-CodeState QuoteBook::state(std::string_view code) const {
+CodeState QuoteBook::state(std::string_view asked) const {
+  const std::string code = upperCode(asked);
+  if (!isClientCode(code) || code == upperCode(kIndexCode) || m_unknown.contains(code)) {
+    return CodeState::Unknown;
+  }
   const auto it = m_entries.find(code);
-  return it == m_entries.end() ? CodeState::Unknown : it->second.state;
+  return it == m_entries.end() ? CodeState::Waiting : it->second.state;
 }
+
+bool QuoteBook::watched(std::string_view code) const { return m_entries.contains(upperCode(code)); }
 
 bool QuoteBook::anyWaiting() const {
   if (indexWaiting()) return true;
@@ -94,39 +110,58 @@ bool QuoteBook::dropExpired(Clock::time_point now) {
 
 Clock::time_point QuoteBook::nextDue(Clock::time_point now,
                                      std::chrono::milliseconds refresh) const {
-  if (anyWaiting()) return now;
+  // Waiting and asked for since it began: its entry came back dropped, and asking at once again
+  // would only get the same; it waits for the refresh like the rest.
   Clock::time_point due = Clock::time_point::max();
-  if (m_indexWatched) due = m_indexAsked + refresh;
-  for (const auto& [code, entry] : m_entries) due = std::min(due, entry.lastAsked + refresh);
+  if (m_indexWatched) {
+    const bool unasked = !m_index && m_indexAsked < m_indexWatchedSince;
+    due = unasked ? now : m_indexAsked + refresh;
+  }
+  for (const auto& [code, entry] : m_entries) {
+    const bool unasked = entry.state == CodeState::Waiting && entry.lastAsked < entry.since;
+    due = std::min(due, unasked ? now : entry.lastAsked + refresh);
+  }
   for (const auto& [code, unknown] : m_unknown) due = std::min(due, unknown.lastAsked + m_recheck);
   return due;
 }
 
+namespace {
+
+using Queue = std::vector<std::pair<Clock::time_point, const std::string*>>;
+
+void sortQueue(Queue& queue) {
+  std::sort(queue.begin(), queue.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : *a.second < *b.second;
+  });
+}
+
+}  // namespace
+
 BookQuery QuoteBook::nextQuery(Clock::time_point now) const {
-  // Waiting codes, most recently asked for first; then known codes, asked longest ago first.
-  std::vector<std::pair<Clock::time_point, const std::string*>> waiting;
-  std::vector<std::pair<Clock::time_point, const std::string*>> known;
+  // Waiting codes by how long they have waited, known ones by how long ago they were asked of
+  // the service; codes clients keep asking for ahead of one-off ones.
+  Queue waitingAgain, knownAgain, waitingOnce, knownOnce;
   for (const auto& [code, entry] : m_entries) {
+    const bool again = entry.requests >= 2;
     if (entry.state == CodeState::Waiting) {
-      waiting.emplace_back(Clock::time_point::max() - (entry.lastRequested - Clock::time_point()),
-                           &code);
+      (again ? waitingAgain : waitingOnce).emplace_back(entry.since, &code);
     } else {
-      known.emplace_back(entry.lastAsked, &code);
+      (again ? knownAgain : knownOnce).emplace_back(entry.lastAsked, &code);
     }
   }
-  std::vector<std::pair<Clock::time_point, const std::string*>> recheck;
+  Queue recheck;
   for (const auto& [code, unknown] : m_unknown) {
     if (now - unknown.lastAsked >= m_recheck) recheck.emplace_back(unknown.lastAsked, &code);
   }
+  sortQueue(recheck);
+  if (recheck.size() > kMaxRechecksPerQuery) recheck.resize(kMaxRechecksPerQuery);
   BookQuery query;
   query.channels = "tse_";
   query.channels += kIndexCode;
   query.channels += ".tw";
-  for (auto* list : {&waiting, &known, &recheck}) {
-    std::sort(list->begin(), list->end(), [](const auto& a, const auto& b) {
-      return a.first != b.first ? a.first < b.first : *a.second < *b.second;
-    });
-    for (const auto& [at, code] : *list) {
+  for (Queue* queue : {&waitingAgain, &recheck, &knownAgain, &waitingOnce, &knownOnce}) {
+    sortQueue(*queue);
+    for (const auto& [at, code] : *queue) {
       if (query.codes.size() >= kMaxCodesPerQuery) break;
       query.codes.push_back(*code);
       const StockQuote* q = quote(*code);
@@ -184,10 +219,16 @@ void QuoteBook::applyWatched(const std::string& code, const MisAnswer& answer,
   const auto it = m_entries.find(code);
   Entry& entry = it->second;
   const CodeState was = entry.state;
-  if (const MisQuote* found = match(answer, code, entry.quote)) {
+  const MisQuote* found = match(answer, code, entry.quote);
+  if (found) {
     update(entry, *found);
     entry.quote->answeredAt = now;
     if (was == CodeState::Waiting) log(code + ": found on " + found->exchange);
+    if (entry.missing) log(code + ": in the answers again");
+  } else if (was == CodeState::Known && !entry.missing) {
+    log(code +
+        (droppedFrom(answer, code) ? ": its entry was dropped" : ": missing from the answer") +
+        ", showing its last quote until it comes back");
   } else if (was == CodeState::Waiting && !droppedFrom(answer, code)) {
     // Asked for on both exchanges in a complete answer, and neither has it.
     log(code + ": neither exchange knows it; asked again every " +
@@ -196,6 +237,7 @@ void QuoteBook::applyWatched(const std::string& code, const MisAnswer& answer,
     m_entries.erase(it);
     return;
   }
+  entry.missing = !found && was == CodeState::Known;
   entry.lastAsked = now;
 }
 
@@ -211,6 +253,8 @@ void QuoteBook::applyUnknown(const std::string& code, const MisAnswer& answer,
   m_unknown.erase(it);
   if (m_entries.size() >= kMaxWatchedCodes) makeRoom();
   Entry& entry = m_entries[code];
+  entry.since = lastRequested;
+  entry.requests = 1;
   entry.lastRequested = lastRequested;
   entry.lastAsked = now;
   update(entry, *found);
@@ -237,7 +281,7 @@ void QuoteBook::apply(const MisAnswer& answer, const std::vector<std::string>& q
 }
 
 const StockQuote* QuoteBook::quote(std::string_view code) const {
-  const auto it = m_entries.find(code);
+  const auto it = m_entries.find(upperCode(code));
   return it == m_entries.end() || !it->second.quote ? nullptr : &*it->second.quote;
 }
 

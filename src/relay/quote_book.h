@@ -16,14 +16,18 @@
 
 namespace twticker::relay {
 
-// Codes watched at once; a new code past this takes the place of the one asked for least
-// recently.
+// Codes watched at once; a new code past this takes the place of the code asked for once only
+// that was asked for least recently (or, with none, of the code asked for least recently), so
+// that codes clients keep asking for outlast a flood of one-off ones.
 inline constexpr std::size_t kMaxWatchedCodes = 200;
 // Codes neither exchange knows, remembered apart (they hold no place among the watched) so that
 // they are answered at once and asked again only now and then.
 inline constexpr std::size_t kMaxUnknownCodes = 1000;
 // Codes in one query: the service refuses long URLs, and fifty keep one near 1.5 KB.
 inline constexpr std::size_t kMaxCodesPerQuery = 50;
+// Places of a query kept for unknown codes due for their recheck, ahead of known codes, so that
+// a full table of known codes cannot keep a recheck due (and the next query wanted) forever.
+inline constexpr std::size_t kMaxRechecksPerQuery = 10;
 
 // The last good quote of one code, with its name already in Big5.
 struct StockQuote {
@@ -76,7 +80,10 @@ class QuoteBook {
   // A client asked for the home page: the index is watched from now on.
   void requestIndex(Clock::time_point now);
 
+  // A code the table does not hold (pushed out, expired, or never asked for) is waiting: only a
+  // complete answer makes a code unknown.
   CodeState state(std::string_view code) const;
+  bool watched(std::string_view code) const;
   bool indexWaiting() const { return m_indexWatched && !m_index; }
   // Whether a query must go soon: a code or the index waits for its first answer.
   bool anyWaiting() const;
@@ -84,12 +91,15 @@ class QuoteBook {
   // Drops what nobody asked for within the expiry; then whether anything is left to ask for.
   bool dropExpired(Clock::time_point now);
 
-  // When the next query is wanted: at once for a code waiting for its first answer, else when
-  // the code asked longest ago is `refresh` old or an unknown code is due for its recheck;
+  // When the next query is wanted: at once for a code (or the index) waiting and not yet asked
+  // for since it began waiting, else when the code asked longest ago (a waiting one whose entry
+  // the service dropped too) is `refresh` old or an unknown code is due for its recheck;
   // Clock::time_point::max() when nothing is watched.
   Clock::time_point nextDue(Clock::time_point now, std::chrono::milliseconds refresh) const;
-  // The next query: every waiting code, then the known codes asked longest ago, then unknown
-  // codes due for their recheck, kMaxCodesPerQuery at most.
+  // The next query, kMaxCodesPerQuery codes at most: the waiting codes clients asked for more
+  // than once (the one waiting longest first), unknown codes due for their recheck
+  // (kMaxRechecksPerQuery at most), the known codes asked for more than once (the one asked of
+  // the service longest ago first), then the same for codes asked for once only.
   BookQuery nextQuery(Clock::time_point now) const;
 
   // A complete answer (rtcode "0000", the index in it) to a query for `queried`: a code it
@@ -109,6 +119,9 @@ class QuoteBook {
  private:
   struct Entry {
     CodeState state = CodeState::Waiting;
+    Clock::time_point since;   // first asked for by a client
+    std::size_t requests = 0;  // by clients
+    bool missing = false;      // lacking from the last complete answer (logged once)
     Clock::time_point lastRequested;
     Clock::time_point lastAsked;  // of the service, by the last complete answer; never: epoch
     std::optional<StockQuote> quote;
@@ -134,6 +147,7 @@ class QuoteBook {
   std::map<std::string, Entry, std::less<>> m_entries;
   std::map<std::string, UnknownCode, std::less<>> m_unknown;
   bool m_indexWatched = false;
+  Clock::time_point m_indexWatchedSince;
   Clock::time_point m_indexRequested;
   Clock::time_point m_indexAsked;
   std::optional<IndexQuote> m_index;

@@ -5,6 +5,7 @@
 
 #include "page_form/page_form.h"
 #include "relay/codes.h"
+#include "relay/log_text.h"
 #include "relay/market_hours.h"
 #include "relay/quote_state_rules.h"
 #include "relay/relay_pages.h"
@@ -18,11 +19,8 @@ std::int64_t epochMilliseconds() {
       .count();
 }
 
-MisAnswer failedFetch(const std::string& error) {
-  MisAnswer answer;
-  answer.error = error;
-  return answer;
-}
+// Resets and time-outs in a row that say the service is blocking the relay.
+constexpr int kRefusalsMeaningBlocked = 3;
 
 }  // namespace
 
@@ -148,7 +146,7 @@ void Relay::step(std::unique_lock<std::mutex>& lock) {
       m_workerWake.wait(lock);
     } else {
       // Wakes now and then to look at the clock: the refresh changes with the time of day.
-      m_workerWake.wait_until(lock, std::min(due, now + std::chrono::minutes(1)));
+      m_workerWake.wait_until(lock, std::min(due, now + m_options.clockLook));
     }
     return;
   }
@@ -164,8 +162,9 @@ void Relay::openSession(std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   const Fetched page = m_upstream.openSession();
   lock.lock();
+  m_pacer.landed(Clock::now());
   if (m_stopping) return;
-  if (!page.ok) return fault("session page: " + page.error, Clock::now());
+  if (!page.ok) return failedFetch(page, "session page: " + page.error, Clock::now());
   m_sessionOpen = true;
   m_sessionFresh = true;
 }
@@ -177,9 +176,12 @@ void Relay::runQuery(std::unique_lock<std::mutex>& lock) {
   m_sessionFresh = false;
   lock.unlock();
   const Fetched fetched = m_upstream.query(query.channels, epochMilliseconds());
-  const MisAnswer answer = fetched.ok ? parseMisAnswer(fetched.body) : failedFetch(fetched.error);
+  const MisAnswer answer = fetched.ok ? parseMisAnswer(fetched.body) : MisAnswer{};
   lock.lock();
+  m_pacer.landed(Clock::now());
   if (m_stopping) return;
+  if (!fetched.ok) return failedFetch(fetched, fetched.error, Clock::now());
+  m_refusedInARow = 0;
   if (answer.sessionLost && !freshSession) {
     // The service forgot the session: a new one at once, within the window.
     m_logger("upstream: the session was lost (rtcode 9999); taking a new one");
@@ -196,6 +198,7 @@ void Relay::runQuery(std::unique_lock<std::mutex>& lock) {
   m_pacer.succeeded();
   if (m_failing) m_logger("upstream answers again");
   m_failing = false;
+  m_blockLogged = false;
   wakeServer();
 }
 
@@ -251,8 +254,36 @@ void Relay::fault(const std::string& what, Clock::time_point at) {
   m_sessionOpen = false;
   m_sessionFresh = false;
   m_upstream.dropSession();
-  m_logger("upstream: " + what + "; serving the last good quotes, next try in " +
+  m_logger("upstream: " + printable(what) + "; serving the last good quotes, next try in " +
            std::to_string(m_pacer.backoff().count()) + " ms");
+  wakeServer();
+}
+
+std::string Relay::blockSign(const Fetched& fetched) {
+  if (fetched.refusal == Refusal::RedirectedAway) return "sent to another host";
+  if (fetched.refusal != Refusal::Reset && fetched.refusal != Refusal::TimedOut) {
+    m_refusedInARow = 0;
+    return {};
+  }
+  if (++m_refusedInARow < kRefusalsMeaningBlocked) return {};
+  return std::to_string(m_refusedInARow) + " resets or time-outs in a row";
+}
+
+void Relay::failedFetch(const Fetched& fetched, const std::string& what, Clock::time_point at) {
+  const std::string sign = blockSign(fetched);
+  if (sign.empty()) return fault(what, at);
+  // A blocked client that keeps knocking stays blocked: ask again seldom, and say so once.
+  m_pacer.blocked(at);
+  m_failing = true;
+  m_sessionOpen = false;
+  m_sessionFresh = false;
+  m_upstream.dropSession();
+  if (!m_blockLogged) {
+    m_logger("upstream: the service seems to block this relay (" + sign + "; " + printable(what) +
+             "); serving the last good quotes, asking again in " +
+             std::to_string(m_pacer.backoff().count()) + " ms and ever more seldom");
+    m_blockLogged = true;
+  }
   wakeServer();
 }
 

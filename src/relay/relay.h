@@ -35,6 +35,9 @@ struct RelayOptions {
   milliseconds recheck{300000};      // a code neither exchange knows is asked again this often
   milliseconds expiry{600000};       // a code nobody asked for this long is no longer fetched
   std::vector<std::string> preload;  // codes watched from the start
+  // The longest the worker waits without a look at the clock: the refresh changes with the time
+  // of day, and an off-hours wait is cut at the open.
+  milliseconds clockLook{60000};
   // The time of day that decides between the two refreshes.
   WallClock wallClock = [] { return std::chrono::system_clock::now(); };
 };
@@ -72,6 +75,10 @@ class Relay : public site::PageSource {
   milliseconds refreshNow();
   void logDropped(const std::vector<DroppedEntry>& dropped);
   void fault(const std::string& what, Clock::time_point at);
+  // A failed request that looks like a block (see blockSign()) or any other fault.
+  void failedFetch(const Fetched& fetched, const std::string& what, Clock::time_point at);
+  // Why the failed requests so far say the service is blocking the relay; empty when they do not.
+  std::string blockSign(const Fetched& fetched);
   void wakeServer() const;
   // The holiday schedule, looked for once a day once no code waits for its first answer.
   void loadCalendarIfDue(std::unique_lock<std::mutex>& lock);
@@ -93,8 +100,10 @@ class Relay : public site::PageSource {
   bool m_sessionOpen = false;
   bool m_sessionFresh = false;  // no query has used the session yet
   bool m_failing = false;
-  int m_tradingHours = -1;    // the DayPart of the last look at the clock; -1 before it
-  std::string m_lastDropped;  // the last answer's dropped entries, logged when they change
+  int m_refusedInARow = 0;     // resets and time-outs, with nothing else between them
+  bool m_blockLogged = false;  // since the last good answer
+  int m_tradingHours = -1;     // the DayPart of the last look at the clock; -1 before it
+  std::string m_lastDropped;   // the last answer's dropped entries, logged when they change
   int m_wakeFd = -1;
   std::thread m_worker;
   bool m_workerDone = false;

@@ -44,6 +44,19 @@ std::string encodeChannels(const std::string& channels) {
   return out;
 }
 
+Refusal refusalOf(CURLcode code) {
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return Refusal::TimedOut;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+      return Refusal::Reset;
+    default:
+      return Refusal::Other;
+  }
+}
+
 }  // namespace
 
 Upstream::Upstream(UpstreamOptions options) : m_options(std::move(options)) {
@@ -107,8 +120,24 @@ int Upstream::perform() {
 }
 
 std::string Upstream::queryTarget(const std::string& channels, std::int64_t nowMs) {
+  if (nowMs % 1000 == 0) ++nowMs;
   return std::string(kQueryPath) + "?ex_ch=" + encodeChannels(channels) +
          "&json=1&delay=0&_=" + std::to_string(nowMs);
+}
+
+bool otherHost(std::string_view baseUrl, std::string_view location) {
+  // "scheme://host[:port]" of each, compared without regard to case.
+  auto origin = [](std::string_view url) {
+    const std::size_t start = url.find("://");
+    if (start == std::string_view::npos) return std::string();
+    const std::size_t end = url.find_first_of("/?#", start + 3);
+    std::string text(
+        url.substr(start + 3, end == std::string_view::npos ? url.npos : end - start - 3));
+    for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return text;
+  };
+  const std::string to = origin(location);
+  return !to.empty() && to != origin(baseUrl);
 }
 
 Fetched Upstream::openSession() { return get(std::string(kSessionPath)); }
@@ -136,12 +165,20 @@ Fetched Upstream::get(const std::string& target) {
   if (code != CURLE_OK) {
     result.error = std::string(curl_easy_strerror(code));
     if (errorText[0] != '\0') result.error += std::string(": ") + errorText;
+    result.refusal = refusalOf(code);
     return result;
   }
   long status = 0;
   curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
   if (status != 200) {
     result.error = "HTTP status " + std::to_string(status);
+    result.refusal = Refusal::Other;
+    const char* location = nullptr;
+    curl_easy_getinfo(m_curl, CURLINFO_REDIRECT_URL, &location);
+    if (status / 100 == 3 && location && otherHost(m_options.baseUrl, location)) {
+      result.error += " to another host";
+      result.refusal = Refusal::RedirectedAway;
+    }
     return result;
   }
   result.ok = true;

@@ -24,11 +24,19 @@ struct UpstreamOptions {
   std::chrono::milliseconds timeout{10000};  // a whole request, connecting included
 };
 
+// How a request failed, as far as it tells whether the service is blocking the relay: a
+// blocked client is sent to another host, or has its connections reset or left unanswered.
+enum class Refusal { None, Other, Reset, TimedOut, RedirectedAway };
+
 struct Fetched {
   bool ok = false;
   std::string body;   // when ok
   std::string error;  // when not: one line saying why
+  Refusal refusal = Refusal::None;
 };
+
+// Whether `location` (a redirect's absolute URL) names a host other than `baseUrl`'s.
+bool otherHost(std::string_view baseUrl, std::string_view location);
 
 class Upstream {
  public:
@@ -48,7 +56,8 @@ class Upstream {
   // thread).
   void abort();
 
-  // The query's path and parameters for the channels, as sent.
+  // The query's path and parameters for the channels, as sent; "_" is `nowMs`, moved on by a
+  // millisecond when it ends in "000" (a browser's clock seldom does, a script's often).
   static std::string queryTarget(const std::string& channels, std::int64_t nowMs);
 
  private:

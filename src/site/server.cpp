@@ -107,14 +107,25 @@ Server::End Server::run(int stopFd, int wakeFd) {
       if (errno == EINTR) continue;
       fail("poll");
     }
-    if (fds[0].revents != 0) return End::Stopped;
-    if (idleOver(Clock::now())) return End::Idle;
+    const Clock::time_point now = Clock::now();
+    if (fds[0].revents != 0) {
+      // A held client gets the page as it stands rather than a closed connection.
+      for (Connection& c : m_connections) {
+        if (c.state == Connection::State::Holding) respond(c, &c.request);
+      }
+      return End::Stopped;
+    }
+    if (idleOver(now)) {
+      acceptAll(now);  // a client already in the queue is served, not dropped with the exit
+      if (m_connections.empty()) return End::Idle;
+      continue;
+    }
     // Connections accepted below come after the ones polled, so the indices still match.
     const std::size_t polled = m_connections.size();
-    const Clock::time_point now = Clock::now();
     if (fds[1].revents & POLLIN) acceptAll(now);
     if (fds[2].revents != 0) wakeHeld(wakeFd);
     for (std::size_t i = 0; i < polled; ++i) serve(m_connections[i], fds[i + 3].revents, now);
+    if (!m_connections.empty()) m_lastClient = Clock::now();
     std::erase_if(m_connections,
                   [](const Connection& c) { return c.state == Connection::State::Closed; });
   }
@@ -122,15 +133,15 @@ Server::End Server::run(int stopFd, int wakeFd) {
 
 bool Server::idleOver(Clock::time_point now) const {
   return m_options.idleLimit.count() > 0 && m_connections.empty() &&
-         now - m_lastArrival >= m_options.idleLimit;
+         now - m_lastClient >= m_options.idleLimit;
 }
 
 int Server::pollSet(int stopFd, int wakeFd, std::vector<pollfd>& fds) const {
   // A negative descriptor is left out by poll(), so the wake pipe's slot is always there.
   fds.assign({{stopFd, POLLIN, 0}, {m_listenFd, POLLIN, 0}, {wakeFd, POLLIN, 0}});
+  // The listening socket is polled even when every place is taken: a new connection makes a
+  // place (or is closed), so the queue never stands still behind held connections.
   Clock::time_point next = Clock::time_point::max();
-  const bool full = m_connections.size() >= m_options.maxConnections && !anyDroppable();
-  if (full) fds[1].events = 0;
   if (Clock::now() < m_acceptPausedUntil) {
     fds[1].events = 0;
     next = m_acceptPausedUntil;
@@ -143,7 +154,7 @@ int Server::pollSet(int stopFd, int wakeFd, std::vector<pollfd>& fds) const {
     next = std::min(next, c.deadline);
   }
   if (m_options.idleLimit.count() > 0 && m_connections.empty()) {
-    next = std::min(next, m_lastArrival + m_options.idleLimit);
+    next = std::min(next, m_lastClient + m_options.idleLimit);
   }
   if (next == Clock::time_point::max()) return -1;
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
@@ -154,7 +165,11 @@ void Server::serve(Connection& c, short events, Clock::time_point now) {
   // Dropped for a newer one in this turn: its descriptor may already be another connection's.
   if (c.state == Connection::State::Closed) return;
   if (c.state == Connection::State::Holding) {
-    if (events & (POLLRDHUP | POLLHUP | POLLERR)) {
+    if ((events & POLLRDHUP) && !(events & (POLLHUP | POLLERR))) {
+      // The client has shut its side for writing: it may still read (a half-close), and it
+      // cannot be told from a close, so it gets its answer as it stands now.
+      respond(c, &c.request);
+    } else if (events & (POLLHUP | POLLERR)) {
       m_logger(c.peer + " \"" + printableFirstLine(c.received) +
                "\" - the client went away while its answer was held");
       close(c.fd);
@@ -179,12 +194,6 @@ std::size_t Server::openConnections() const {
   return static_cast<std::size_t>(
       std::count_if(m_connections.begin(), m_connections.end(),
                     [](const Connection& c) { return c.state != Connection::State::Closed; }));
-}
-
-bool Server::anyDroppable() const {
-  return std::any_of(m_connections.begin(), m_connections.end(), [](const Connection& c) {
-    return c.state == Connection::State::Reading || c.state == Connection::State::Lingering;
-  });
 }
 
 bool Server::dropOldestWaiting(std::string_view why) {
@@ -229,8 +238,6 @@ bool Server::atDescriptorLimit(Clock::time_point now) {
 
 void Server::acceptAll(Clock::time_point now) {
   for (std::size_t taken = 0; taken < kAcceptBurst; ++taken) {
-    const bool full = openConnections() >= m_options.maxConnections;
-    if (full && !anyDroppable()) return;
     sockaddr_in address{};
     socklen_t length = sizeof address;
     const int fd = accept4(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length,
@@ -244,11 +251,13 @@ void Server::acceptAll(Clock::time_point now) {
       m_logger("below the limit of open descriptors again");
       m_atDescriptorLimit = false;
     }
-    if (full && !dropOldestWaiting("no request yet, dropped for a new connection")) {
-      close(fd);  // every place taken by a request on its way: this one waits no more
-      return;
+    const bool full = openConnections() >= m_options.maxConnections;
+    if (full && !dropOldestWaiting("no request yet, dropped for a new connection") &&
+        !answerOldestHeld({})) {
+      close(fd);  // every place taken by an answer on its way: this one waits no more
+      continue;
     }
-    m_lastArrival = now;
+    m_lastClient = now;
     Connection c;
     c.fd = fd;
     c.peer = peerName(address);
@@ -258,6 +267,30 @@ void Server::acceptAll(Clock::time_point now) {
     // A client's request is usually there as soon as its connection is.
     onReadable(m_connections.back());
   }
+}
+
+bool Server::answerOldestHeld(std::string_view path) {
+  Connection* oldest = nullptr;
+  for (Connection& c : m_connections) {
+    const bool held =
+        c.state == Connection::State::Holding && (path.empty() || pathOf(c.request.target) == path);
+    if (held && (!oldest || c.accepted < oldest->accepted)) oldest = &c;
+  }
+  if (!oldest) return false;
+  respond(*oldest, &oldest->request);
+  if (oldest->state == Connection::State::Lingering) {
+    close(oldest->fd);
+    oldest->state = Connection::State::Closed;
+  }
+  return true;
+}
+
+void Server::makeHoldRoom(const Request& request) {
+  const std::string_view path = pathOf(request.target);
+  const auto held = std::count_if(m_connections.begin(), m_connections.end(), [&](auto& c) {
+    return c.state == Connection::State::Holding && pathOf(c.request.target) == path;
+  });
+  if (static_cast<std::size_t>(held) >= m_options.maxHeldPerPath) answerOldestHeld(path);
 }
 
 void Server::onReadable(Connection& c) {
@@ -304,6 +337,7 @@ void Server::answer(Connection& c) {
     m_logger(c.peer + " - " + e.what());
   }
   if (ready) return respond(c, &head.request);
+  makeHoldRoom(head.request);
   c.request = head.request;
   c.state = Connection::State::Holding;
   c.deadline = Clock::now() + m_options.holdLimit;

@@ -39,6 +39,10 @@ struct ServerOptions {
   std::chrono::milliseconds acceptPause{100};
   // A request the readiness check holds back is answered at the latest after this long.
   std::chrono::milliseconds holdLimit{3000};
+  // Requests held at once for one path (one purpose: the quote page, the home page); one more
+  // has the oldest of them answered at once, so that a flood of held requests keeps places
+  // free for everyone else.
+  std::size_t maxHeldPerPath = 16;
 };
 
 using Handler = std::function<Response(const Request&)>;
@@ -62,7 +66,8 @@ class Server {
   enum class End { Stopped, Idle };
 
   // Serves until `stopFd` becomes readable (or reaches its end), or until the idle limit has
-  // passed; then closes every connection. Bytes on `wakeFd` (when not -1) are read and dropped,
+  // passed with no connection open or waiting to be taken; then answers the held requests as
+  // they stand and closes every connection. Bytes on `wakeFd` (when not -1) are read and dropped,
   // and the held requests asked again.
   End run(int stopFd, int wakeFd = -1);
 
@@ -81,7 +86,11 @@ class Server {
   // Closes the connection that has waited longest for its request (or, with none, one that
   // has had its answer); false when there is none of either.
   bool dropOldestWaiting(std::string_view why);
-  bool anyDroppable() const;
+  // Answers the held request that has waited longest (with what the handler has now) and lets
+  // its connection go when the answer went out whole; false when none is held.
+  bool answerOldestHeld(std::string_view path);
+  // Gives a request about to be held a place among those of its path.
+  void makeHoldRoom(const Request& request);
   std::size_t openConnections() const;
   // At the limit of open descriptors: frees one if it can (true), else pauses accepting.
   bool atDescriptorLimit(Clock::time_point now);
@@ -98,7 +107,9 @@ class Server {
   int m_listenFd = -1;
   std::uint16_t m_port = 0;
   std::vector<Connection> m_connections;
-  Clock::time_point m_lastArrival = Clock::now();
+  // The last moment a connection arrived or was open: the idle time counts from there, so that a
+  // client whose answer was held long is not followed at once by the idle exit.
+  Clock::time_point m_lastClient = Clock::now();
   Clock::time_point m_acceptPausedUntil{};
   bool m_atDescriptorLimit = false;
 };

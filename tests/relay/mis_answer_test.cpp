@@ -174,7 +174,23 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"time_garbled", replaced(kStock, "13:30:00", "1:3"), "\"t\""},
         EntryCase{"hour_70", replaced(kStock, "13:30:00", "70:00"), "\"t\""},
         EntryCase{"minute_60", replaced(kStock, "13:30:00", "13:60:00"), "\"t\""},
-        EntryCase{"second_99", replaced(kStock, "13:30:00", "13:30:99"), "\"t\""}),
+        EntryCase{"second_99", replaced(kStock, "13:30:00", "13:30:99"), "\"t\""},
+        EntryCase{"hour_24", replaced(kStock, "13:30:00", "24:00:00"), "\"t\""},
+        EntryCase{"no_second_colon", replaced(kStock, "13:30:00", "13:30.00"), "\"t\""},
+        EntryCase{"name_of_blanks", replaced(kStock, "台積電", "   "), "no name"},
+        EntryCase{"name_of_full_width_blanks", replaced(kStock, "台積電", "\u3000 \u3000"),
+                  "no name"},
+        // Limits that let any price through: the reference 999999999 with a limit down of 0.01.
+        EntryCase{"limits_far_from_the_reference",
+                  replaced(replaced(replaced(replaced(kStock, "1065.0000", "999999999"),
+                                             "1055.0000", "999999999"),
+                                    "1160.0000", "999999999"),
+                           R"("w":"950.0000")", R"("w":"0.01")"),
+                  "far from the reference"},
+        EntryCase{"limit_up_past_ten_percent_and_a_tick",
+                  replaced(kStock, "1160.0000", "1166.0000"), "far from the reference"},
+        EntryCase{"limit_down_past_ten_percent_and_a_tick",
+                  replaced(kStock, "950.0000", "944.0000"), "far from the reference"}),
     [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.label); });
 
 TEST(MisEntryKept, PricesWithinATickOfTheLimitsAndOddFieldsElsewhere) {
@@ -191,6 +207,51 @@ TEST(MisEntryKept, PricesWithinATickOfTheLimitsAndOddFieldsElsewhere) {
   ASSERT_EQ(answer.error, "");
   ASSERT_EQ(answer.quotes.size(), 1u);
   EXPECT_EQ(answer.quotes[0].nameUtf8, "台積電");
+}
+
+// The time field is read within its length, whatever bytes lie past it: every length but 5 and 8
+// is no time, even when the bytes after it would complete one.
+TEST(MisTimeOfDay, ReadWithinItsLength) {
+  const std::string_view full = "13:30:00";
+  for (std::size_t length = 0; length <= full.size(); ++length) {
+    const bool whole = length == 5 || length == 8;
+    EXPECT_EQ(timeOfDayOf(full.substr(0, length)), whole ? "13:30" : "") << "length " << length;
+  }
+  const std::pair<const char*, const char*> cases[] = {
+      {"00:00", "00:00"}, {"23:59:59", "23:59"}, {"24:00", ""},    {"24:00:00", ""},
+      {"13:30x00", ""},   {"13:3000", ""},       {"1330:00", ""},  {"13:30:0x", ""},
+      {"-1:30", ""},      {"13:60", ""},         {"13:30:60", ""}, {"ab:cd", ""}};
+  for (const auto& [text, expected] : cases) EXPECT_EQ(timeOfDayOf(text), expected) << text;
+}
+
+TEST(MisEntryKept, LimitsWithinTenPercentAndATickOfTheReference) {
+  // Reference 1055: ten percent is 105.5, a tick there 5, so 1165.5 and 944.5 are the bounds.
+  const MisAnswer answer = parseMisAnswer(
+      answerWith(replaced(replaced(kStock, "1160.0000", "1165.0000"), "950.0000", "945.0000")));
+  ASSERT_EQ(answer.error, "");
+  EXPECT_EQ(answer.quotes.size(), 1u);
+}
+
+TEST(MisEntryKept, ALongStringInAFieldTheRelaySkipsLeavesTheAnswerGood) {
+  const std::string note = R"("note":")" + std::string(kMaxJsonStringBytes * 4, 'x') + R"(",)";
+  const MisAnswer answer =
+      parseMisAnswer(answerWith(replaced(kStock, R"("c":)", note + R"("c":)")));
+  ASSERT_EQ(answer.error, "");
+  EXPECT_EQ(answer.quotes.size(), 1u);
+  // Past the cap for skipped fields the answer is refused all the same.
+  const std::string huge = R"("note":")" + std::string(kMaxSkippedStringBytes + 1, 'x') + R"(",)";
+  EXPECT_NE(parseMisAnswer(answerWith(replaced(kStock, R"("c":)", huge + R"("c":)")))
+                .error.find("too long"),
+            std::string::npos);
+}
+
+// The service's rtcode ends up in the log: no byte of it may end the line or reach a terminal.
+TEST(MisAnswerSession, AnRtcodeIsMadePrintableInTheError) {
+  const MisAnswer answer = parseMisAnswer(answerWith(kStock, R"(50\n\u001b[31m\u00e9)"));
+  EXPECT_EQ(answer.error, "rtcode 50\\x0A\\x1B[31m\\xC3\\xA9");
+  for (const char c : answer.error) {
+    EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << static_cast<int>(c);
+  }
 }
 
 TEST(MisEntryKept, BidsAndAsksOutsideTheLimitsAreLeftOut) {

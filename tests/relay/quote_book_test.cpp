@@ -55,8 +55,8 @@ TEST_F(Book, NewCodesGoOnBothExchangesThenOnTheirOwn) {
   EXPECT_EQ(m_book.request("6488", t0 + 1s), CodeState::Waiting);
   EXPECT_TRUE(m_book.anyWaiting());
   const BookQuery first = m_book.nextQuery(t0);
-  EXPECT_EQ(first.channels, "tse_t00.tw|tse_6488.tw|otc_6488.tw|tse_2330.tw|otc_2330.tw")
-      << "the code asked for last first";
+  EXPECT_EQ(first.channels, "tse_t00.tw|tse_2330.tw|otc_2330.tw|tse_6488.tw|otc_6488.tw")
+      << "the code waiting longest first";
   // A code asked for while the query is on its way waits for the next one.
   EXPECT_EQ(m_book.request("2317", t0), CodeState::Waiting);
   m_book.apply(answerOf({quoteOf("tse", "2330"), quoteOf("otc", "6488")}), first.codes, t0);
@@ -86,9 +86,13 @@ TEST_F(Book, AKnownCodeMissingFromAnAnswerKeepsItsLastQuote) {
   m_book.request("2330", t0);
   answer({quoteOf("tse", "2330")});
   answer({});
+  answer({});
   EXPECT_EQ(m_book.state("2330"), CodeState::Known);
   ASSERT_NE(m_book.quote("2330"), nullptr);
   EXPECT_EQ(m_book.quote("2330")->price, 1000);
+  EXPECT_EQ(logged("2330: missing from the answer"), 1u) << "said once, however many answers";
+  answer({quoteOf("tse", "2330")});
+  EXPECT_EQ(logged("2330: in the answers again"), 1u);
 }
 
 TEST_F(Book, AWaitingCodeWhoseEntryWasDroppedStaysWaiting) {
@@ -110,7 +114,8 @@ TEST_F(Book, UnknownCodesAreKeptApartAndAskedAgainAtTheRecheck) {
   EXPECT_EQ(m_book.nextQuery(t0 + 5min - 1s).channels, "tse_t00.tw|tse_2330.tw");
   EXPECT_EQ(m_book.nextDue(t0 + 1s, 1h), t0 + 5min) << "the recheck comes before the refresh";
   const BookQuery recheck = m_book.nextQuery(t0 + 5min);
-  EXPECT_EQ(recheck.channels, "tse_t00.tw|tse_2330.tw|tse_9999.tw|otc_9999.tw");
+  EXPECT_EQ(recheck.channels, "tse_t00.tw|tse_9999.tw|otc_9999.tw|tse_2330.tw")
+      << "a recheck ahead of known codes";
   m_book.apply(answerOf({quoteOf("otc", "9999")}), recheck.codes, t0 + 5min);
   EXPECT_EQ(m_book.state("9999"), CodeState::Known);
   EXPECT_EQ(logged("9999: neither exchange knows it"), 1u) << "once, however often asked";
@@ -142,7 +147,8 @@ TEST_F(Book, CodesNobodyAsksForExpire) {
   EXPECT_TRUE(m_book.dropExpired(t0 + 10min + 1s));
   EXPECT_EQ(m_book.watchedCount(), 1u);
   EXPECT_EQ(m_book.unknownCount(), 0u);
-  EXPECT_EQ(m_book.state("2330"), CodeState::Unknown) << "gone";
+  EXPECT_FALSE(m_book.watched("2330")) << "gone";
+  EXPECT_EQ(m_book.state("2330"), CodeState::Waiting) << "no answer said it is unknown";
   EXPECT_FALSE(m_book.dropExpired(t0 + 16min)) << "nothing left to ask for";
   EXPECT_EQ(m_book.nextDue(t0 + 16min, 5s), Clock::time_point::max());
 }
@@ -155,10 +161,116 @@ TEST_F(Book, AFullTableDropsTheCodeAskedForLeastRecentlyAndSaysSo) {
   m_book.request("100000", t0 + 1h);  // asked again: now the most recent
   EXPECT_EQ(m_book.request("2330", t0 + 1h), CodeState::Waiting) << "the code past the cap";
   EXPECT_EQ(m_book.watchedCount(), kMaxWatchedCodes);
-  EXPECT_EQ(m_book.state("100001"), CodeState::Unknown) << "asked for least recently: dropped";
-  EXPECT_EQ(m_book.state("100000"), CodeState::Waiting);
+  EXPECT_FALSE(m_book.watched("100001")) << "asked for least recently: dropped";
+  EXPECT_EQ(m_book.state("100001"), CodeState::Waiting) << "pushed out is no answer";
+  EXPECT_TRUE(m_book.watched("100000"));
   EXPECT_EQ(logged("100001, asked for least recently, is no longer watched"), 1u);
   static_assert(kMaxWatchedCodes == 200);
+}
+
+// A neighbour asks for a new code a hundred times a second while a ticker asks for its five every
+// five seconds: the ticker's codes stay watched and lead every query, the flood pushes out its
+// own (by least recent request alone, the ticker's would go within two seconds).
+TEST_F(Book, AFloodOfOneOffCodesLeavesTheCodesClientsKeepAskingFor) {
+  const std::vector<std::string> ticker{"2330", "2317", "2454", "1101", "6488"};
+  for (const std::string& mine : ticker) m_book.request(mine, t0);
+  answer({quoteOf("tse", "2330"), quoteOf("tse", "2317"), quoteOf("tse", "2454"),
+          quoteOf("tse", "1101"), quoteOf("tse", "6488")});
+  Clock::time_point at = t0;
+  for (int code = 1000; code < 5000; ++code, at += 10ms) {
+    if (code % 500 == 0) {
+      for (const std::string& mine : ticker) m_book.request(mine, at);
+    }
+    m_book.request(std::to_string(code), at);
+    if (code % 167 == 0) {  // three queries in five seconds
+      std::vector<MisQuote> quotes;
+      const BookQuery query = m_book.nextQuery(at);
+      for (const std::string& queried : query.codes) quotes.push_back(quoteOf("tse", queried));
+      for (const std::string& mine : ticker) {
+        EXPECT_NE(std::find(query.codes.begin(), query.codes.end(), mine), query.codes.end())
+            << mine << " at code " << code;
+      }
+      m_book.apply(answerOf(quotes), query.codes, at);
+    }
+  }
+  EXPECT_EQ(m_book.watchedCount(), kMaxWatchedCodes);
+  for (const std::string& mine : ticker) {
+    EXPECT_TRUE(m_book.watched(mine)) << mine;
+    EXPECT_EQ(m_book.state(mine), CodeState::Known) << mine;
+  }
+  EXPECT_EQ(m_book.state("1001"), CodeState::Waiting) << "pushed out: waiting, never unknown";
+  EXPECT_EQ(logged("1001, asked for least recently, is no longer watched (asked for once only)"),
+            1u);
+}
+
+// Codes that wait longer go first; codes a client asked for again go before one-off ones.
+TEST_F(Book, WaitingCodesGoOldestFirstAndCodesAskedAgainBeforeOneOffOnes) {
+  for (int i = 0; i < 60; ++i)
+    m_book.request(std::to_string(5000 + i), t0 + std::chrono::seconds(i));
+  m_book.request("2330", t0 + 100s);
+  m_book.request("2330", t0 + 105s);
+  const BookQuery query = m_book.nextQuery(t0 + 105s);
+  ASSERT_EQ(query.codes.size(), kMaxCodesPerQuery);
+  EXPECT_EQ(query.codes[0], "2330") << "asked for again";
+  EXPECT_EQ(query.codes[1], "5000") << "then the one waiting longest";
+  EXPECT_EQ(query.codes.back(), "5048");
+}
+
+TEST_F(Book, LowerCaseCodesAreTheSameCodeInUpperCase) {
+  EXPECT_EQ(m_book.request("00632r", t0), CodeState::Waiting);
+  EXPECT_EQ(m_book.request("00632R", t0), CodeState::Waiting);
+  EXPECT_EQ(m_book.watchedCount(), 1u);
+  EXPECT_EQ(m_book.nextQuery(t0).channels, "tse_t00.tw|tse_00632R.tw|otc_00632R.tw");
+  answer({quoteOf("tse", "00632R")});
+  EXPECT_EQ(m_book.state("00632r"), CodeState::Known);
+  EXPECT_NE(m_book.quote("00632r"), nullptr);
+  EXPECT_EQ(m_book.request("T00", t0), CodeState::Unknown) << "the index is no code";
+}
+
+// States in which an answer can never settle a code: each asks the service about once per
+// refresh (a minute here), never at the pace's limit.
+TEST_F(Book, StuckStatesAreAskedAtTheRefresh) {
+  constexpr auto refresh = 1min;
+  // A code whose entry the service drops every time, and the index the same way.
+  m_book.request("2330", t0);
+  m_book.requestIndex(t0);
+  MisAnswer dropping;
+  dropping.indexPresent = true;
+  dropping.dropped = {{"2330", "a price \"z\" outside the day's limits"},
+                      {std::string(kIndexCode), "no possible time of day in \"t\""}};
+  ASSERT_EQ(m_book.nextDue(t0, refresh), t0) << "not yet asked: at once";
+  m_book.apply(dropping, m_book.nextQuery(t0).codes, t0);
+  EXPECT_EQ(m_book.state("2330"), CodeState::Waiting);
+  EXPECT_TRUE(m_book.indexWaiting());
+  EXPECT_EQ(m_book.nextDue(t0 + 1s, refresh), t0 + refresh);
+  // Once known, the index is due at the refresh too, not before.
+  MisAnswer indexOnly = answerOf({});
+  indexOnly.dropped = {dropping.dropped[0]};
+  m_book.apply(indexOnly, m_book.nextQuery(t0 + refresh).codes, t0 + refresh);
+  ASSERT_FALSE(m_book.indexWaiting());
+  EXPECT_EQ(m_book.nextDue(t0 + refresh + 1s, refresh), t0 + 2 * refresh);
+  // An unknown code due for its recheck while fifty codes clients keep asking for fill a query.
+  QuoteBook book(1h, 5min);
+  std::vector<MisQuote> quotes;
+  for (int i = 0; i < 50; ++i) {
+    const std::string code = std::to_string(3000 + i);
+    book.request(code, t0);
+    book.request(code, t0);
+    quotes.push_back(quoteOf("tse", code));
+  }
+  book.request("9999", t0 - 1s);  // waiting longest: in the first query, which lacks it
+  book.request("9999", t0 - 1s);
+  for (int round = 0; round < 2; ++round) {
+    const BookQuery query = book.nextQuery(t0);
+    book.apply(answerOf(quotes), query.codes, t0);
+  }
+  ASSERT_EQ(book.state("9999"), CodeState::Unknown);
+  const Clock::time_point recheckAt = t0 + 5min;
+  ASSERT_EQ(book.nextDue(recheckAt, 1h), recheckAt);
+  const BookQuery recheck = book.nextQuery(recheckAt);
+  EXPECT_NE(std::find(recheck.codes.begin(), recheck.codes.end(), "9999"), recheck.codes.end());
+  book.apply(answerOf(quotes), recheck.codes, recheckAt);
+  EXPECT_EQ(book.nextDue(recheckAt, 1h), recheckAt + 5min) << "rechecked: due at the next one";
 }
 
 TEST_F(Book, QueriesCarryFiftyCodesAtMostTheOnesAskedLongestAgoFirst) {

@@ -64,6 +64,7 @@ class RelayHours : public testing::Test {
     options.refresh = 50ms;
     options.offHoursRefresh = 1h;
     options.preload = {"2330"};
+    options.clockLook = m_clockLook;
     options.wallClock = [this] { return system_clock::time_point(m_wall.load()); };
     m_relay = std::make_unique<Relay>(options, [this](std::string_view line) {
       const std::lock_guard lock(m_mutex);
@@ -87,6 +88,7 @@ class RelayHours : public testing::Test {
   std::mutex m_mutex;
   std::vector<std::string> m_log;
   std::unique_ptr<Relay> m_relay;
+  milliseconds m_clockLook{60000};
 };
 
 TEST_F(RelayHours, OutsideTradingHoursOnlyFirstAnswersGoThenTheRefreshReturnsWithTheOpen) {
@@ -126,6 +128,16 @@ TEST_F(RelayHours, OnAListedHolidayOneQueryThenQuietUntilTheNextTradingDay) {
   EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
                           [](const UpstreamRequest& r) { return r.path == "/calendar"; }),
             2);
+// With nobody asking, the long wait of the weekend ends at the open all the same: the worker
+// looks at the clock now and then (every 100 ms here) rather than sleeping out the hour.
+TEST_F(RelayHours, TheOffHoursWaitIsCutAtTheOpenWithoutAClient) {
+  m_clockLook = 100ms;
+  start();  // a Saturday
+  ASSERT_TRUE(eventually([&] { return m_upstream.queries().size() == 1; }, 10s));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(m_upstream.queries().size(), 1u) << "refreshed outside trading hours";
+  m_wall = taipei(2026y / 1 / 12, 9h).time_since_epoch();
+  EXPECT_TRUE(eventually([&] { return m_upstream.queries().size() >= 4; }, 10s));
 }
 
 }  // namespace

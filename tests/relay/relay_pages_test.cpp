@@ -153,7 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"empty_code", "", false, "?     查無         "},
         StatusCase{"first_answer_on_its_way", "2454", false, "2454  稍候         "},
         StatusCase{"service_out_of_reach_nothing_cached", "2454", true, "2454  離線         "},
-        StatusCase{"never_asked_for_service_out_of_reach", "3008", true, "3008  查無         "}),
+        // Not in the table (never asked, or pushed out) is no answer: waiting, never unknown.
+        StatusCase{"never_asked_for_service_out_of_reach", "3008", true, "3008  離線         "},
+        StatusCase{"never_asked_for", "3008", false, "3008  稍候         "}),
     [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.label); });
 
 TEST(RelayStatusLine, LastGoodQuoteStaysWithItsTimeWhileTheServiceFails) {

@@ -86,6 +86,7 @@ TEST_P(RelayPace, SevenClientsEveryTenthOfASecondForTwentySeconds) {
   // always has a code waiting for its first answer and would ask at once if it could.
   std::atomic<int> quotePages{0};
   std::atomic<int> wrongPages{0};
+  std::atomic<int> slowKnownPages{0};  // the known code's pages that took a second or more
   std::mutex askedMutex;
   std::set<std::string> askedEarly;  // new codes asked for at least 8 s before the end
   std::vector<std::thread> clients;
@@ -102,7 +103,12 @@ TEST_P(RelayPace, SevenClientsEveryTenthOfASecondForTwentySeconds) {
           askedEarly.insert(code);
         }
         const std::string asked = turn % 10 == 5 ? "/" : "/q/q?s=" + (turn % 2 ? "2330" : code);
+        const auto asking = std::chrono::steady_clock::now();
         const std::string body = relay.page(asked);
+        // 2330 is watched from the start: after its first answer its pages come from the cache.
+        if (turn % 2 == 1 && turn > 1 && std::chrono::steady_clock::now() - asking >= 1s) {
+          ++slowKnownPages;
+        }
         if (body.find(stkname(turn % 2 ? "台積電" : "測" + code)) != std::string::npos) {
           ++quotePages;
         } else if (asked != "/" && priceCell(body) != kWaiting) {
@@ -120,7 +126,10 @@ TEST_P(RelayPace, SevenClientsEveryTenthOfASecondForTwentySeconds) {
   for (const std::string& code : askedEarly) {
     EXPECT_TRUE(carried.contains("tse_" + code + ".tw")) << code << " never asked for";
   }
-  EXPECT_GT(quotePages.load(), 7 * 20) << "the known code's pages come at once";
+  // Each client waits for its new code's first answer (a third of the window at most, the
+  // requests being spread over it), then has 2330's page at once.
+  EXPECT_EQ(slowKnownPages.load(), 0) << "the known code's pages come at once";
+  EXPECT_GT(quotePages.load(), 7 * 10);
   EXPECT_EQ(wrongPages.load(), 0);
 }
 
@@ -132,8 +141,10 @@ INSTANTIATE_TEST_SUITE_P(Loopback, RelayPace, testing::Values(false, true),
 // Short time limits: a window of 300 ms, a refresh every 100 ms at any time of day, back-off from
 // 100 ms to 800 ms.
 const std::vector<std::string> kFastLimits = {
-    "--window-ms",  "300", "--refresh-ms",     "100", "--off-hours-refresh-ms", "100",
-    "--backoff-ms", "100", "--max-backoff-ms", "800", "--first-wait-ms",        "5000"};
+    "--window-ms", "300", "--refresh-ms", "100", "--off-hours-refresh-ms", "100", "--backoff-ms",
+    "100", "--max-backoff-ms", "800", "--first-wait-ms", "5000",
+    // Time-outs in a row (the slow fault) look like a block: its wait kept as short.
+    "--blocked-backoff-ms", "800"};
 
 std::vector<std::string> withFastLimits(std::vector<std::string> args) {
   args.insert(args.end(), kFastLimits.begin(), kFastLimits.end());
@@ -185,6 +196,83 @@ TEST_P(RelayFaults, LastPagesStayAndRetriesSpaceOut) {
 INSTANTIATE_TEST_SUITE_P(Loopback, RelayFaults,
                          testing::Values("html503", "nonjson", "rtcode", "huge", "slow", "json302",
                                          "json403"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
+std::size_t logged(RelayProcess& relay, const std::string& part);
+
+// A good answer ends the back-off: the faults after it start again from the first back-off, not
+// from where the last run of faults left off (1.6 s here).
+TEST(RelayBackoff, StartsOverAfterAGoodAnswer) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  std::vector<std::string> args = withFastLimits({"--upstream", upstream.baseUrl()});
+  args.insert(args.end(), {"--max-backoff-ms", "5000"});
+  RelayProcess relay(folder, args);
+  ASSERT_NE(relay.page("/q/q?s=2330").find(stkname("台積電")), std::string::npos);
+  auto faultsSince = [&](double since) {
+    std::vector<double> times;
+    for (const UpstreamRequest& r : upstream.queries()) {
+      if (r.at > since) times.push_back(r.at);
+    }
+    return times;
+  };
+  const double firstRun = upstream.requests().back().at;
+  upstream.control("mode=html503");
+  ASSERT_TRUE(eventually([&] { return faultsSince(firstRun).size() >= 6; }, 30s));
+  upstream.control("mode=ok");
+  ASSERT_TRUE(eventually([&] { return logged(relay, "upstream answers again") == 1; }, 30s));
+  const double secondRun = upstream.requests().back().at;
+  upstream.control("mode=html503");
+  ASSERT_TRUE(eventually([&] { return faultsSince(secondRun).size() >= 2; }, 30s));
+  const std::vector<double> times = faultsSince(secondRun);
+  EXPECT_LT(times[1] - times[0], 1.0) << "the first back-off (0.1 s), not the last (1.6 s and up)";
+}
+
+// A redirect to another host, or three resets in a row, says the service is blocking the relay:
+// it asks again only after the blocked back-off (1.5 s here, doubling), says so once, and keeps
+// serving the last good pages.
+class RelayBlocked : public testing::TestWithParam<const char*> {};
+
+TEST_P(RelayBlocked, WaitsLongAndSaysSoOnce) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  std::vector<std::string> args =
+      withFastLimits({"--upstream", upstream.baseUrl(), "--timeout-ms", "500"});
+  args.insert(args.end(), {"--blocked-backoff-ms", "1500", "--max-blocked-backoff-ms", "3000"});
+  RelayProcess relay(folder, args);
+  const std::string quote = relay.page("/q/q?s=2330");
+  ASSERT_NE(quote.find(stkname("台積電")), std::string::npos);
+  upstream.control(std::string("mode=") + GetParam());
+  const double since = upstream.requests().back().at;
+  // The service's log of queries: libcurl tries the first reset query a second time on a new
+  // connection (it came on a kept-alive one), so the relay's tries are counted from the end:
+  // the last two gaps are the blocked back-off and its double.
+  auto queries = [&] {
+    std::vector<double> times;
+    for (const UpstreamRequest& r : upstream.queries()) {
+      if (r.at > since) times.push_back(r.at);
+    }
+    return times;
+  };
+  const bool resets = std::string(GetParam()) == "reset";
+  const std::size_t wanted = resets ? 6 : 3;
+  ASSERT_TRUE(eventually([&] { return queries().size() >= wanted; }, 30s));
+  EXPECT_EQ(relay.page("/q/q?s=2330"), quote) << "the last good page";
+  const std::vector<double> times = queries();
+  const std::size_t last = wanted - 1;
+  EXPECT_GE(times[last - 1] - times[last - 2], 1.5 * 0.9) << "the blocked back-off";
+  EXPECT_GE(times[last] - times[last - 1], 3.0 * 0.9) << "doubled";
+  EXPECT_EQ(logged(relay, "seems to block this relay"), 1u) << relay.log();
+  const std::string why = resets ? "(3 resets or time-outs in a row" : "(sent to another host";
+  EXPECT_EQ(logged(relay, why), 1u) << "not before the third: " << relay.log();
+  upstream.control("mode=ok&z=2330:1100.0000");
+  EXPECT_TRUE(eventually(
+      [&] { return relay.page("/q/q?s=2330").find("<b>1100</b>") != std::string::npos; }, 10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loopback, RelayBlocked, testing::Values("moved", "reset"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
@@ -306,6 +394,10 @@ TEST(RelayEntries, ABadEntryIsDroppedAndLoggedTheRestOfTheAnswerKept) {
   EXPECT_EQ(relay.page("/q/q?s=2330"), before) << "its last good page";
   EXPECT_EQ(logged(relay, "2330: a price \"z\" that is no positive price"), 1u) << relay.log();
   EXPECT_EQ(logged(relay, "upstream: an answer"), 0u) << "the answer itself was good";
+  // Every later answer drops the same entry: it is not logged again.
+  const std::size_t queries = upstream.queries().size();
+  ASSERT_TRUE(eventually([&] { return upstream.queries().size() >= queries + 5; }, 10s));
+  EXPECT_EQ(logged(relay, "2330: a price \"z\" that is no positive price"), 1u) << relay.log();
 }
 
 TEST(RelayBatches, ManyCodesGoFiftyToAQueryWithinTheWindow) {
@@ -333,6 +425,34 @@ TEST(RelayBatches, ManyCodesGoFiftyToAQueryWithinTheWindow) {
     EXPECT_GE(requests[i].at - requests[i - 3].at, 2.0 - kArrivalSlack) << "request " << i;
   }
   EXPECT_EQ(logged(relay, "upstream: "), 0u) << relay.log();
+}
+
+// A lost session (9999) right after a fresh one is no lost session (the query itself may be
+// what the service refuses): it backs off like any fault instead of taking sessions at once.
+TEST(RelaySession, ALostSessionRightAfterAFreshOneBacksOff) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  RelayProcess relay(folder, withFastLimits({"--upstream", upstream.baseUrl()}));
+  ASSERT_NE(relay.page("/q/q?s=2330").find(stkname("台積電")), std::string::npos);
+  upstream.control("mode=lost");
+  const double since = upstream.requests().back().at;
+  auto lost = [&] {
+    std::vector<double> times;
+    for (const UpstreamRequest& r : upstream.queries()) {
+      if (r.at > since) times.push_back(r.at);
+    }
+    return times;
+  };
+  ASSERT_TRUE(eventually([&] { return lost().size() >= 6; }, 30s));
+  // The first was on a used session: a new one at once. Each later one was on a fresh session:
+  // the back-off (100 ms, doubling to 800 ms) before the next.
+  const std::vector<double> times = lost();
+  for (std::size_t i = 2; i < times.size(); ++i) {
+    const double backoff = std::min(0.1 * (1 << (i - 2)), 0.8);
+    EXPECT_GE(times[i] - times[i - 1], backoff * 0.9) << "retry " << i;
+  }
+  upstream.control("mode=ok");
+  EXPECT_TRUE(eventually([&] { return logged(relay, "upstream answers again") == 1; }, 10s));
 }
 
 TEST(RelaySession, ALostSessionIsTakenAgainAtOnceNotAfterABackOff) {

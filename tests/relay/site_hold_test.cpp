@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +33,9 @@ class HeldServer : public testing::Test {
   void start(std::chrono::milliseconds holdLimit) {
     ServerOptions options;
     options.holdLimit = holdLimit;
+    start(options);
+  }
+  void start(const ServerOptions& options) {
     m_server = std::make_unique<Server>(
         options,
         [this](const Request&) {
@@ -40,13 +45,33 @@ class HeldServer : public testing::Test {
           const std::lock_guard lock(m_mutex);
           m_log.emplace_back(line);
         },
-        [this](const Request&) {
+        [this](const Request& request) {
           ++m_asked;
-          return m_ready.load();
+          return m_ready.load() || request.target == "/ready";
         });
     m_thread = std::thread([this] { m_server->run(m_stop[0], m_wake[0]); });
   }
+  void stop() {
+    if (m_thread.joinable()) {
+      [[maybe_unused]] const ssize_t n = write(m_stop[1], "s", 1);
+      m_thread.join();
+    }
+  }
+  // A connection that has sent `target`'s request and is held (the check has seen it).
+  int held(const std::string& target) {
+    const int asked = m_asked;
+    const int fd = support::connectLoopback(m_server->port());
+    support::sendAll(fd, "GET " + target + " HTTP/1.0\r\n\r\n");
+    EXPECT_TRUE(eventually([&] { return m_asked > asked; })) << target;
+    m_open.push_back(fd);
+    return fd;
+  }
+  static bool answered(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) == 1;
+  }
   void TearDown() override {
+    for (const int fd : m_open) close(fd);
     if (m_thread.joinable()) {
       [[maybe_unused]] const ssize_t n = write(m_stop[1], "s", 1);
       m_thread.join();
@@ -79,6 +104,7 @@ class HeldServer : public testing::Test {
   std::vector<std::string> m_log;
   std::unique_ptr<Server> m_server;
   std::thread m_thread;
+  std::vector<int> m_open;
 };
 
 TEST_F(HeldServer, AnswersWhenWokenAndReady) {
@@ -103,13 +129,16 @@ TEST_F(HeldServer, AnswersAtTheHoldLimitWhenNeverReady) {
   EXPECT_EQ(body(), "stale");
 }
 
-// A client that sends its request and closes while the answer is held is let go at once, not
-// kept to the hold limit and then logged as answered.
+// A client that sends its request and hangs up (a reset: a plain close reads the same as a
+// half-close, below) while the answer is held is let go at once, not kept to the hold limit and
+// then logged as answered.
 TEST_F(HeldServer, LetsGoOfAClientThatHangsUpWhileHeld) {
   start(60s);
   const int fd = support::connectLoopback(m_server->port());
   support::sendAll(fd, "GET /gone HTTP/1.0\r\n\r\n");
   ASSERT_TRUE(eventually([this] { return m_asked >= 1; })) << "held";
+  const linger reset{1, 0};
+  ASSERT_EQ(setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
   close(fd);
   EXPECT_TRUE(eventually([this] { return logged("went away while its answer was held") == 1; }));
   // The server goes on serving; the next one gets its answer once ready, and only it is logged.
@@ -117,6 +146,97 @@ TEST_F(HeldServer, LetsGoOfAClientThatHangsUpWhileHeld) {
   wake();
   EXPECT_EQ(body(), "fresh");
   EXPECT_EQ(logged("\"GET /gone HTTP/1.0\" 200"), 0u);
+}
+
+}  // namespace
+}  // namespace twticker::site
+
+namespace twticker::site {
+namespace {
+
+// A client that shuts its side for writing after its request still reads: it gets its answer,
+// as it stands, at once rather than at the hold limit (a minute here).
+TEST_F(HeldServer, AClientThatHalfClosesGetsItsAnswer) {
+  start(60s);
+  const int fd = held("/half");
+  ASSERT_EQ(shutdown(fd, SHUT_WR), 0);
+  EXPECT_EQ(support::splitAnswer(support::readUntilClosed(fd, 10s)).body, "stale");
+}
+
+// At the stop every held client gets the page as it stands, not a closed connection.
+TEST_F(HeldServer, HeldClientsGetAPageAtTheStop) {
+  start(60s);
+  const int first = held("/one");
+  const int second = held("/two");
+  stop();
+  EXPECT_EQ(support::splitAnswer(support::readUntilClosed(first, 10s)).body, "stale");
+  EXPECT_EQ(support::splitAnswer(support::readUntilClosed(second, 10s)).body, "stale");
+}
+
+// Held requests for one path take a few places at most: one more has the oldest of them
+// answered at once; another path's held requests are left alone.
+TEST_F(HeldServer, OneMoreHeldForAPathAnswersTheOldestOfThatPath) {
+  ServerOptions options;
+  options.holdLimit = 60s;
+  options.maxHeldPerPath = 2;
+  start(options);
+  const int home = held("/");
+  const int oldest = held("/q/q?s=1");
+  const int second = held("/q/q?s=2");
+  EXPECT_FALSE(answered(oldest));
+  held("/q/q?s=3");
+  EXPECT_EQ(support::splitAnswer(support::readUntilClosed(oldest, 10s)).body, "stale");
+  EXPECT_FALSE(answered(second));
+  EXPECT_FALSE(answered(home));
+}
+
+// Every place held: a new client still gets in (the listening socket is polled), the oldest held
+// gives way with its answer, and the full server idles rather than spins.
+TEST_F(HeldServer, HeldConnectionsCannotBlockTheDoor) {
+  ServerOptions options;
+  options.holdLimit = 60s;
+  options.maxConnections = 8;
+  options.maxHeldPerPath = 8;
+  start(options);
+  std::vector<int> fds;
+  for (int i = 0; i < 8; ++i) fds.push_back(held("/q/q?s=" + std::to_string(i)));
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  std::this_thread::sleep_for(1s);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  const auto cpu = [](const rusage& r) {
+    return std::chrono::seconds(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           std::chrono::microseconds(r.ru_utime.tv_usec + r.ru_stime.tv_usec);
+  };
+  // A busy loop takes a whole core; an idle server next to nothing. Five percent is far from both.
+  EXPECT_LT(cpu(after) - cpu(before), 50ms) << "CPU over a second with every place held";
+  EXPECT_EQ(
+      support::splitAnswer(support::exchange(m_server->port(), "GET /ready HTTP/1.0\r\n\r\n", 10s))
+          .body,
+      "stale");
+  EXPECT_EQ(support::splitAnswer(support::readUntilClosed(fds.front(), 10s)).body, "stale")
+      << "the oldest held gave way";
+  EXPECT_FALSE(answered(fds.back()));
+}
+
+}  // namespace
+}  // namespace twticker::site
+
+namespace twticker::site {
+namespace {
+
+// The idle time counts from the last moment a client was there, not from its arrival: a client
+// held longer than the idle time is not followed at once by the idle exit.
+TEST_F(HeldServer, TheIdleTimeCountsFromTheLastClientNotItsArrival) {
+  ServerOptions options;
+  options.holdLimit = 600ms;
+  options.idleLimit = 300ms;
+  start(options);
+  EXPECT_EQ(body(), "stale") << "held to its limit, twice the idle time";
+  const auto answered = std::chrono::steady_clock::now();
+  m_thread.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - answered, 250ms) << "ended before its idle time";
 }
 
 }  // namespace

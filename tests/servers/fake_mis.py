@@ -8,7 +8,9 @@ the tests' own requests; prints "port N control M" once both listen:
   /control?mode=M                how later answers go wrong: ok, html503, nonjson, rtcode, huge,
                                  slow (no answer for 30 s), empty (rtcode 0000, no entries),
                                  partial (no index, half the entries), flood (4 MB of {}),
-                                 json302 and json403 (a good JSON answer with that status)
+                                 json302 and json403 (a good JSON answer with that status),
+                                 moved (302 to another host), reset (the connection reset),
+                                 lost (rtcode 9999 whatever the session)
   /control?z=CODE:PRICE          sets a code's last trade ("-" for none)
   /control?set=ENTRY             adds or replaces a table entry (JSON)
   /control?lose=1                forgets every session so far, as the service does now and then
@@ -24,7 +26,9 @@ with 9 is a made-up listed stock; everything else is unknown to both exchanges.
 import argparse
 import datetime
 import json
+import socket
 import ssl
+import struct
 import threading
 import time
 import urllib.parse
@@ -127,13 +131,16 @@ class Handler(BaseHTTPRequestHandler):
                 cookie = f"{COOKIE}{state['next_session']:010d}"
                 state["next_session"] += 1
                 state["live"].add(cookie)
+            # Resetting, the service keeps no connection: each query then comes on a new one,
+            # which libcurl does not try a second time.
+            extra = [("Connection", "close")] if mode == "reset" else []
             return self.send(200, b"<html><body>MIS</body></html>", "text/html;charset=UTF-8",
-                             [("Set-Cookie", cookie + "; Path=/stock; HttpOnly")])
+                             [("Set-Cookie", cookie + "; Path=/stock; HttpOnly")] + extra)
         if url.path != "/stock/api/getStockInfo.jsp":
             return self.send(404, b"<html>404</html>", "text/html")
         with lock:
             live = self.headers.get("Cookie", "") in state["live"]
-        if not live:
+        if not live or mode == "lost":
             return self.send(200, b'{"rtcode":"9999","rtmessage":"session lost"}',
                              "application/json")
         if len(query.get("ex_ch", [""])[0].split("|")) > MAX_CHANNELS:
@@ -147,6 +154,13 @@ class Handler(BaseHTTPRequestHandler):
                              "application/json")
         if mode == "slow":
             time.sleep(30)
+        if mode == "moved":
+            return self.send(302, b"", "text/html", [("Location", "https://elsewhere.invalid/")])
+        if mode == "reset":
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.close_connection = True
+            self.connection.close()
+            return None
         if mode == "huge":
             return self.send(200, b'{"msgArray":[' + b" " * (5 * 1024 * 1024) + b"]}",
                              "application/json")

@@ -79,6 +79,18 @@ class CrowdedServer : public testing::Test {
       }
     });
   }
+  // The process's CPU time (user and system) over `span`.
+  static std::chrono::microseconds cpuOver(std::chrono::milliseconds span) {
+    const auto cpu = [] {
+      rusage r{};
+      getrusage(RUSAGE_SELF, &r);
+      return std::chrono::seconds(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+             std::chrono::microseconds(r.ru_utime.tv_usec + r.ru_stime.tv_usec);
+    };
+    const auto before = cpu();
+    std::this_thread::sleep_for(span);
+    return cpu() - before;
+  }
   std::string page() {
     return support::splitAnswer(support::exchange(m_server->port(), "GET / HTTP/1.0\r\n\r\n", 5s))
         .body;
@@ -105,6 +117,55 @@ TEST_F(CrowdedServer, AWellBehavedClientIsServedPastAThousandIdleAndTwoHundredTr
   EXPECT_GT(logged("no request yet, dropped for a new connection"), 1000u);
 }
 
+// A client that has had its answer and keeps its connection open gives way to a new one.
+TEST_F(CrowdedServer, AnsweredClientsThatStayGiveWay) {
+  ServerOptions options;
+  options.requestLimit = 60s;
+  options.lingerLimit = 60s;
+  options.maxConnections = 2;
+  start(options);
+  for (int i = 0; i < 2; ++i) {
+    const int fd = support::connectLoopback(m_server->port());
+    m_held.push_back(fd);
+    support::sendAll(fd, "GET / HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(support::splitAnswer(support::readUntilClosed(fd, 5s)).body, "page");
+  }
+  EXPECT_EQ(page(), "page") << "a third client, both places lingering";
+}
+
+// The time limit for a request is the one set, not a multiple of it.
+TEST_F(CrowdedServer, AClientThatSendsNothingIsDroppedAtTheRequestLimitNotLater) {
+  ServerOptions options;
+  options.requestLimit = 500ms;
+  start(options);
+  holdIdle(1);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(support::readUntilClosed(m_held.front(), 5s), "");
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, 450ms);
+  EXPECT_LT(waited, 1500ms) << "three times the limit";
+}
+
+// The idle exit comes only with no connection open and none waiting to be taken: a client
+// already in the queue when the idle time has passed is served, not reset by the exit.
+TEST_F(CrowdedServer, TheIdleExitServesAClientAlreadyInTheQueue) {
+  ServerOptions options;
+  options.idleLimit = 100ms;
+  options.lingerLimit = 100ms;
+  m_server = std::make_unique<Server>(
+      options,
+      [](const Request&) {
+        return Response{200, "page", true};
+      },
+      [](std::string_view) {});
+  std::this_thread::sleep_for(300ms);  // idle past its limit before the loop has even started
+  const int fd = support::connectLoopback(m_server->port());
+  m_held.push_back(fd);
+  support::sendAll(fd, "GET / HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(m_server->run(m_stop[0]), Server::End::Idle);
+  EXPECT_EQ(support::splitAnswer(support::readUntilClosed(fd, 5s)).body, "page");
+}
+
 TEST_F(CrowdedServer, OneMoreThanTheCapTakesThePlaceOfTheOldestStillSending) {
   ServerOptions options;
   options.requestLimit = 60s;
@@ -115,6 +176,10 @@ TEST_F(CrowdedServer, OneMoreThanTheCapTakesThePlaceOfTheOldestStillSending) {
   EXPECT_EQ(page(), "page") << "the fifth client";
   EXPECT_EQ(support::readUntilClosed(oldest, 5s), "") << "the oldest gave way";
   EXPECT_EQ(logged("no request yet, dropped for a new connection"), 1u);
+  // Every place taken, by connections that send nothing: the server waits, it does not spin. A
+  // busy loop takes a whole core; five percent of one over the second is far from both.
+  holdIdle(1);
+  EXPECT_LT(cpuOver(1s), 50ms) << "CPU over a second while full";
 }
 
 TEST_F(CrowdedServer, AClientThatTricklesIsDroppedAtTheRequestLimit) {
