@@ -128,11 +128,13 @@ TEST_F(RelayHours, OnAListedHolidayOneQueryThenQuietUntilTheNextTradingDay) {
   EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
                           [](const UpstreamRequest& r) { return r.path == "/calendar"; }),
             2);
-// With nobody asking, the long wait of the weekend ends at the open all the same: the worker
-// looks at the clock now and then (every 100 ms here) rather than sleeping out the hour.
+}
+
+// With nobody asking, the long wait of the night ends at the open all the same: the worker
+// looks at the clock now and then (every 100 ms here) rather than sleeping out the wait.
 TEST_F(RelayHours, TheOffHoursWaitIsCutAtTheOpenWithoutAClient) {
   m_clockLook = 100ms;
-  start();  // a Saturday
+  start();  // a Friday evening
   ASSERT_TRUE(eventually([&] { return m_upstream.queries().size() == 1; }, 10s));
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(m_upstream.queries().size(), 1u) << "refreshed outside trading hours";
