@@ -2,6 +2,7 @@
 #include "ui/big5_label.h"
 
 #include <QEvent>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "platform/big5.h"
@@ -34,8 +35,7 @@ void Big5Label::setText(const QByteArray& text) {
   m_bytes = text;
   QLabel::setText(decodeBig5(text));
   if (m_sizing == Sizing::FollowText) fitToText();
-  setToolTip(QLabel::text());
-  setAccessibleDescription(QString());
+  say(QLabel::text(), false);
   if (m_tone != ChangeTone::Plain || m_state != QuoteState::Normal ||
       m_market != MarketState::Unknown) {
     m_tone = ChangeTone::Plain;
@@ -53,9 +53,18 @@ void Big5Label::setDetails(const QByteArray& code, const std::optional<QuoteDeta
   QString said = decodeBig5(code).simplified() + u' ' + QLabel::text().simplified();
   if (!words.empty())
     said += u' ' + QString::fromUtf8(words.data(), static_cast<int>(words.size()));
-  setToolTip(said);
-  setAccessibleDescription(said);
+  say(said, true);
   applyTone();
+}
+
+// A tooltip would draw text that looks like markup as markup: such text is escaped into markup
+// that shows it as it is, and the accessible description then says it plainly.
+void Big5Label::say(const QString& words, bool described) {
+  const bool looksLikeMarkup = Qt::mightBeRichText(words);
+  setToolTip(looksLikeMarkup ? QStringLiteral("<span style=\"white-space:pre\">") +
+                                   words.toHtmlEscaped() + QStringLiteral("</span>")
+                             : words);
+  setAccessibleDescription(described || looksLikeMarkup ? words : QString());
 }
 
 void Big5Label::setTone(ChangeTone tone) {

@@ -51,6 +51,8 @@ class Big5Label : public QLabel, public TextElement {
  private:
   void fitToText();
   void applyTone();
+  // The tooltip (and, when `described` or the text looks like markup, the description) as text.
+  void say(const QString& words, bool described);
   void setLook(const QColor& text, const QColor& fill, bool italic);
 
   QByteArray m_bytes;

@@ -159,6 +159,21 @@ TEST_F(LineStates, WithoutColoursTheLinesLookAndBytesStayAndTheWordsSayTheState)
   EXPECT_EQ(window->quoteLine(6)->toolTip(), QString::fromUtf8("HOLI 台積電 595.0 △15.00 休市"));
 }
 
+TEST_F(LineStates, ATooltipShowsMarkupFromThePageAsText) {
+  std::string page = readFixture("quote_2330.html");
+  page.replace(page.find("stkname") + 16, 6, "<b>x</");  // the name cut: six bytes of markup
+  server.route("/q/q?s=MARK", Answer::response(200, page));
+  auto window = windowWith("");
+  window->codeField()->setText(QByteArray("MARK"));
+  emit window->queryButton()->clicked();
+  emit window->poller(5).timer.timeout();
+  ASSERT_TRUE(m_errors.messages.empty());
+  Big5Label* line = window->quoteLine(5);
+  EXPECT_EQ(line->accessibleDescription(), QString::fromUtf8("<b>x</  595.0  △15.00"));
+  EXPECT_FALSE(line->toolTip().contains(QStringLiteral("<b>")));
+  EXPECT_TRUE(line->toolTip().contains(QStringLiteral("&lt;b&gt;x&lt;/")));
+}
+
 TEST_F(LineStates, APageWithoutTheElementGivesTheTooltipTheLineAlone) {
   auto window = windowWith("[Display]\nColors=1\n");
   window->codeField()->setText("2330");
