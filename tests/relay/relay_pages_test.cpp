@@ -282,7 +282,7 @@ std::vector<std::string> valueCells(const std::string& page) {
   for (auto at = page.find(open, page.find("nowrap><b>")); at != std::string::npos;
        at = page.find(open, at)) {
     at += open.size();
-    if (page.compare(at, 1, "<") != 0)
+    if (page.compare(at, 5, "<font") != 0)
       cells.push_back(page.substr(at, page.find("</td>", at) - at));
   }
   return cells;
