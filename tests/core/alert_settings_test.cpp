@@ -111,12 +111,13 @@ TEST(AlertSettingsTest, CodesMatchWithoutCaseAndTheFirstEntryWins) {
 
 TEST(AlertSettingsTest, MessagesQuoteTheEntryHarmlesslyAndStopAtTheirBound) {
   std::string text = "[Alerts]\n";
-  text += "2330=\x1b[31m,\n";  // an escape sequence must not reach the terminal as one
+  // Neither an escape sequence nor DEL may reach the terminal as such.
+  text += "2330=\x1b[31m\x7f,\n";
   for (std::size_t i = 0; i < kMaxAlertMessages + 5; ++i)
     text += "bad" + std::to_string(i) + "=x\n";
   const AlertSettingsRead read = readAlertSettings(Profile::parse(text));
   ASSERT_EQ(read.messages.size(), kMaxAlertMessages + 1);
-  EXPECT_NE(read.messages.front().find("\"2330=?[31m,\""), std::string::npos)
+  EXPECT_NE(read.messages.front().find("\"2330=?[31m?,\""), std::string::npos)
       << read.messages.front();
   EXPECT_NE(read.messages.back().find("6 more"), std::string::npos) << read.messages.back();
 }

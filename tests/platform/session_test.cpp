@@ -216,6 +216,31 @@ TEST_F(SessionTest, EndDropsReportsStillWaiting) {
   EXPECT_TRUE(session.sourcesWithReport().empty());
 }
 
+// The end is asked while a box is open, with one report waiting behind it and one error after
+// the end: once the box is closed no report opens, none is left waiting, and the loop ends.
+TEST_F(SessionTest, NoReportOpensAfterTheEndWasAsked) {
+  session.setErrorReporter([&](const QString&, const std::string& message) {
+    reports.push_back({QString(), message});
+    if (reports.size() > 1) return;
+    QEventLoop box;
+    QTimer::singleShot(0, [this] {
+      session.guarded([this] {
+        session.guarded([] { throw FetchError("waiting"); }, 2);
+        session.requestApplicationEnd();
+        session.guarded([] { throw FetchError("after the end"); }, 3);
+      });
+    });
+    QTimer::singleShot(100, &box, [&] { box.quit(); });
+    box.exec();
+  });
+  QTimer::singleShot(0, [this] { session.guarded([] { throw FetchError("first"); }, 1); });
+  EXPECT_EQ(runMainLoop(), 0);
+  openWaitingReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].message, "first.");
+  EXPECT_TRUE(session.sourcesWithReport().empty());
+}
+
 TEST_F(SessionTest, CountsNestedHandlers) {
   std::vector<int> depths;
   session.guarded([&] {

@@ -14,6 +14,7 @@
 #include "relay/relay_pages.h"
 #include "site/format.h"
 #include "site/pages.h"
+#include "site/site.h"
 #include "support/fixtures.h"
 
 namespace twticker::relay {
@@ -272,6 +273,81 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RelayHomePage,
                          [](const testing::TestParamInfo<IndexCase>& info) {
                            return std::string(info.param.label);
                          });
+
+// The value cells of a quote page in their order, past the time and price cells and without the
+// change cell: bid, ask, volume, reference, open, high, low.
+std::vector<std::string> valueCells(const std::string& page) {
+  const std::string open = "<td align=center nowrap>";
+  std::vector<std::string> cells;
+  for (auto at = page.find(open, page.find("nowrap><b>")); at != std::string::npos;
+       at = page.find(open, at)) {
+    at += open.size();
+    if (page.compare(at, 5, "<font") != 0)
+      cells.push_back(page.substr(at, page.find("</td>", at) - at));
+  }
+  return cells;
+}
+
+// A cell without a value carries the full-width dash (Big5 A1 D0), on a quote page and on a
+// status page alike; a cell with a value carries the value.
+TEST(RelayEmptyCell, CarriesTheFullWidthDash) {
+  const std::string dash = "\xA1\xD0";
+  site::StockPageData data;
+  data.code = "2330";
+  data.nameBig5 = "TSMC";
+  data.timeOfDay = "10:42";
+  data.price = 59500;
+  data.reference = 58000;
+  data.bid = 59500;
+  const std::vector<std::string> cells = valueCells(site::quotePage(data, site::Origin::Relayed));
+  ASSERT_EQ(cells.size(), 7u);
+  for (const std::size_t empty : {1u, 2u, 4u, 5u, 6u}) EXPECT_EQ(cells[empty], dash) << empty;
+  EXPECT_NE(cells[0], dash);  // the bid
+  EXPECT_NE(cells[3], dash);  // the reference
+  EXPECT_EQ(valueCells(site::statusQuotePage("2330", "\xAC\x64\xB5\x4C")),
+            std::vector<std::string>(7, dash));
+}
+
+// Pages that answer whatever asks: which page a path gets.
+class NamedPages : public site::PageSource {
+ public:
+  std::string home() const override { return "home"; }
+  std::string quote(std::string_view code) const override { return "quote " + std::string(code); }
+  site::Origin origin() const override { return site::Origin::Relayed; }
+  std::string_view software() const override { return "quote-relay"; }
+};
+
+TEST(RelaySiteRoutes, HomeUnderBothNamesQuotesByCodeAndNothingElse) {
+  struct Case {
+    const char* method;
+    const char* target;
+    int status;
+    const char* body;  // nullptr: the site's own not-found page
+    bool withBody;
+  };
+  const Case cases[] = {
+      {"GET", "/", 200, "home", true},
+      {"GET", "/index.html", 200, "home", true},
+      {"HEAD", "/index.html", 200, "home", false},
+      {"GET", "/q/q?s=2330", 200, "quote 2330", true},
+      {"GET", "/index.htm", 404, nullptr, true},
+      {"GET", "/index.html/", 404, nullptr, true},
+      {"GET", "/q/index.html", 404, nullptr, true},
+      {"POST", "/index.html", 501, nullptr, false},
+  };
+  const NamedPages pages;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.target);
+    const site::Response response = site::answer({c.method, c.target, "HTTP/1.0"}, pages);
+    EXPECT_EQ(response.status, c.status);
+    if (c.body) {
+      EXPECT_EQ(response.body, c.body);
+    }
+    if (c.status != 501) {
+      EXPECT_EQ(response.withBody, c.withBody);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace twticker::relay

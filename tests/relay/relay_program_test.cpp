@@ -501,7 +501,11 @@ TEST(RelayPaceFocused, AHeldPageIsAnsweredOnceItsAnswerIsInNotAtTheHoldLimit) {
   std::vector<std::string> args = withFastLimits({"--upstream", upstream.baseUrl()});
   args.insert(args.end(), {"--first-wait-ms", "60000"});
   RelayProcess relay(folder, args);
-  // The page comes within the client's 10 s only if the answer wakes the server.
+  // The pages come within the client's 10 s only if the answer wakes the server. The home page
+  // under its other name is held for the index as "/" is, never answered as still waiting.
+  const std::string home = relay.page("/index.html", 10s);
+  EXPECT_NE(home.find("<html>"), std::string::npos);
+  EXPECT_EQ(home.find(kWaiting), std::string::npos);
   EXPECT_NE(relay.page("/q/q?s=2330", 10s).find(stkname("台積電")), std::string::npos);
 }
 
