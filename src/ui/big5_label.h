@@ -51,7 +51,8 @@ class Big5Label : public QLabel, public TextElement {
  private:
   void fitToText();
   void applyTone();
-  // The tooltip (and, when `described` or the text looks like markup, the description) as text.
+  // Sets the tooltip to `words` shown as plain text; a screen reader is told them too when
+  // `described`, or when they look like markup (the tooltip then holds them escaped).
   void say(const QString& words, bool described);
   void setLook(const QColor& text, const QColor& fill, bool italic);
 

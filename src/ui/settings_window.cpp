@@ -80,7 +80,7 @@ void SettingsWindow::createCodes(QGridLayout& grid, const SettingsForm& form) {
     m_codes[i]->setMaxLength(static_cast<int>(kMaxFormCodeBytes) + 4);
     m_names[i] = plainLabel({}, this);
     m_names[i]->setObjectName(QStringLiteral("name%1").arg(line));
-    // Read out as what it shows; the description tells which line it belongs to.
+    // Read out as what it shows; its accessible description tells which line it belongs to.
     m_names[i]->setAccessibleDescription(QStringLiteral("Name %1").arg(line));
     m_names[i]->setMinimumWidth(kReasonWidth);
     QLabel* label = plainLabel(QStringLiteral("Code &%1").arg(line), this);

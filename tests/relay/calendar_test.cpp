@@ -47,7 +47,7 @@ TEST(HolidaySchedule, ReadAsPublishedWithTradingDaysKept) {
       {2026y / 2 / 16, true},  {2026y / 2 / 17, false},  // not listed, a Tuesday
       {2026y / 2 / 21, false},                           // a Saturday made a trading day
       {2026y / 2 / 22, true},                            // a Sunday
-      {2026y / 2 / 28, true},  // a Saturday whose row names no trading (its description does)
+      {2026y / 2 / 28, true},  // a Saturday: only the row's name counts, and it names no trading
   };
   for (const auto& c : cases) {
     EXPECT_EQ(days.closed(c.day), c.closed) << c.day.time_since_epoch().count();
