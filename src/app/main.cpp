@@ -1,4 +1,4 @@
-// The program's entry: the command line and set.ini first, then the window and the main loop.
+// The program's entry: the command line and set.ini first, then the ticker and the main loop.
 #include <QApplication>
 #include <iostream>
 #include <string>
@@ -6,9 +6,9 @@
 
 #include "app/launch.h"
 #include "app/startup.h"
+#include "app/ticker.h"
 #include "platform/end_signals.h"
 #include "platform/session.h"
-#include "ui/settings_keeper.h"
 
 int main(int argc, char* argv[]) {
   const char* programName = argc > 0 ? argv[0] : "twticker";
@@ -25,18 +25,10 @@ int main(int argc, char* argv[]) {
   // to below.
   twticker::Session session;
   twticker::prepareApplication(app, session, executable);
-  const twticker::TickerWindowOptions options =
-      twticker::windowOptionsFor(launch.settingsPath, executable);
-  twticker::TickerWindow window(session, options);
-  // The settings window and the watch on set.ini; gone before the window it applies settings to.
-  twticker::SettingsKeeperOptions keeperOptions;
-  keeperOptions.settingsPath = options.settingsPath;
-  keeperOptions.executablePath = executable;
-  keeperOptions.autostartEntry = options.autostartEntry;
-  twticker::SettingsKeeper settingsKeeper(session, window, std::move(keeperOptions));
-  twticker::showFirst(window);
+  twticker::Ticker ticker(session, twticker::tickerOptionsFor(launch.settingsPath, executable));
+  twticker::showFirst(ticker.window());
   // SIGTERM, SIGINT and SIGHUP end the program as the Close button does, with exit code 0.
-  const twticker::EndSignals endSignals(session, [&window] { window.stopPollersAndClose(); });
+  const twticker::EndSignals endSignals(session, [&ticker] { ticker.stopPollersAndClose(); });
   QApplication::exec();
   return 0;
 }

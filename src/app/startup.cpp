@@ -1,4 +1,5 @@
-// Start-up of the program: application title and icon, the window's options, its first showing.
+// Start-up of the program: application title and icon, the ticker's options, the window's first
+// showing.
 #include "app/startup.h"
 
 #include <QApplication>
@@ -58,12 +59,12 @@ void prepareApplication(QApplication& app, Session& session, const std::string& 
   app.setQuitOnLastWindowClosed(false);
 }
 
-TickerWindowOptions windowOptionsFor(const std::string& settingsPath,
-                                     const std::string& executable) {
-  TickerWindowOptions options;
+TickerOptions tickerOptionsFor(const std::string& settingsPath, const std::string& executable) {
+  TickerOptions options;
   options.settingsPath = settingsPath;
   options.autostartEntry = autostartEntryPath(systemConfigEnvironment()).value_or(std::string());
   options.executablePath = executable;
+  options.keepSettings = true;
   return options;
 }
 

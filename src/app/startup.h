@@ -1,9 +1,10 @@
-// Start-up of the program: application title and icon, the window's options, its first showing.
+// Start-up of the program: application title and icon, the ticker's options, the window's first
+// showing.
 #pragma once
 
 #include <string>
 
-#include "ui/ticker_window.h"
+#include "app/ticker.h"
 
 class QApplication;
 
@@ -16,10 +17,10 @@ class Session;
 // MAINICON; closing the window leaves the ending to the window itself.
 void prepareApplication(QApplication& app, Session& session, const std::string& executable);
 
-// The window's options with the set.ini that the launch found (empty: none found), and the user's
-// autostart entry for the tray menu's "Start at login", which starts `executable`.
-TickerWindowOptions windowOptionsFor(const std::string& settingsPath,
-                                     const std::string& executable);
+// The ticker's options with the set.ini that the launch found (empty: none found), the user's
+// autostart entry for the tray menu's "Start at login", which starts `executable`, and the
+// settings kept current while it runs.
+TickerOptions tickerOptionsFor(const std::string& settingsPath, const std::string& executable);
 
 // Shows the window and, once it is on screen, activates it: with no window manager to do so, the
 // first focus would otherwise never land.

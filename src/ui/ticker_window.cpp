@@ -1,12 +1,10 @@
-// The ticker window: its stored layout, its hidden elements and the pollers' parts.
+// The ticker window: its stored layout, its lines and controls.
 #include "ui/ticker_window.h"
 
 #include <QFont>
 #include <QFontDatabase>
 
 #include "platform/big5.h"
-#include "platform/tray_icon.h"
-#include "quotes/price_alerts.h"
 #include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "ui/long_code_entry.h"
@@ -35,57 +33,16 @@ QFont windowFont() {
 
 }  // namespace
 
-TickerWindow::Settings TickerWindow::loadSettings(const std::string& path) {
-  const Profile profile = Profile::load(path);
-  return {readSettings(profile), readAlertSettings(profile)};
-}
-
-TickerWindow::TickerWindow(Session& session, const TickerWindowOptions& options)
-    : TickerWindow(session, options, loadSettings(options.settingsPath)) {}
-
-TickerWindow::TickerWindow(Session& session, const TickerWindowOptions& options, Settings settings)
-    : QWidget(nullptr),
-      m_session(session),
-      m_pollers{{Poller(session), Poller(session), Poller(session), Poller(session),
-                 Poller(session), Poller(session), Poller(session)}},
-      m_timeOut(options.timeOut),
-      m_periodDivisor(options.periodDivisor < 1 ? 1 : options.periodDivisor),
-      m_settings(std::move(settings.ticker)),
-      m_cycle(session, m_updateTimeText, m_caption, m_settings.server),
-      m_alertNotifier(options.alertNotifier),
-      m_stderrLine(options.stderrLine) {
-  static_assert(kPollerCount == 7, "one Poller(session) above for each poller");
-  m_cycle.setPeriodDivisor(m_periodDivisor);
+TickerWindow::TickerWindow(Session& session) : QWidget(nullptr), m_session(session) {
   createWindow();
   createQuoteLines();
   createControls();
-  wirePollers();
   connectHandlers();
-  // In the notification area before the window is first shown and before any timer is armed.
-  m_trayIcon = std::make_unique<TrayIcon>(m_session, *this, windowIcon());
-  // The tray menu's Quit ends the program as the Close button does.
-  connect(m_trayIcon.get(), &TrayIcon::quitRequested, this, &TickerWindow::onCloseClicked);
-  if (!options.autostartEntry.empty()) {
-    m_trayIcon->offerStartAtLogin(options.autostartEntry, options.executablePath);
-  }
-  // The tray's tooltip says what the market is doing, when the home page says it.
-  m_cycle.setMarketListener([this](MarketState market) {
-    const std::string_view words = marketWords(market);
-    m_trayIcon->setMarketWords(QString::fromUtf8(words.data(), static_cast<int>(words.size())));
-  });
-  createPriceAlerts(options, std::move(settings.alerts));
-  onCreated();
 }
 
-// The members go in the reverse of their declaration order, which is the shutdown order:
-// - the price alerts and their desktop notifier, once the poll cycle has let go of them here;
-// - the poll cycle;
-// - the tray icon, which leaves the tray while the window and its pollers are still whole;
-// - the pollers: a fetch still waiting in one of them is abandoned (see platform/http_client.h);
-// - the hidden elements and the caption;
-// and then the QWidget deletes its children: the quote lines, the controls and, with the query
-// button, the long-code entry.
-TickerWindow::~TickerWindow() { m_cycle.setPriceAlerts(nullptr); }
+// The QWidget deletes its children: the quote lines, the controls and, with the query button,
+// the long-code entry.
+TickerWindow::~TickerWindow() = default;
 
 void TickerWindow::createWindow() {
   setObjectName(QStringLiteral("tickerWindow"));
@@ -116,8 +73,6 @@ void TickerWindow::createQuoteLines() {
     auto* line =
         new Big5Label("Label" + QByteArray::number(place.slot), place.geometry, place.sizing, this);
     line->setObjectName(QStringLiteral("quoteLine%1").arg(place.slot));
-    // [Display] Colors=1: red for a rise, green for a fall.
-    line->showColours(m_settings.colours);
     m_quoteLines.at(static_cast<std::size_t>(place.slot - 1)) = line;
   }
 }
@@ -144,54 +99,16 @@ void TickerWindow::createControls() {
   }
 }
 
-const TextElement* TickerWindow::codeSourceOf(int poller) const {
-  if (poller == kIndexPoller) return nullptr;
-  if (poller == kQuerySlot) return m_codeField;
-  // Slots 1-4 take configured codes 1-4, slot 6 the fifth.
-  const int code = poller < kQuerySlot ? poller : poller - 1;
-  return &m_configuredCodes.at(static_cast<std::size_t>(code - 1));
-}
-
-void TickerWindow::wirePollers() {
-  // One row of kPollerRows each: the poller's timer, client, output and code source go to the
-  // poll cycle, and its timer's ticks come back to the one tick handler with its number.
-  for (int n = 1; n <= kPollerCount; ++n) {
-    TextElement* output =
-        n == kIndexPoller ? static_cast<TextElement*>(&m_marketIndexText) : quoteLine(n);
-    m_cycle.setParts(n, {&poller(n).timer, &poller(n).client, output, codeSourceOf(n)});
-    connect(&poller(n).timer, &IntervalTimer::timeout, this, [this, n] { onPollerTimeout(n); });
-  }
-}
-
-void TickerWindow::createPriceAlerts(const TickerWindowOptions& options, AlertSettingsRead alerts) {
-  // Told once at start, never in a box: the rest of set.ini works as it would without them.
-  for (const std::string& message : alerts.messages) options.stderrLine(message);
-  if (!alerts.settings.enabled) return;
-  m_priceAlerts = std::make_unique<PriceAlerts>(std::move(alerts.settings), alertNotifier(),
-                                                options.stderrLine);
-  m_cycle.setPriceAlerts(m_priceAlerts.get());
-}
-
-AlertNotifier& TickerWindow::alertNotifier() {
-  if (m_alertNotifier != nullptr) return *m_alertNotifier;
-  if (!m_desktopNotifier) {
-    m_desktopNotifier = std::make_unique<DesktopNotifier>(
-        QDBusConnection::sessionBus(),
-        [this](const QString& summary, const QString& body) {
-          return m_trayIcon != nullptr && m_trayIcon->showMessage(summary, body);
-        },
-        m_stderrLine);
-  }
-  return *m_desktopNotifier;
+void TickerWindow::showColours(bool on) {
+  for (Big5Label* line : m_quoteLines) line->showColours(on);
 }
 
 void TickerWindow::connectHandlers() {
-  connect(m_queryButton, &QPushButton::clicked, this, &TickerWindow::onQueryClicked);
-  connect(m_closeButton, &QPushButton::clicked, this, &TickerWindow::onCloseClicked);
+  connect(m_queryButton, &QPushButton::clicked, this, &TickerWindow::queryRequested);
+  connect(m_closeButton, &QPushButton::clicked, this, &TickerWindow::closeRequested);
   connect(m_codeField, &CodeField::changed, this, &TickerWindow::onCodeEdited);
   m_longCodeEntry =
-      new LongCodeEntry(m_session, *m_queryButton, *m_codeField, [this] { onQueryClicked(); });
-  connect(&poller(1).client, &HttpClient::aboutToSend, this, &TickerWindow::onSlot1AboutToSend);
+      new LongCodeEntry(m_session, *m_queryButton, *m_codeField, [this] { emit queryRequested(); });
 }
 
 }  // namespace twticker

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <string>
 
+#include "app/ticker.h"
 #include "big5/big5.h"
 #include "platform/session.h"
 #include "platform/tray_icon.h"
@@ -20,7 +21,6 @@
 #include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "ui/push_button.h"
-#include "ui/ticker_window.h"
 
 namespace twticker::relay {
 namespace {
@@ -39,7 +39,7 @@ class RelayWindow : public ::testing::Test {
   }
   void TearDown() override { QCoreApplication::processEvents(); }
 
-  std::unique_ptr<TickerWindow> windowFor(
+  std::unique_ptr<Ticker> tickerFor(
       const RelayProcess& relay,
       const std::string& settings = "[All]\n1=2330\n2=2317\n3=2454\n4=2303\n5=0050\n") {
     const QString path = m_dir.filePath(QStringLiteral("set.ini"));
@@ -48,14 +48,14 @@ class RelayWindow : public ::testing::Test {
     file.write(
         (settings + "[Server]\nHost=127.0.0.1:" + std::to_string(relay.port()) + "\n").c_str());
     file.close();
-    TickerWindowOptions options;
+    TickerOptions options;
     options.settingsPath = path.toStdString();
     options.timeOut = 3000;
     // Quote lines every second, the index every 2.5 s.
     options.periodDivisor = 20;
-    auto window = std::make_unique<TickerWindow>(session, options);
-    window->show();
-    return window;
+    auto ticker = std::make_unique<Ticker>(session, options);
+    ticker->window().show();
+    return ticker;
   }
 
   // Runs the window until every line and the caption read as `expected` says, checking at each
@@ -99,32 +99,33 @@ TEST_F(RelayWindow, LinesAndCaptionReadAsWordsInEveryStateOfTheRelay) {
   RelayProcess relay(folder,
                      {"--upstream", upstream.baseUrl(), "--window-ms", "300", "--refresh-ms", "200",
                       "--backoff-ms", "100", "--max-backoff-ms", "200", "--first-wait-ms", "300"});
-  const auto window = windowFor(relay);
+  const auto ticker = tickerFor(relay);
 
   const auto lineIs = [&](int slot, const char* utf8) {
-    return window->quoteLine(slot)->text() == big5(utf8);
+    return ticker->window().quoteLine(slot)->text() == big5(utf8);
   };
   const auto offline = [&] {
     return lineIs(1, "2330  離線         ") && lineIs(2, "2317  離線         ") &&
            lineIs(3, "2454  離線         ") && lineIs(4, "2303  離線         ") &&
-           lineIs(6, "0050  離線         ") && window->caption().text() == big5("加權指數 離線 ");
+           lineIs(6, "0050  離線         ") &&
+           ticker->window().caption().text() == big5("加權指數 離線 ");
   };
-  ASSERT_TRUE(runUntil(*window, offline, 20s)) << relay.log();
+  ASSERT_TRUE(runUntil(ticker->window(), offline, 20s)) << relay.log();
 
   // A code neither exchange knows, typed in while the service is out of reach: offline too.
-  window->codeField()->setText(QByteArray("9999"));
-  window->queryButton()->click();
+  ticker->window().codeField()->setText(QByteArray("9999"));
+  ticker->window().queryButton()->click();
   ASSERT_TRUE(runUntil(
-      *window, [&] { return lineIs(5, "9999  離線         "); }, 20s));
+      ticker->window(), [&] { return lineIs(5, "9999  離線         "); }, 20s));
 
   // The service answers: the live quotes, the index, and the unknown code said so.
   upstream.control("mode=ok");
   const auto live = [&] {
     return lineIs(1, "台積電  1065  △10.00") && lineIs(2, "鴻海  201.0  ▽4.50 ") &&
            lineIs(6, "元大台  187.6  △0.30 ") && lineIs(5, "9999  查無         ") &&
-           window->caption().text() == big5("漲:   100.1");
+           ticker->window().caption().text() == big5("漲:   100.1");
   };
-  ASSERT_TRUE(runUntil(*window, live, 20s)) << relay.log();
+  ASSERT_TRUE(runUntil(ticker->window(), live, 20s)) << relay.log();
   EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
@@ -166,36 +167,38 @@ TEST_F(RelayWindow, LinesDrawTheirStatesAndSayThemToScreenReaders) {
                               "--refresh-ms", "200", "--backoff-ms", "100", "--max-backoff-ms",
                               "200", "--stale-ms", "2000", "--start-time", kTrialMorning});
   // 3231 stands at its upper limit, 2409 at its lower one.
-  const auto window =
-      windowFor(relay, "[All]\n1=3231\n2=2409\n3=2330\n4=2303\n5=0050\n[Display]\nColors=1\n");
-  const auto stateOf = [&](int slot) { return window->quoteLine(slot)->quoteState(); };
+  const auto ticker =
+      tickerFor(relay, "[All]\n1=3231\n2=2409\n3=2330\n4=2303\n5=0050\n[Display]\nColors=1\n");
+  const auto stateOf = [&](int slot) { return ticker->window().quoteLine(slot)->quoteState(); };
   ASSERT_TRUE(runUntil(
-      *window,
+      ticker->window(),
       [&] {
         return stateOf(1) == QuoteState::LimitUp && stateOf(2) == QuoteState::LimitDown &&
-               stateOf(4) == QuoteState::Trial && !window->quoteLine(3)->toolTip().isEmpty() &&
-               !window->quoteLine(6)->toolTip().isEmpty();
+               stateOf(4) == QuoteState::Trial &&
+               !ticker->window().quoteLine(3)->toolTip().isEmpty() &&
+               !ticker->window().quoteLine(6)->toolTip().isEmpty();
       },
       20s))
       << relay.log();
-  keepPicture(*window, "states");
+  keepPicture(ticker->window(), "states");
 
-  EXPECT_GT(shareOf(window->quoteLine(1), Big5Label::kRiseColour), 0.5);
-  EXPECT_GT(shareOf(window->quoteLine(2), Big5Label::kFallColour), 0.5);
-  EXPECT_LT(shareOf(window->quoteLine(3), Big5Label::kRiseColour), 0.2) << "red text, no fill";
-  EXPECT_TRUE(window->quoteLine(4)->font().italic());
-  EXPECT_TRUE(spokenDescription(window->quoteLine(1)).contains(QString::fromUtf8("漲停")))
-      << spokenDescription(window->quoteLine(1)).toStdString();
-  EXPECT_TRUE(spokenDescription(window->quoteLine(2)).contains(QString::fromUtf8("跌停")));
-  EXPECT_TRUE(
-      spokenDescription(window->quoteLine(4)).startsWith(QString::fromUtf8("2303 聯電 53.50")))
-      << spokenDescription(window->quoteLine(4)).toStdString();
-  EXPECT_TRUE(spokenDescription(window->quoteLine(4)).contains(QString::fromUtf8("試撮")));
+  EXPECT_GT(shareOf(ticker->window().quoteLine(1), Big5Label::kRiseColour), 0.5);
+  EXPECT_GT(shareOf(ticker->window().quoteLine(2), Big5Label::kFallColour), 0.5);
+  EXPECT_LT(shareOf(ticker->window().quoteLine(3), Big5Label::kRiseColour), 0.2)
+      << "red text, no fill";
+  EXPECT_TRUE(ticker->window().quoteLine(4)->font().italic());
+  EXPECT_TRUE(spokenDescription(ticker->window().quoteLine(1)).contains(QString::fromUtf8("漲停")))
+      << spokenDescription(ticker->window().quoteLine(1)).toStdString();
+  EXPECT_TRUE(spokenDescription(ticker->window().quoteLine(2)).contains(QString::fromUtf8("跌停")));
+  EXPECT_TRUE(spokenDescription(ticker->window().quoteLine(4))
+                  .startsWith(QString::fromUtf8("2303 聯電 53.50")))
+      << spokenDescription(ticker->window().quoteLine(4)).toStdString();
+  EXPECT_TRUE(spokenDescription(ticker->window().quoteLine(4)).contains(QString::fromUtf8("試撮")));
 
   // The service cut off past the stale time: every line keeps its quote, grey, and says 延遲.
   upstream.control("mode=html503");
   ASSERT_TRUE(runUntil(
-      *window,
+      ticker->window(),
       [&] {
         for (int slot : {1, 2, 3, 4, 6}) {
           if (stateOf(slot) != QuoteState::Stale) return false;
@@ -204,16 +207,17 @@ TEST_F(RelayWindow, LinesDrawTheirStatesAndSayThemToScreenReaders) {
       },
       20s))
       << relay.log();
-  keepPicture(*window, "stale");
+  keepPicture(ticker->window(), "stale");
   for (int slot : {1, 3, 6}) {
-    EXPECT_EQ(window->quoteLine(slot)->palette().color(QPalette::WindowText),
+    EXPECT_EQ(ticker->window().quoteLine(slot)->palette().color(QPalette::WindowText),
               Big5Label::kQuietColour);
-    EXPECT_TRUE(spokenDescription(window->quoteLine(slot)).contains(QString::fromUtf8("延遲")));
+    EXPECT_TRUE(
+        spokenDescription(ticker->window().quoteLine(slot)).contains(QString::fromUtf8("延遲")));
   }
-  EXPECT_TRUE(window->quoteLine(3)->toolTip().contains(QStringLiteral("13:30:00")))
-      << window->quoteLine(3)->toolTip().toStdString();
-  EXPECT_TRUE(window->quoteLine(1)->text().startsWith(big5("緯創")));
-  EXPECT_TRUE(window->quoteLine(4)->text().startsWith(big5("聯電  53.50")))
+  EXPECT_TRUE(ticker->window().quoteLine(3)->toolTip().contains(QStringLiteral("13:30:00")))
+      << ticker->window().quoteLine(3)->toolTip().toStdString();
+  EXPECT_TRUE(ticker->window().quoteLine(1)->text().startsWith(big5("緯創")));
+  EXPECT_TRUE(ticker->window().quoteLine(4)->text().startsWith(big5("聯電  53.50")))
       << "the trial price stays what the line says";
   EXPECT_TRUE(reports.empty()) << reports.front();
 }
@@ -227,20 +231,21 @@ TEST_F(RelayWindow, AClosedDayIsAskedOnceAndTheCaptionAndTraySayIt) {
                      {"--upstream", upstream.baseUrl(), "--window-ms", "300", "--refresh-ms", "200",
                       "--calendar-url", upstream.calendarUrl(), "--start-time", "20260114T102000",
                       "--closed-day-refresh-ms", "1800000"});
-  const auto window = windowFor(relay, "[All]\n1=2330\n[Display]\nColors=1\n");
+  const auto ticker = tickerFor(relay, "[All]\n1=2330\n[Display]\nColors=1\n");
   const QByteArray closed = big5("  休市");
   ASSERT_TRUE(runUntil(
-      *window,
+      ticker->window(),
       [&] {
-        return window->caption().text().endsWith(closed) &&
-               !window->quoteLine(1)->text().isEmpty() &&
-               window->quoteLine(1)->toolTip().contains(QString::fromUtf8("休市"));
+        return ticker->window().caption().text().endsWith(closed) &&
+               !ticker->window().quoteLine(1)->text().isEmpty() &&
+               ticker->window().quoteLine(1)->toolTip().contains(QString::fromUtf8("休市"));
       },
       20s))
-      << relay.log() << window->caption().text().toStdString();
-  EXPECT_TRUE(window->trayIcon()->systemTrayIcon().toolTip().endsWith(QString::fromUtf8("休市")))
-      << window->trayIcon()->systemTrayIcon().toolTip().toStdString();
-  EXPECT_EQ(window->quoteLine(1)->palette().color(QPalette::WindowText), Big5Label::kQuietColour);
+      << relay.log() << ticker->window().caption().text().toStdString();
+  EXPECT_TRUE(ticker->trayIcon()->systemTrayIcon().toolTip().endsWith(QString::fromUtf8("休市")))
+      << ticker->trayIcon()->systemTrayIcon().toolTip().toStdString();
+  EXPECT_EQ(ticker->window().quoteLine(1)->palette().color(QPalette::WindowText),
+            Big5Label::kQuietColour);
   QTest::qWait(3000);  // fifteen refreshes of a trading day
   EXPECT_EQ(upstream.queries().size(), 1u) << relay.log();
   EXPECT_TRUE(reports.empty()) << reports.front();

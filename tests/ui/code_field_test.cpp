@@ -35,9 +35,9 @@ void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
 class FocusAdvance : public WindowTest, public ::testing::WithParamInterface<FocusCase> {
  protected:
   void SetUp() override {
-    window = makeWindow(nullptr);
-    stopPollers(*window);
-    showActive(*window);
+    ticker = makeTicker(nullptr);
+    stopPollers(*ticker);
+    showActive(ticker->window());
   }
 
   void play(const Step& step) {
@@ -45,9 +45,9 @@ class FocusAdvance : public WindowTest, public ::testing::WithParamInterface<Foc
     ASSERT_NE(target, nullptr);
     switch (step.kind) {
       case Step::Click:  // at the right end: the caret goes behind the last character
-        QTest::mouseClick(
-            window->codeField(), Qt::LeftButton, {},
-            QPoint(window->codeField()->width() - 4, window->codeField()->height() / 2));
+        QTest::mouseClick(ticker->window().codeField(), Qt::LeftButton, {},
+                          QPoint(ticker->window().codeField()->width() - 4,
+                                 ticker->window().codeField()->height() / 2));
         break;
       case Step::Type:  // key by key, each to the control that has the focus by then
         for (const QChar ch : step.text) {
@@ -70,13 +70,13 @@ class FocusAdvance : public WindowTest, public ::testing::WithParamInterface<Foc
     }
   }
 
-  std::unique_ptr<TestTickerWindow> window;
+  std::unique_ptr<TestTicker> ticker;
 };
 
 TEST_P(FocusAdvance, MovesToQueryOnlyWhenAFourByteCodeEndsAtTheCaret) {
   const FocusCase& c = GetParam();
   for (const Step& step : c.steps) play(step);
-  EXPECT_EQ(window->codeField()->text().toHex(' '), c.text.toHex(' '));
+  EXPECT_EQ(ticker->window().codeField()->text().toHex(' '), c.text.toHex(' '));
   ASSERT_NE(QApplication::focusWidget(), nullptr);
   EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(c.focused));
   EXPECT_TRUE(m_errors.messages.empty());
@@ -172,53 +172,53 @@ INSTANTIATE_TEST_SUITE_P(
 class CodeFieldEntry : public WindowTest {
  protected:
   void SetUp() override {
-    window = makeWindow(nullptr);
-    stopPollers(*window);
-    showActive(*window);
+    ticker = makeTicker(nullptr);
+    stopPollers(*ticker);
+    showActive(ticker->window());
   }
-  std::unique_ptr<TestTickerWindow> window;
+  std::unique_ptr<TestTicker> ticker;
 };
 
 TEST_F(CodeFieldEntry, TabSelectsAllSoTheNextCodeReplacesIt) {
-  QTest::mouseClick(window->codeField(), Qt::LeftButton, {}, QPoint(5, 10));
-  QTest::keyClicks(window->codeField(), "2330");
-  ASSERT_EQ(QApplication::focusWidget(), window->queryButton());
-  QTest::keyClick(window->queryButton(), Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), window->codeField());
-  EXPECT_EQ(window->codeField()->selectedText(), QStringLiteral("2330"));
-  QTest::keyClicks(window->codeField(), "2002");
-  EXPECT_EQ(window->codeField()->text(), QByteArray("2002"));
-  EXPECT_EQ(QApplication::focusWidget(), window->queryButton());
+  QTest::mouseClick(ticker->window().codeField(), Qt::LeftButton, {}, QPoint(5, 10));
+  QTest::keyClicks(ticker->window().codeField(), "2330");
+  ASSERT_EQ(QApplication::focusWidget(), ticker->window().queryButton());
+  QTest::keyClick(ticker->window().queryButton(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), ticker->window().codeField());
+  EXPECT_EQ(ticker->window().codeField()->selectedText(), QStringLiteral("2330"));
+  QTest::keyClicks(ticker->window().codeField(), "2002");
+  EXPECT_EQ(ticker->window().codeField()->text(), QByteArray("2002"));
+  EXPECT_EQ(QApplication::focusWidget(), ticker->window().queryButton());
 }
 
 TEST_F(CodeFieldEntry, BacktabFromCloseSelectsAllToo) {
-  QTest::mouseClick(window->codeField(), Qt::LeftButton, {}, QPoint(5, 10));
-  QTest::keyClicks(window->codeField(), "23");
-  window->closeButton()->setFocus(Qt::MouseFocusReason);
-  QTest::keyClick(window->closeButton(), Qt::Key_Backtab, Qt::ShiftModifier);
-  ASSERT_EQ(QApplication::focusWidget(), window->codeField());
-  EXPECT_EQ(window->codeField()->selectedText(), QStringLiteral("23"));
+  QTest::mouseClick(ticker->window().codeField(), Qt::LeftButton, {}, QPoint(5, 10));
+  QTest::keyClicks(ticker->window().codeField(), "23");
+  ticker->window().closeButton()->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(ticker->window().closeButton(), Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), ticker->window().codeField());
+  EXPECT_EQ(ticker->window().codeField()->selectedText(), QStringLiteral("23"));
 }
 
 TEST_F(CodeFieldEntry, AClickPlacesTheCaretWithoutSelecting) {
-  QTest::mouseClick(window->codeField(), Qt::LeftButton, {}, QPoint(5, 10));
-  QTest::keyClicks(window->codeField(), "2330");
-  QTest::mouseClick(window->codeField(), Qt::LeftButton, {},
-                    QPoint(window->codeField()->width() - 4, 10));
-  EXPECT_EQ(QApplication::focusWidget(), window->codeField());
-  EXPECT_FALSE(window->codeField()->hasSelectedText());
-  EXPECT_EQ(window->codeField()->selectionStartInBytes(), 4);
+  QTest::mouseClick(ticker->window().codeField(), Qt::LeftButton, {}, QPoint(5, 10));
+  QTest::keyClicks(ticker->window().codeField(), "2330");
+  QTest::mouseClick(ticker->window().codeField(), Qt::LeftButton, {},
+                    QPoint(ticker->window().codeField()->width() - 4, 10));
+  EXPECT_EQ(QApplication::focusWidget(), ticker->window().codeField());
+  EXPECT_FALSE(ticker->window().codeField()->hasSelectedText());
+  EXPECT_EQ(ticker->window().codeField()->selectionStartInBytes(), 4);
 }
 
 TEST_F(CodeFieldEntry, PositionsCountBytes) {
-  window->codeField()->setFocus();
+  ticker->window().codeField()->setFocus();
   QInputMethodEvent event(QString(), {});
   event.setCommitString(QStringLiteral(u"台積1"));
-  QApplication::sendEvent(window->codeField(), &event);
-  EXPECT_EQ(window->codeField()->cursorPosition(), 3);
-  EXPECT_EQ(window->codeField()->selectionStartInBytes(), 5);
-  window->codeField()->setSelection(1, 2);
-  EXPECT_EQ(window->codeField()->selectionStartInBytes(), 2);
+  QApplication::sendEvent(ticker->window().codeField(), &event);
+  EXPECT_EQ(ticker->window().codeField()->cursorPosition(), 3);
+  EXPECT_EQ(ticker->window().codeField()->selectionStartInBytes(), 5);
+  ticker->window().codeField()->setSelection(1, 2);
+  EXPECT_EQ(ticker->window().codeField()->selectionStartInBytes(), 2);
 }
 
 }  // namespace

@@ -24,52 +24,53 @@ class LineColours : public WindowTest {
     server.route("/q/q?s=FLAT", Answer::response(200, flat));
   }
 
-  std::unique_ptr<TestTickerWindow> windowWith(const std::string& display) {
+  std::unique_ptr<TestTicker> windowWith(const std::string& display) {
     const std::string ini = "[All]\n1=2330\n2=2002\n3=HALF\n4=FLAT\n5=2330\n" + display +
                             "[Server]\nHost=127.0.0.1:" + std::to_string(server.port()) + "\n";
-    auto window = makeWindow(ini.c_str());
-    stopPollers(*window);
-    for (int n : {1, 2, 3, 4}) emit window->poller(n).timer.timeout();
+    auto ticker = makeTicker(ini.c_str());
+    stopPollers(*ticker);
+    for (int n : {1, 2, 3, 4}) emit ticker->poller(n).timer.timeout();
     EXPECT_TRUE(m_errors.messages.empty());
-    return window;
+    return ticker;
   }
 
-  static QColor drawnColour(TickerWindow& window, int slot) {
-    return window.quoteLine(slot)->palette().color(QPalette::WindowText);
+  static QColor drawnColour(Ticker& ticker, int slot) {
+    return ticker.window().quoteLine(slot)->palette().color(QPalette::WindowText);
   }
 
   FakeQuoteServer server;
 };
 
 TEST_F(LineColours, ByTheMarkerOfTheChange) {
-  auto window = windowWith("[Display]\nColors=1\n");
-  EXPECT_EQ(drawnColour(*window, 1), Big5Label::kRiseColour);
-  EXPECT_EQ(drawnColour(*window, 2), Big5Label::kFallColour);
-  EXPECT_EQ(drawnColour(*window, 3), QColor(Qt::black)) << "half a marker is none";
-  EXPECT_EQ(drawnColour(*window, 4), QColor(Qt::black));
-  EXPECT_EQ(drawnColour(*window, 6), QColor(Qt::black)) << "not polled yet";
+  auto ticker = windowWith("[Display]\nColors=1\n");
+  EXPECT_EQ(drawnColour(*ticker, 1), Big5Label::kRiseColour);
+  EXPECT_EQ(drawnColour(*ticker, 2), Big5Label::kFallColour);
+  EXPECT_EQ(drawnColour(*ticker, 3), QColor(Qt::black)) << "half a marker is none";
+  EXPECT_EQ(drawnColour(*ticker, 4), QColor(Qt::black));
+  EXPECT_EQ(drawnColour(*ticker, 6), QColor(Qt::black)) << "not polled yet";
   // The bytes and their cutting stay as they are.
-  EXPECT_EQ(window->quoteLine(1)->text(), QByteArray("\xA5\x78\xBF\x6E\xB9\x71  595.0  \xA1\xB5"
-                                                     "15.00"));
+  EXPECT_EQ(ticker->window().quoteLine(1)->text(),
+            QByteArray("\xA5\x78\xBF\x6E\xB9\x71  595.0  \xA1\xB5"
+                       "15.00"));
   EXPECT_TRUE(
-      window->quoteLine(3)->text().endsWith("  \xB5"
-                                            "15.00<"))
-      << window->quoteLine(3)->text().toHex(' ').toStdString();
+      ticker->window().quoteLine(3)->text().endsWith("  \xB5"
+                                                     "15.00<"))
+      << ticker->window().quoteLine(3)->text().toHex(' ').toStdString();
 }
 
 TEST_F(LineColours, ANewTextIsBlackUntilItsToneIsKnown) {
-  auto window = windowWith("[Display]\nColors=1\n");
-  ASSERT_EQ(drawnColour(*window, 1), Big5Label::kRiseColour);
-  window->quoteLine(1)->setText({});  // as a poll cycle starts
-  EXPECT_EQ(drawnColour(*window, 1), QColor(Qt::black));
+  auto ticker = windowWith("[Display]\nColors=1\n");
+  ASSERT_EQ(drawnColour(*ticker, 1), Big5Label::kRiseColour);
+  ticker->window().quoteLine(1)->setText({});  // as a poll cycle starts
+  EXPECT_EQ(drawnColour(*ticker, 1), QColor(Qt::black));
 }
 
 TEST_F(LineColours, WithoutTheKeyEveryLineKeepsTheWindowsColour) {
   for (const char* display : {"", "[Display]\nColors=0\n"}) {
-    auto window = windowWith(display);
-    const QColor windowText = window->palette().color(QPalette::WindowText);
+    auto ticker = windowWith(display);
+    const QColor windowText = ticker->window().palette().color(QPalette::WindowText);
     for (int slot = 1; slot <= 6; ++slot) {
-      EXPECT_EQ(drawnColour(*window, slot), windowText) << display << slot;
+      EXPECT_EQ(drawnColour(*ticker, slot), windowText) << display << slot;
     }
   }
 }
@@ -93,27 +94,27 @@ class LineStates : public WindowTest {
     server.route("/q/q?s=" + code, Answer::response(200, page));
   }
 
-  std::unique_ptr<TestTickerWindow> windowWith(const std::string& display) {
+  std::unique_ptr<TestTicker> windowWith(const std::string& display) {
     server.route("/q/q?s=2330", Answer::response(200, readFixture("quote_2330.html")));
     const std::string ini = "[All]\n1=LIMU\n2=LIMD\n3=STALE\n4=TRIAL\n5=HOLI\n" + display +
                             "[Server]\nHost=127.0.0.1:" + std::to_string(server.port()) + "\n";
-    auto window = makeWindow(ini.c_str());
-    stopPollers(*window);
-    for (int n : {1, 2, 3, 4, 6}) emit window->poller(n).timer.timeout();
+    auto ticker = makeTicker(ini.c_str());
+    stopPollers(*ticker);
+    for (int n : {1, 2, 3, 4, 6}) emit ticker->poller(n).timer.timeout();
     EXPECT_TRUE(m_errors.messages.empty());
-    return window;
+    return ticker;
   }
 
-  static QColor role(TickerWindow& window, int slot, QPalette::ColorRole r) {
-    return window.quoteLine(slot)->palette().color(r);
+  static QColor role(Ticker& ticker, int slot, QPalette::ColorRole r) {
+    return ticker.window().quoteLine(slot)->palette().color(r);
   }
 
   FakeQuoteServer server;
 };
 
 TEST_F(LineStates, WithColoursTheStateIsDrawn) {
-  auto window = windowWith("[Display]\nColors=1\n");
-  const QColor background = window->palette().color(QPalette::Window);
+  auto ticker = windowWith("[Display]\nColors=1\n");
+  const QColor background = ticker->window().palette().color(QPalette::Window);
   struct Expected {
     int slot;
     QColor text, fill;
@@ -127,64 +128,66 @@ TEST_F(LineStates, WithColoursTheStateIsDrawn) {
       {6, Big5Label::kQuietColour, background, false},
   };
   for (const Expected& e : expected) {
-    EXPECT_EQ(role(*window, e.slot, QPalette::WindowText), e.text) << e.slot;
-    EXPECT_EQ(role(*window, e.slot, QPalette::Window), e.fill) << e.slot;
-    EXPECT_EQ(window->quoteLine(e.slot)->font().italic(), e.italic) << e.slot;
-    EXPECT_TRUE(window->quoteLine(e.slot)->autoFillBackground());
+    EXPECT_EQ(role(*ticker, e.slot, QPalette::WindowText), e.text) << e.slot;
+    EXPECT_EQ(role(*ticker, e.slot, QPalette::Window), e.fill) << e.slot;
+    EXPECT_EQ(ticker->window().quoteLine(e.slot)->font().italic(), e.italic) << e.slot;
+    EXPECT_TRUE(ticker->window().quoteLine(e.slot)->autoFillBackground());
   }
   // The next tick starts over: the emptied line is drawn plain again.
-  window->quoteLine(1)->setText({});
-  EXPECT_EQ(role(*window, 1, QPalette::WindowText), QColor(Qt::black));
-  EXPECT_EQ(role(*window, 1, QPalette::Window), background);
+  ticker->window().quoteLine(1)->setText({});
+  EXPECT_EQ(role(*ticker, 1, QPalette::WindowText), QColor(Qt::black));
+  EXPECT_EQ(role(*ticker, 1, QPalette::Window), background);
 }
 
 TEST_F(LineStates, WithoutColoursTheLinesLookAndBytesStayAndTheWordsSayTheState) {
-  auto window = windowWith("");
+  auto ticker = windowWith("");
   const QByteArray line =
       "\xA5\x78\xBF\x6E\xB9\x71  595.0  \xA1\xB5"
       "15.00";
   for (int slot : {1, 2, 3, 4, 6}) {
-    EXPECT_EQ(window->quoteLine(slot)->text(), line) << slot;
-    EXPECT_EQ(role(*window, slot, QPalette::WindowText),
-              window->palette().color(QPalette::WindowText));
-    EXPECT_FALSE(window->quoteLine(slot)->font().italic());
+    EXPECT_EQ(ticker->window().quoteLine(slot)->text(), line) << slot;
+    EXPECT_EQ(role(*ticker, slot, QPalette::WindowText),
+              ticker->window().palette().color(QPalette::WindowText));
+    EXPECT_FALSE(ticker->window().quoteLine(slot)->font().italic());
   }
   const QString limitUp = QString::fromUtf8(
       "LIMU 台積電 595.0 △15.00 (+9.96%) 量 23,456 張 買 595.00 13:30:00 漲停 交易中");
-  EXPECT_EQ(window->quoteLine(1)->toolTip(), limitUp);
-  EXPECT_EQ(window->quoteLine(1)->accessibleDescription(), limitUp);
-  EXPECT_EQ(window->quoteLine(3)->toolTip(),
+  EXPECT_EQ(ticker->window().quoteLine(1)->toolTip(), limitUp);
+  EXPECT_EQ(ticker->window().quoteLine(1)->accessibleDescription(), limitUp);
+  EXPECT_EQ(ticker->window().quoteLine(3)->toolTip(),
             QString::fromUtf8("STALE 台積電 595.0 △15.00 延遲 75 秒前 交易中"));
-  EXPECT_EQ(window->quoteLine(4)->toolTip(), QString::fromUtf8("TRIAL 台積電 595.0 △15.00 試撮"));
-  EXPECT_EQ(window->quoteLine(6)->toolTip(), QString::fromUtf8("HOLI 台積電 595.0 △15.00 休市"));
+  EXPECT_EQ(ticker->window().quoteLine(4)->toolTip(),
+            QString::fromUtf8("TRIAL 台積電 595.0 △15.00 試撮"));
+  EXPECT_EQ(ticker->window().quoteLine(6)->toolTip(),
+            QString::fromUtf8("HOLI 台積電 595.0 △15.00 休市"));
 }
 
 TEST_F(LineStates, ATooltipShowsMarkupFromThePageAsText) {
   std::string page = readFixture("quote_2330.html");
   page.replace(page.find("stkname") + 16, 6, "<b>x</");  // the name cut: six bytes of markup
   server.route("/q/q?s=MARK", Answer::response(200, page));
-  auto window = windowWith("");
-  window->codeField()->setText(QByteArray("MARK"));
-  emit window->queryButton()->clicked();
-  emit window->poller(5).timer.timeout();
+  auto ticker = windowWith("");
+  ticker->window().codeField()->setText(QByteArray("MARK"));
+  emit ticker->window().queryButton()->clicked();
+  emit ticker->poller(5).timer.timeout();
   ASSERT_TRUE(m_errors.messages.empty());
-  Big5Label* line = window->quoteLine(5);
+  Big5Label* line = ticker->window().quoteLine(5);
   EXPECT_EQ(line->accessibleDescription(), QString::fromUtf8("<b>x</  595.0  △15.00"));
   EXPECT_FALSE(line->toolTip().contains(QStringLiteral("<b>")));
   EXPECT_TRUE(line->toolTip().contains(QStringLiteral("&lt;b&gt;x&lt;/")));
 }
 
 TEST_F(LineStates, APageWithoutTheElementGivesTheTooltipTheLineAlone) {
-  auto window = windowWith("[Display]\nColors=1\n");
-  window->codeField()->setText("2330");
-  emit window->queryButton()->clicked();
-  emit window->poller(5).timer.timeout();
+  auto ticker = windowWith("[Display]\nColors=1\n");
+  ticker->window().codeField()->setText("2330");
+  emit ticker->window().queryButton()->clicked();
+  emit ticker->poller(5).timer.timeout();
   ASSERT_TRUE(m_errors.messages.empty());
-  Big5Label* line = window->quoteLine(5);
+  Big5Label* line = ticker->window().quoteLine(5);
   EXPECT_EQ(line->toolTip(), QString::fromUtf8("台積電  595.0  △15.00"));
   EXPECT_TRUE(line->accessibleDescription().isEmpty());
   EXPECT_EQ(line->quoteState(), QuoteState::Normal);
-  EXPECT_EQ(role(*window, 5, QPalette::WindowText), Big5Label::kRiseColour);
+  EXPECT_EQ(role(*ticker, 5, QPalette::WindowText), Big5Label::kRiseColour);
 }
 
 }  // namespace

@@ -17,12 +17,12 @@ class LongCodeTest : public WindowTest {
   void SetUp() override {
     server.route("/q/q?s=2330", Answer::response(200, readFixture("quote_2330.html")));
     const std::string ini = "[Server]\nHost=127.0.0.1:" + std::to_string(server.port()) + "\n";
-    window = makeWindow(ini.c_str());
-    stopPollers(*window);
-    showActive(*window);
-    QTest::mouseClick(window->codeField(), Qt::LeftButton, {}, QPoint(5, 10));
+    ticker = makeTicker(ini.c_str());
+    stopPollers(*ticker);
+    showActive(ticker->window());
+    QTest::mouseClick(ticker->window().codeField(), Qt::LeftButton, {}, QPoint(5, 10));
   }
-  void TearDown() override { stopPollers(*window); }
+  void TearDown() override { stopPollers(*ticker); }
 
   // Key by key, each to the control that has the focus by then, as a user types.
   static void typeKeys(const std::string& keys) {
@@ -30,7 +30,7 @@ class LongCodeTest : public WindowTest {
   }
 
   FakeQuoteServer server;
-  std::unique_ptr<TestTickerWindow> window;
+  std::unique_ptr<TestTicker> ticker;
 };
 
 class LongCodes : public LongCodeTest, public ::testing::WithParamInterface<const char*> {};
@@ -38,11 +38,11 @@ class LongCodes : public LongCodeTest, public ::testing::WithParamInterface<cons
 TEST_P(LongCodes, TypedThenEnterQueriesExactlyThatCode) {
   const std::string code = GetParam();
   typeKeys(code);
-  EXPECT_EQ(window->codeField()->text(), QByteArray::fromStdString(code));
+  EXPECT_EQ(ticker->window().codeField()->text(), QByteArray::fromStdString(code));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   // Query pressed: the query slot's first tick one second later.
-  ASSERT_EQ(window->poller(5).timer.interval(), 1000);
-  emit window->poller(5).timer.timeout();
+  ASSERT_EQ(ticker->poller(5).timer.interval(), 1000);
+  emit ticker->poller(5).timer.timeout();
   ASSERT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(server.requests()[0].rfind("GET /q/q?s=" + code + " HTTP/1.0\r\n", 0), 0u)
       << server.requests()[0];
@@ -52,17 +52,17 @@ INSTANTIATE_TEST_SUITE_P(Codes, LongCodes, ::testing::Values("00878", "006208", 
 
 TEST_F(LongCodes, EnterInTheFieldWithoutTypingOnPressesNothing) {
   typeKeys("233");
-  QTest::keyClick(window->codeField(), Qt::Key_Return);
-  EXPECT_EQ(window->poller(5).timer.interval(), 0);
+  QTest::keyClick(ticker->window().codeField(), Qt::Key_Return);
+  EXPECT_EQ(ticker->poller(5).timer.interval(), 0);
 }
 
 TEST_F(LongCodes, EnterAfterLeavingTheFieldAndComingBackPressesNothing) {
   typeKeys("00878");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->closeButton()));
-  QTest::mouseClick(window->codeField(), Qt::LeftButton, {}, QPoint(5, 10));
-  QTest::keyClick(window->codeField(), Qt::Key_Return);
-  EXPECT_EQ(window->poller(5).timer.interval(), 0);
+  ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(ticker->window().closeButton()));
+  QTest::mouseClick(ticker->window().codeField(), Qt::LeftButton, {}, QPoint(5, 10));
+  QTest::keyClick(ticker->window().codeField(), Qt::Key_Return);
+  EXPECT_EQ(ticker->poller(5).timer.interval(), 0);
 }
 
 // Enter queries the long code once; a second Enter in the field is Enter in the field again, which
@@ -70,11 +70,11 @@ TEST_F(LongCodes, EnterAfterLeavingTheFieldAndComingBackPressesNothing) {
 TEST_F(LongCodes, SecondEnterAfterALongCodeQueriesNothingMore) {
   typeKeys("00878");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  ASSERT_EQ(window->poller(5).timer.interval(), 1000);
-  stopPollers(*window);  // a further query would start the countdown again
+  ASSERT_EQ(ticker->poller(5).timer.interval(), 1000);
+  stopPollers(*ticker);  // a further query would start the countdown again
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->codeField()));
-  EXPECT_EQ(window->poller(5).timer.interval(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(ticker->window().codeField()));
+  EXPECT_EQ(ticker->poller(5).timer.interval(), 0);
 }
 
 struct Shortcut {
@@ -89,10 +89,10 @@ class ShortcutAfterTheJump : public LongCodeTest, public ::testing::WithParamInt
 // focus stays on the query button.
 TEST_P(ShortcutAfterTheJump, IsNotTypedIntoTheField) {
   typeKeys("2330");
-  ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->queryButton()));
-  QTest::keyClick(window->queryButton(), 'a', GetParam().modifier);
-  EXPECT_EQ(window->codeField()->text(), QByteArray("2330"));
-  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->queryButton()));
+  ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(ticker->window().queryButton()));
+  QTest::keyClick(ticker->window().queryButton(), 'a', GetParam().modifier);
+  EXPECT_EQ(ticker->window().codeField()->text(), QByteArray("2330"));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(ticker->window().queryButton()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modifiers, ShortcutAfterTheJump,

@@ -37,18 +37,18 @@ class PriceAlertsTest : public WindowTest {
     server.route("/q/q?s=2002", Answer::response(200, readFixture("quote_2002.html")));
   }
   void TearDown() override {
-    if (window) stopPollers(*window);
+    if (ticker) stopPollers(*ticker);
   }
 
   void open(const std::string& alerts) {
     const std::string ini =
         "[All]\n1=2330\n2=2002\n3=2330\n[Server]\nHost=127.0.0.1:" + std::to_string(server.port()) +
         "\n" + alerts;
-    window = makeWindow(ini.c_str(), [this](TickerWindowOptions& o) {
+    ticker = makeTicker(ini.c_str(), [this](TickerOptions& o) {
       o.alertNotifier = &recorder;
       o.stderrLine = [this](const std::string& line) { stderrLines.push_back(line); };
     });
-    stopPollers(*window);
+    stopPollers(*ticker);
   }
 
   // The 2330 page with its price moved to `price` (five bytes), the change cell left as it is.
@@ -59,7 +59,7 @@ class PriceAlertsTest : public WindowTest {
     server.route("/q/q?s=2330", Answer::response(200, moved));
   }
 
-  void tick(int n) { emit window->poller(n).timer.timeout(); }
+  void tick(int n) { emit ticker->poller(n).timer.timeout(); }
 
   // UTF-8, so that a failure prints them readably.
   std::vector<std::string> bodies() const {
@@ -72,7 +72,7 @@ class PriceAlertsTest : public WindowTest {
   FakeQuoteServer server;
   NotificationRecorder recorder;
   std::vector<std::string> stderrLines;
-  std::unique_ptr<TestTickerWindow> window;
+  std::unique_ptr<TestTicker> ticker;
 };
 
 TEST_F(PriceAlertsTest, OncePerCrossingWhicheverSlotPollsTheCode) {
@@ -106,9 +106,9 @@ TEST_F(PriceAlertsTest, MoveWatchesEveryLineBySignedChange) {
 
 TEST_F(PriceAlertsTest, TheQuerySlotCountsWithItsCurrentCode) {
   open("[Alerts]\n2002=30,\n2330=,590\n");
-  window->codeField()->setText(QByteArray("2002"));
+  ticker->window().codeField()->setText(QByteArray("2002"));
   tick(5);
-  window->codeField()->setText(QByteArray("2330"));
+  ticker->window().codeField()->setText(QByteArray("2330"));
   tick(5);
   EXPECT_EQ(bodies(), (std::vector<std::string>{"2002 at or below 30", "2330 at or above 590"}));
 }
@@ -118,9 +118,9 @@ TEST_F(PriceAlertsTest, ALineBelongsToTheCodeItWasFetchedFor) {
   // The code is changed while the fetch of 2002 waits for its answer.
   server.route("/q/q?s=2002",
                Answer().pause(300).then(Answer::response(200, readFixture("quote_2002.html"))));
-  window->codeField()->setText(QByteArray("2002"));
-  QTimer::singleShot(50, window.get(),
-                     [this] { window->codeField()->setText(QByteArray("2330")); });
+  ticker->window().codeField()->setText(QByteArray("2002"));
+  QTimer::singleShot(50, &ticker->window(),
+                     [this] { ticker->window().codeField()->setText(QByteArray("2330")); });
   tick(5);
   EXPECT_EQ(bodies(), std::vector<std::string>{"2002 at or below 30"});
 }
@@ -129,7 +129,8 @@ TEST_F(PriceAlertsTest, OffWithoutTheSection) {
   open("[Display]\nColors=1\n");
   for (int n : {1, 2, 3}) tick(n);
   EXPECT_TRUE(recorder.calls.empty());
-  EXPECT_EQ(window->quoteLine(1)->text().size(), 22);  // the lines were written all the same
+  EXPECT_EQ(ticker->window().quoteLine(1)->text().size(),
+            22);  // the lines were written all the same
 }
 
 TEST_F(PriceAlertsTest, MalformedEntriesToldOnStderrOnceAtStartTheRestWorks) {

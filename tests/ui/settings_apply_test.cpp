@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "app/settings_keeper.h"
 #include "core/alert_settings.h"
 #include "core/autostart.h"
 #include "core/settings_file.h"
@@ -22,7 +23,6 @@
 #include "platform/tray_icon.h"
 #include "servers/fake_quote_server.h"
 #include "ui/big5_label.h"
-#include "ui/settings_keeper.h"
 #include "window_fixture.h"
 
 namespace twticker::test {
@@ -48,21 +48,21 @@ class ApplySettings : public WindowTest {
       server->route("/q/q?s=2002", Answer::response(200, readFixture("quote_2002.html")));
     }
     ini = "; mine\n[All]\n1=2330\n2=2330\n3=2330\n[Server]\nHost=" + host(first) + "\n";
-    window = makeWindow(ini.c_str(), [this](TickerWindowOptions& o) {
+    ticker = makeTicker(ini.c_str(), [this](TickerOptions& o) {
       o.alertNotifier = &recorder;
       o.stderrLine = [this](const std::string& line) { stderrLines.push_back(line); };
       path = o.settingsPath;
     });
-    stopPollers(*window);
+    stopPollers(*ticker);
   }
-  void TearDown() override { stopPollers(*window); }
+  void TearDown() override { stopPollers(*ticker); }
 
   static std::string host(const FakeQuoteServer& server) {
     return "127.0.0.1:" + std::to_string(server.port());
   }
-  void tick(int n) { emit window->poller(n).timer.timeout(); }
+  void tick(int n) { emit ticker->poller(n).timer.timeout(); }
   TickerSettings settingsWith(std::size_t index, std::string code) {
-    TickerSettings settings = window->settings();
+    TickerSettings settings = ticker->settings();
     settings.codes.at(index) = std::move(code);
     return settings;
   }
@@ -73,48 +73,48 @@ class ApplySettings : public WindowTest {
   std::vector<std::string> stderrLines;
   std::string ini;
   std::string path;
-  std::unique_ptr<TestTickerWindow> window;
+  std::unique_ptr<TestTicker> ticker;
 };
 
 TEST_F(ApplySettings, ACodeChangedRepointsItsLineAtTheNextTickAndNothingElseRestarts) {
   for (int n = 1; n <= 3; ++n) tick(n);
-  window->poller(1).timer.setInterval(20000);
-  window->applySettings(settingsWith(2, "2002"), {});
+  ticker->poller(1).timer.setInterval(20000);
+  ticker->applySettings(settingsWith(2, "2002"), {});
   // Until its next tick, line 3 keeps its line and the other pollers their timers.
-  EXPECT_EQ(window->quoteLine(3)->text(), kTsmcLine);
-  EXPECT_EQ(window->poller(1).timer.interval(), 20000);
-  EXPECT_EQ(window->configuredCodes()[2].text(), QByteArray("2002"));
+  EXPECT_EQ(ticker->window().quoteLine(3)->text(), kTsmcLine);
+  EXPECT_EQ(ticker->poller(1).timer.interval(), 20000);
+  EXPECT_EQ(ticker->configuredCodes()[2].text(), QByteArray("2002"));
   tick(3);
-  EXPECT_TRUE(window->quoteLine(3)->text().startsWith("\xA4\xA4\xBF\xFB")) << "中鋼";
-  EXPECT_EQ(window->quoteLine(1)->text(), kTsmcLine);
+  EXPECT_TRUE(ticker->window().quoteLine(3)->text().startsWith("\xA4\xA4\xBF\xFB")) << "中鋼";
+  EXPECT_EQ(ticker->window().quoteLine(1)->text(), kTsmcLine);
   EXPECT_TRUE(first.requests().back().starts_with("GET /q/q?s=2002 ")) << first.requests().back();
 }
 
 TEST_F(ApplySettings, ANewHostTakesEveryNextFetch) {
-  TickerSettings settings = window->settings();
+  TickerSettings settings = ticker->settings();
   settings.server = parseHostSetting(host(second));
-  window->applySettings(settings, {});
+  ticker->applySettings(settings, {});
   tick(1);
   tick(7);
   EXPECT_TRUE(first.requests().empty());
   EXPECT_EQ(second.requests().size(), 2u);
-  EXPECT_EQ(window->quoteLine(1)->text(), kTsmcLine);
+  EXPECT_EQ(ticker->window().quoteLine(1)->text(), kTsmcLine);
 }
 
 TEST_F(ApplySettings, AlertsStartOverWithTheNewThresholds) {
   AlertSettings alerts;
   alerts.enabled = true;
   alerts.bands["2330"] = PriceBand{std::nullopt, 500 * kDecimalScale};
-  window->applySettings(window->settings(), alerts);
+  ticker->applySettings(ticker->settings(), alerts);
   tick(1);
   tick(1);
   ASSERT_EQ(recorder.calls.size(), 1u);
   // The same thresholds again: a fresh start, so the price still beyond tells once more.
-  window->applySettings(window->settings(), alerts);
+  ticker->applySettings(ticker->settings(), alerts);
   tick(1);
   EXPECT_EQ(recorder.calls.size(), 2u);
   // No [Alerts]: no alerts at all.
-  window->applySettings(window->settings(), {});
+  ticker->applySettings(ticker->settings(), {});
   tick(1);
   EXPECT_EQ(recorder.calls.size(), 2u);
 }
@@ -128,7 +128,7 @@ class Keeper : public ApplySettings {
     options.executablePath = "/usr/bin/twticker";
     options.stderrLine = [this](const std::string& line) { keeperLines.push_back(line); };
     options.reloadDelay = 10;
-    keeper = std::make_unique<SettingsKeeper>(m_session, *window, std::move(options));
+    keeper = std::make_unique<SettingsKeeper>(m_session, *ticker, std::move(options));
   }
   void TearDown() override {
     keeper.reset();
@@ -147,14 +147,14 @@ class Keeper : public ApplySettings {
 };
 
 TEST_F(Keeper, OpensFromTheTrayMenuAndFromTheWindowsContextMenu) {
-  ASSERT_NE(window->trayIcon(), nullptr);
-  window->trayIcon()->settingsAction().trigger();
+  ASSERT_NE(ticker->trayIcon(), nullptr);
+  ticker->trayIcon()->settingsAction().trigger();
   QPointer<SettingsWindow> fromTray = keeper->settingsWindow();
   ASSERT_FALSE(fromTray.isNull());
   EXPECT_EQ(fromTray->codeField(1)->text(), QStringLiteral("2330"));
   // One window at a time: the context menu's item brings the same one back.
-  EXPECT_EQ(window->contextMenuPolicy(), Qt::ActionsContextMenu);
-  ASSERT_TRUE(window->actions().contains(keeper->contextMenuAction()));
+  EXPECT_EQ(ticker->window().contextMenuPolicy(), Qt::ActionsContextMenu);
+  ASSERT_TRUE(ticker->window().actions().contains(keeper->contextMenuAction()));
   keeper->contextMenuAction()->trigger();
   EXPECT_EQ(keeper->settingsWindow(), fromTray.data());
   // Closed, it goes; the next opening starts afresh.
@@ -172,28 +172,28 @@ TEST_F(Keeper, SaveWritesTheUsersFileKeepingItsCommentsAndAppliesAtOnce) {
   EXPECT_EQ(keeper->save(form, std::nullopt), std::nullopt);
   EXPECT_EQ(fileText(),
             "; mine\n[All]\n1=2330\n2=2330\n3=2002\n[Server]\nHost=" + host(first) + "\n");
-  EXPECT_EQ(window->configuredCodes()[2].text(), QByteArray("2002"));
+  EXPECT_EQ(ticker->configuredCodes()[2].text(), QByteArray("2002"));
 }
 
 TEST_F(Keeper, StartAtLoginIsTheTraysSwitch) {
   const std::string entry =
       std::filesystem::path(path).parent_path() / "autostart/twticker.desktop";
-  window->trayIcon()->offerStartAtLogin(entry, "/usr/bin/twticker");
+  ticker->trayIcon()->offerStartAtLogin(entry, "/usr/bin/twticker");
   SettingsKeeperOptions options;
   options.settingsPath = path;
   options.executablePath = "/usr/bin/twticker";
   options.autostartEntry = entry;
-  keeper = std::make_unique<SettingsKeeper>(m_session, *window, std::move(options));
+  keeper = std::make_unique<SettingsKeeper>(m_session, *ticker, std::move(options));
   keeper->openSettingsWindow();
   ASSERT_NE(keeper->settingsWindow()->startAtLoginBox(), nullptr);
   EXPECT_FALSE(keeper->settingsWindow()->startAtLoginBox()->isChecked());
   const SettingsForm form = keeper->settingsWindow()->form();
   EXPECT_EQ(keeper->save(form, true), std::nullopt);
   EXPECT_TRUE(autostartEnabled(entry));
-  EXPECT_TRUE(window->trayIcon()->startAtLoginAction()->isChecked());
+  EXPECT_TRUE(ticker->trayIcon()->startAtLoginAction()->isChecked());
   EXPECT_EQ(keeper->save(form, false), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(entry));
-  EXPECT_FALSE(window->trayIcon()->startAtLoginAction()->isChecked());
+  EXPECT_FALSE(ticker->trayIcon()->startAtLoginAction()->isChecked());
 }
 
 TEST_F(Keeper, AFailedSaveLeavesTheFileAndTheSettingsInForce) {
@@ -206,15 +206,15 @@ TEST_F(Keeper, AFailedSaveLeavesTheFileAndTheSettingsInForce) {
   const auto problem = keeper->save(form, std::nullopt);
   ASSERT_TRUE(problem);
   EXPECT_NE(problem->find("Is a directory"), std::string::npos) << *problem;
-  EXPECT_EQ(window->configuredCodes()[0].text(), QByteArray("2330"));
+  EXPECT_EQ(ticker->configuredCodes()[0].text(), QByteArray("2330"));
 }
 
 TEST_F(Keeper, AnEditorsRenameOverSaveIsAppliedWithinASecond) {
   renameOver("[All]\n1=2002\n[Server]\nHost=" + host(first) + "\n");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window->configuredCodes()[0].text() == "2002"; }, 1000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticker->configuredCodes()[0].text() == "2002"; }, 1000));
   // Watched still after the rename: a second save is seen too.
   renameOver("[All]\n1=1101\n[Server]\nHost=" + host(first) + "\n");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window->configuredCodes()[0].text() == "1101"; }, 1000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticker->configuredCodes()[0].text() == "1101"; }, 1000));
   EXPECT_TRUE(keeperLines.empty());
 }
 
@@ -227,7 +227,7 @@ TEST_F(Keeper, AFileThatFailsToReadKeepsTheSettingsAndSaysWhyOnce) {
   QTest::qWait(100);
   ASSERT_EQ(keeperLines.size(), 1u);
   EXPECT_NE(keeperLines[0].find("Is a directory"), std::string::npos) << keeperLines[0];
-  EXPECT_EQ(window->configuredCodes()[0].text(), QByteArray("2330"));
+  EXPECT_EQ(ticker->configuredCodes()[0].text(), QByteArray("2330"));
 }
 
 }  // namespace

@@ -31,11 +31,11 @@ TEST_F(Startup, TitleComesFromTheExecutablesName) {
 }
 
 TEST_F(Startup, FirstShowingActivatesTheWindowOnceItIsOnScreen) {
-  auto window = makeWindow(nullptr);
-  stopPollers(*window);
-  showFirst(*window);
-  EXPECT_TRUE(window->isVisible());
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto ticker = makeTicker(nullptr);
+  stopPollers(*ticker);
+  showFirst(ticker->window());
+  EXPECT_TRUE(ticker->window().isVisible());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&ticker->window()));
   EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("queryButton"));
 }
 

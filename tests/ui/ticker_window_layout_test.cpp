@@ -16,27 +16,27 @@ namespace {
 class WindowLayout : public WindowTest {
  protected:
   void SetUp() override {
-    window = makeWindow(nullptr);
-    stopPollers(*window);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ticker = makeTicker(nullptr);
+    stopPollers(*ticker);
+    ticker->window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ticker->window()));
   }
 
   QString nameAt(int x, int y) const {
-    QWidget* child = window->childAt(x, y);
+    QWidget* child = ticker->window().childAt(x, y);
     return child == nullptr ? QStringLiteral("tickerWindow") : child->objectName();
   }
 
-  QImage picture() const { return window->grab().toImage(); }
+  QImage picture() const { return ticker->window().grab().toImage(); }
 
-  std::unique_ptr<TestTickerWindow> window;
+  std::unique_ptr<TestTicker> ticker;
 };
 
 TEST_F(WindowLayout, StandsAtItsPlaceWithItsSizeAndCaption) {
-  EXPECT_EQ(window->pos(), QPoint(400, 688));
-  EXPECT_EQ(window->size(), QSize(442, 62));
-  EXPECT_EQ(window->windowTitle(), QStringLiteral("Test"));
-  EXPECT_EQ(window->caption().text(), QByteArray("Test"));
+  EXPECT_EQ(ticker->window().pos(), QPoint(400, 688));
+  EXPECT_EQ(ticker->window().size(), QSize(442, 62));
+  EXPECT_EQ(ticker->window().windowTitle(), QStringLiteral("Test"));
+  EXPECT_EQ(ticker->window().caption().text(), QByteArray("Test"));
 }
 
 TEST_F(WindowLayout, VisibleControlsInCreationOrderAtTheirPlaces) {
@@ -51,14 +51,14 @@ TEST_F(WindowLayout, VisibleControlsInCreationOrderAtTheirPlaces) {
       {"codeField", {0, 32, 121, 21}},    {"closeButton", {248, 32, 75, 25}},
   };
   for (const Place& place : places) {
-    auto* widget = window->findChild<QWidget*>(QLatin1String(place.name));
+    auto* widget = ticker->window().findChild<QWidget*>(QLatin1String(place.name));
     ASSERT_NE(widget, nullptr) << place.name;
     EXPECT_EQ(widget->geometry(), place.rect) << place.name;
     EXPECT_TRUE(widget->isVisible()) << place.name;
   }
   // Children stack in creation order, the last one on top.
   QStringList order;
-  for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+  for (QWidget* child : ticker->window().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     order << child->objectName();
   }
   EXPECT_EQ(order,
@@ -67,24 +67,26 @@ TEST_F(WindowLayout, VisibleControlsInCreationOrderAtTheirPlaces) {
 }
 
 TEST_F(WindowLayout, Slot2LineFollowsItsTextOnOneLine) {
-  const QFontMetrics metrics = window->quoteLine(2)->fontMetrics();
-  EXPECT_EQ(window->quoteLine(2)->geometry(),
+  const QFontMetrics metrics = ticker->window().quoteLine(2)->fontMetrics();
+  EXPECT_EQ(ticker->window().quoteLine(2)->geometry(),
             QRect(120, 2, metrics.horizontalAdvance(QStringLiteral("Label2")), 13));
-  window->quoteLine(2)->setText(QByteArray());
-  EXPECT_EQ(window->quoteLine(2)->size(), QSize(metrics.horizontalAdvance(QLatin1Char(' ')), 13));
+  ticker->window().quoteLine(2)->setText(QByteArray());
+  EXPECT_EQ(ticker->window().quoteLine(2)->size(),
+            QSize(metrics.horizontalAdvance(QLatin1Char(' ')), 13));
   const QByteArray line =
       "\xA5\x78\xBF\x6E\xB9\x71  595.0  \xA1\xB5"
       "15.00";
-  window->quoteLine(2)->setText(line);
-  EXPECT_EQ(window->quoteLine(2)->pos(), QPoint(120, 2));
-  EXPECT_EQ(window->quoteLine(2)->width(), metrics.horizontalAdvance(decodeBig5(line)));
-  EXPECT_GT(window->quoteLine(2)->width(), metrics.horizontalAdvance(QStringLiteral("Label2")));
-  EXPECT_EQ(window->quoteLine(2)->height(), 13);
+  ticker->window().quoteLine(2)->setText(line);
+  EXPECT_EQ(ticker->window().quoteLine(2)->pos(), QPoint(120, 2));
+  EXPECT_EQ(ticker->window().quoteLine(2)->width(), metrics.horizontalAdvance(decodeBig5(line)));
+  EXPECT_GT(ticker->window().quoteLine(2)->width(),
+            metrics.horizontalAdvance(QStringLiteral("Label2")));
+  EXPECT_EQ(ticker->window().quoteLine(2)->height(), 13);
 }
 
 TEST_F(WindowLayout, LaterLabelsLieOverEarlierOnesAndControlsOverAll) {
-  window->quoteLine(2)->setText("7");
-  const int shortEnd = 120 + window->quoteLine(2)->width();
+  ticker->window().quoteLine(2)->setText("7");
+  const int shortEnd = 120 + ticker->window().quoteLine(2)->width();
   const struct {
     QPoint at;
     const char* name;
@@ -99,7 +101,7 @@ TEST_F(WindowLayout, LaterLabelsLieOverEarlierOnesAndControlsOverAll) {
     EXPECT_EQ(nameAt(c.at.x(), c.at.y()), QLatin1String(c.name)) << c.at.x() << "," << c.at.y();
   }
   // A long line of slot 2 covers slot 1's up to x 152 and passes under slot 3's from x 248.
-  window->quoteLine(2)->setText(QByteArray(60, 'W'));
+  ticker->window().quoteLine(2)->setText(QByteArray(60, 'W'));
   EXPECT_EQ(nameAt(150, 5), QStringLiteral("quoteLine2"));
   EXPECT_EQ(nameAt(200, 5), QStringLiteral("quoteLine2"));
   EXPECT_EQ(nameAt(250, 5), QStringLiteral("quoteLine3"));
@@ -116,8 +118,8 @@ int inkPixels(const QImage& image, const QRect& area, QRgb background) {
 }
 
 TEST_F(WindowLayout, LabelsAreOpaqueSoALaterOneHidesAnEarlierOnesText) {
-  window->quoteLine(4)->setText(QByteArray(40, 'W'));
-  window->quoteLine(6)->setText(QByteArray());
+  ticker->window().quoteLine(4)->setText(QByteArray(40, 'W'));
+  ticker->window().quoteLine(6)->setText(QByteArray());
   const QImage image = picture();
   const QRgb background = image.pixel(440, 60);
   // Slot 4's text shows left of x 120 and is covered, background included, from x 120 on.
@@ -127,8 +129,8 @@ TEST_F(WindowLayout, LabelsAreOpaqueSoALaterOneHidesAnEarlierOnesText) {
 
 TEST_F(WindowLayout, LabelsShowMarkupAsCharacters) {
   for (const QByteArray& markup : {QByteArray("<b></b>"), QByteArray("<img src=\"x\">")}) {
-    window->quoteLine(1)->setText(markup);
-    EXPECT_EQ(window->quoteLine(1)->QLabel::text(), QString::fromLatin1(markup));
+    ticker->window().quoteLine(1)->setText(markup);
+    EXPECT_EQ(ticker->window().quoteLine(1)->QLabel::text(), QString::fromLatin1(markup));
     // Taken as markup, these would draw nothing at all.
     const QImage image = picture();
     EXPECT_GT(inkPixels(image, {0, 1, 110, 13}, image.pixel(440, 60)), 20) << markup.toStdString();
@@ -136,25 +138,25 @@ TEST_F(WindowLayout, LabelsShowMarkupAsCharacters) {
 }
 
 TEST_F(WindowLayout, LabelsDrawBig5AndAMarkForACutCharacter) {
-  window->quoteLine(3)->setText("\xA5\x78\xBF\x6E\xB9");
-  EXPECT_EQ(window->quoteLine(3)->text(), QByteArray("\xA5\x78\xBF\x6E\xB9"));
-  EXPECT_EQ(window->quoteLine(3)->QLabel::text(), QStringLiteral(u"台積\uFFFD"));
-  window->caption().setText("\xBA\xA6:   45.67");
-  EXPECT_EQ(window->windowTitle(), QStringLiteral(u"漲:   45.67"));
-  EXPECT_EQ(window->queryButton()->text(), QStringLiteral(u"查詢"));
+  ticker->window().quoteLine(3)->setText("\xA5\x78\xBF\x6E\xB9");
+  EXPECT_EQ(ticker->window().quoteLine(3)->text(), QByteArray("\xA5\x78\xBF\x6E\xB9"));
+  EXPECT_EQ(ticker->window().quoteLine(3)->QLabel::text(), QStringLiteral(u"台積\uFFFD"));
+  ticker->window().caption().setText("\xBA\xA6:   45.67");
+  EXPECT_EQ(ticker->window().windowTitle(), QStringLiteral(u"漲:   45.67"));
+  EXPECT_EQ(ticker->window().queryButton()->text(), QStringLiteral(u"查詢"));
 }
 
 TEST_F(WindowLayout, HiddenElementsHoldTheirStoredTextsAndTakeNoPlace) {
-  EXPECT_EQ(window->updateTimeText().text(), QByteArray("TIME"));
-  EXPECT_EQ(window->marketIndexText().text(), QByteArray("Label7"));
-  EXPECT_EQ(window->transferStatus().simpleText(), QByteArray());
+  EXPECT_EQ(ticker->updateTimeText().text(), QByteArray("TIME"));
+  EXPECT_EQ(ticker->marketIndexText().text(), QByteArray("Label7"));
+  EXPECT_EQ(ticker->transferStatus().simpleText(), QByteArray());
   // Nothing but the nine visible controls is a widget of the window.
-  EXPECT_EQ(window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 9);
+  EXPECT_EQ(ticker->window().findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 9);
 }
 
 TEST_F(WindowLayout, FocusStartsOnQueryAndTabRunsQueryFieldClose) {
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ticker->window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&ticker->window()));
   QStringList visited;
   for (int i = 0; i < 4; ++i) {
     visited << QApplication::focusWidget()->objectName();
@@ -168,12 +170,12 @@ TEST_F(WindowLayout, ScreenReadersGetEveryVisibleText) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
     return face == nullptr ? QString() : face->text(QAccessible::Name);
   };
-  window->quoteLine(1)->setText("\xA5\x78\xBF\x6E\xB9\x71  595.0");
-  EXPECT_EQ(name(window->quoteLine(1)), QStringLiteral(u"台積電  595.0"));
-  EXPECT_EQ(name(window->queryButton()), QStringLiteral(u"查詢"));
-  EXPECT_EQ(name(window->closeButton()), QStringLiteral("Close"));
-  EXPECT_FALSE(name(window->codeField()).isEmpty());
-  EXPECT_EQ(name(window.get()), QStringLiteral("Test"));
+  ticker->window().quoteLine(1)->setText("\xA5\x78\xBF\x6E\xB9\x71  595.0");
+  EXPECT_EQ(name(ticker->window().quoteLine(1)), QStringLiteral(u"台積電  595.0"));
+  EXPECT_EQ(name(ticker->window().queryButton()), QStringLiteral(u"查詢"));
+  EXPECT_EQ(name(ticker->window().closeButton()), QStringLiteral("Close"));
+  EXPECT_FALSE(name(ticker->window().codeField()).isEmpty());
+  EXPECT_EQ(name(&ticker->window()), QStringLiteral("Test"));
 }
 
 }  // namespace

@@ -24,29 +24,29 @@ class Pollers : public WindowTest {
     const std::string ini =
         "[All]\n1=2330\n2=2330\n3=2330\n4=2330\n5=2330\n[Server]\nHost=127.0.0.1:" +
         std::to_string(server.port()) + "\n";
-    window = makeWindow(ini.c_str());
-    stopPollers(*window);
+    ticker = makeTicker(ini.c_str());
+    stopPollers(*ticker);
   }
-  void TearDown() override { stopPollers(*window); }
+  void TearDown() override { stopPollers(*ticker); }
 
   // One tick of poller n, as its timer would deliver it.
-  void tick(int n) { emit window->poller(n).timer.timeout(); }
+  void tick(int n) { emit ticker->poller(n).timer.timeout(); }
 
   std::string page;
   FakeQuoteServer server;
-  std::unique_ptr<TestTickerWindow> window;
+  std::unique_ptr<TestTicker> ticker;
 };
 
 class QuoteSlot : public Pollers, public ::testing::WithParamInterface<int> {};
 
 TEST_P(QuoteSlot, WritesItsOwnLabelFromItsOwnCode) {
   const int n = GetParam();
-  if (n == 5) window->codeField()->setText(QByteArray("2330"));
+  if (n == 5) ticker->window().codeField()->setText(QByteArray("2330"));
   tick(n);
   ASSERT_TRUE(m_errors.messages.empty()) << m_errors.messages.front();
   for (int other = 1; other <= 6; ++other) {
     const QByteArray stored = "Label" + QByteArray::number(other);
-    EXPECT_EQ(window->quoteLine(other)->text(), other == n ? kTsmcLine : stored) << other;
+    EXPECT_EQ(ticker->window().quoteLine(other)->text(), other == n ? kTsmcLine : stored) << other;
   }
   EXPECT_EQ(server.requests().size(), 1u);
 }
@@ -55,23 +55,23 @@ INSTANTIATE_TEST_SUITE_P(Slots, QuoteSlot, ::testing::Range(1, 7));
 
 TEST_F(Pollers, UpdateTimeComesFromSlotsOneAndSix) {
   tick(2);
-  EXPECT_EQ(window->updateTimeText().text(), QByteArray("TIME"));
+  EXPECT_EQ(ticker->updateTimeText().text(), QByteArray("TIME"));
   tick(6);
-  EXPECT_EQ(window->updateTimeText().text(), QByteArray("Update TIME:  13:30"));
+  EXPECT_EQ(ticker->updateTimeText().text(), QByteArray("Update TIME:  13:30"));
 }
 
 TEST_F(Pollers, TheIndexReachesItsTextAndTheCaption) {
   tick(7);
   const QByteArray rise = "\xBA\xA6:   45.67";
-  EXPECT_EQ(window->marketIndexText().text(), rise);
-  EXPECT_EQ(window->caption().text(), rise);
-  EXPECT_EQ(window->windowTitle(), QStringLiteral(u"漲:   45.67"));
+  EXPECT_EQ(ticker->marketIndexText().text(), rise);
+  EXPECT_EQ(ticker->window().caption().text(), rise);
+  EXPECT_EQ(ticker->window().windowTitle(), QStringLiteral(u"漲:   45.67"));
 }
 
 TEST_F(Pollers, StatusTextDescribesTheFetchBeforeSlot1s) {
   std::vector<QByteArray> seen;  // the status text while each fetch of slot 1 goes out
-  QObject::connect(&window->poller(1).client, &HttpClient::aboutToSend,
-                   [&] { seen.push_back(window->transferStatus().simpleText()); });
+  QObject::connect(&ticker->poller(1).client, &HttpClient::aboutToSend,
+                   [&] { seen.push_back(ticker->transferStatus().simpleText()); });
   tick(1);
   // The first answer declares more than it sends.
   server.route("/q/q?s=2330", Answer::response(200, page, {"Content-Length: 50000"}));
@@ -89,18 +89,18 @@ TEST_F(Pollers, StatusTextDescribesTheFetchBeforeSlot1s) {
   // The other slots' fetches leave it alone.
   tick(2);
   tick(7);
-  EXPECT_EQ(window->transferStatus().simpleText(), seen[3]);
+  EXPECT_EQ(ticker->transferStatus().simpleText(), seen[3]);
   EXPECT_TRUE(m_errors.messages.empty());
 }
 
 TEST_F(Pollers, AFailedFetchReachesTheErrorReportAndLeavesTheLabelEmpty) {
   server.route("/q/q?s=2330", Answer().reset());
   tick(3);
-  EXPECT_EQ(window->quoteLine(3)->text(), QByteArray());
+  EXPECT_EQ(ticker->window().quoteLine(3)->text(), QByteArray());
   EXPECT_TRUE(m_errors.messages.empty()) << "the report opens once the handler has returned";
   QCoreApplication::processEvents();
   ASSERT_EQ(m_errors.messages.size(), 1u);
-  EXPECT_EQ(window->poller(3).timer.interval(), 20200);
+  EXPECT_EQ(ticker->poller(3).timer.interval(), 20200);
 }
 
 }  // namespace

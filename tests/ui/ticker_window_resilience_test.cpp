@@ -50,21 +50,21 @@ std::vector<QMessageBox*> openBoxes() {
   return boxes;
 }
 
-bool everyLineFilled(const TickerWindow& window) {
+bool everyLineFilled(const Ticker& ticker) {
   for (int slot = 1; slot <= TickerWindow::kQuoteSlotCount; ++slot) {
-    if (window.quoteLine(slot)->text() != kTsmcLine) return false;
+    if (ticker.window().quoteLine(slot)->text() != kTsmcLine) return false;
   }
-  return window.caption().text() == kIndexRise;
+  return ticker.window().caption().text() == kIndexRise;
 }
 
 class Resilience : public WindowTest {
  protected:
-  TickerWindowOptions optionsFor(std::uint16_t port, int timeOut) {
+  TickerOptions optionsFor(std::uint16_t port, int timeOut) {
     const QString path = m_dir.filePath(QStringLiteral("set.ini"));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(iniFor(port).c_str());
-    TickerWindowOptions options;
+    TickerOptions options;
     options.settingsPath = path.toStdString();
     options.timeOut = timeOut;
     options.periodDivisor = kPeriodDivisor;
@@ -80,10 +80,10 @@ TEST_F(Resilience, ServerDownThenUpEveryLineFillsAgainWithoutAClick) {
   installErrorBox(m_session);  // the real boxes, left open
   auto refusing = std::make_unique<RefusingPort>();
   const std::uint16_t port = refusing->port();
-  TestTickerWindow window(m_session, optionsFor(port, kTimeOut));
-  window.codeField()->setText(QByteArray("2330"));
-  window.queryButton()->click();  // the query slot polls too
-  window.show();
+  TestTicker ticker(m_session, optionsFor(port, kTimeOut));
+  ticker.window().codeField()->setText(QByteArray("2330"));
+  ticker.window().queryButton()->click();  // the query slot polls too
+  ticker.window().show();
 
   constexpr qint64 kDownMs = 1500;
   std::unique_ptr<FakeQuoteServer> server;
@@ -111,9 +111,9 @@ TEST_F(Resilience, ServerDownThenUpEveryLineFillsAgainWithoutAClick) {
       server->route("/", Answer::response(200, readFixture("home.html")));
       upAt = clock.elapsed();
     }
-    if (server != nullptr && filledAt < 0 && everyLineFilled(window)) filledAt = clock.elapsed();
+    if (server != nullptr && filledAt < 0 && everyLineFilled(ticker)) filledAt = clock.elapsed();
     if (filledAt >= 0 || clock.elapsed() > kDownMs + kLongestPeriodMs + 4 * kSlackMs) {
-      stopPollers(window);
+      stopPollers(ticker);
       for (QMessageBox* box : boxes) box->done(0);
       sampler.stop();
       loop.quit();
@@ -148,9 +148,9 @@ TEST_P(EndWhileHeld, LoopEndsWithinASecondWritingNothing) {
   FakeQuoteServer server;
   server.setDefault(Answer().stall());
   // The real end, not a counted one.
-  TickerWindow window(m_session, optionsFor(server.port(), 60000));
-  window.show();
-  const EndSignals endSignals(m_session, [&window] { window.stopPollersAndClose(); });
+  Ticker ticker(m_session, optionsFor(server.port(), 60000));
+  ticker.window().show();
+  const EndSignals endSignals(m_session, [&ticker] { ticker.stopPollersAndClose(); });
 
   bool ended = false;
   std::size_t reportsAtTheEnd = 0;
@@ -164,7 +164,7 @@ TEST_P(EndWhileHeld, LoopEndsWithinASecondWritingNothing) {
     sinceTheEnd.start();
     switch (GetParam().by) {
       case EndBy::CloseButton:
-        return window.closeButton()->click();
+        return ticker.window().closeButton()->click();
       case EndBy::Sigterm:
         return void(::kill(::getpid(), SIGTERM));
       case EndBy::Sigint:
@@ -189,10 +189,10 @@ TEST_P(EndWhileHeld, LoopEndsWithinASecondWritingNothing) {
   EXPECT_EQ(m_errors.messages.size(), reportsAtTheEnd);
   EXPECT_TRUE(openBoxes().empty());
   for (int slot = 1; slot <= TickerWindow::kQuoteSlotCount; ++slot) {
-    EXPECT_TRUE(window.quoteLine(slot)->text().isEmpty() || slot == TickerWindow::kQuerySlot)
+    EXPECT_TRUE(ticker.window().quoteLine(slot)->text().isEmpty() || slot == Ticker::kQuerySlot)
         << slot;
   }
-  EXPECT_EQ(window.caption().text(), QByteArray("Test"));
+  EXPECT_EQ(ticker.window().caption().text(), QByteArray("Test"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, EndWhileHeld,

@@ -39,14 +39,14 @@ void sendTurn(QWidget& window, QPoint pointer, QPoint delta, Qt::KeyboardModifie
 class ShownWindow : public WindowTest {
  protected:
   void SetUp() override {
-    window = makeWindow(nullptr);
-    stopPollers(*window);
-    window->poller(1).timer.setInterval(1000);
-    showActive(*window);
+    ticker = makeTicker(nullptr);
+    stopPollers(*ticker);
+    ticker->poller(1).timer.setInterval(1000);
+    showActive(ticker->window());
   }
-  void TearDown() override { stopPollers(*window); }
+  void TearDown() override { stopPollers(*ticker); }
 
-  std::unique_ptr<TestTickerWindow> window;
+  std::unique_ptr<TestTicker> ticker;
 };
 
 class Wheel : public ShownWindow,
@@ -55,20 +55,20 @@ class Wheel : public ShownWindow,
   // With Alt held, Qt reports a vertical wheel as horizontal.
   void turn(const Place& place, int units) {
     const bool sideways = place.modifiers & Qt::AltModifier;
-    sendTurn(*window, place.pointer, sideways ? QPoint(units, 0) : QPoint(0, units),
+    sendTurn(ticker->window(), place.pointer, sideways ? QPoint(units, 0) : QPoint(0, units),
              place.modifiers);
   }
 };
 
 TEST_P(Wheel, ClosesOnEachFullNotchTowardTheUser) {
   const auto& [wheel, place] = GetParam();
-  window->findChild<QWidget*>(QLatin1String(place.focused))->setFocus();
+  ticker->window().findChild<QWidget*>(QLatin1String(place.focused))->setFocus();
   for (int units : wheel.steps) turn(place, units);
   // A notch after the window has closed finds nothing more to close.
-  EXPECT_EQ(window->endRequests, wheel.closes ? 1 : 0);
-  EXPECT_EQ(window->isVisible(), !wheel.closes);
+  EXPECT_EQ(ticker->endRequests, wheel.closes ? 1 : 0);
+  EXPECT_EQ(ticker->window().isVisible(), !wheel.closes);
   // The wheel closes without stopping the timers.
-  EXPECT_TRUE(window->poller(1).timer.isActive());
+  EXPECT_TRUE(ticker->poller(1).timer.isActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,12 +103,12 @@ TEST_F(SidewaysWheel, WithoutAltNeverCloses) {
         Qt::KeyboardModifiers(Qt::ControlModifier)}) {
     for (const QPoint pointer : {QPoint(5, 40), QPoint(220, 5)}) {
       for (const int units : {-120, -240, 120, -120}) {
-        sendTurn(*window, pointer, QPoint(units, 0), modifiers);
+        sendTurn(ticker->window(), pointer, QPoint(units, 0), modifiers);
       }
     }
   }
-  EXPECT_EQ(window->endRequests, 0);
-  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(ticker->endRequests, 0);
+  EXPECT_TRUE(ticker->window().isVisible());
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-// What the window tests share: a TickerWindow that counts end requests, a set.ini of the test's own
-// in a temporary folder, a fresh session with a recorder of its error reports, and the fixture
-// pages.
+// What the window tests share: a Ticker that counts end requests, a set.ini of the test's own in a
+// temporary folder, a fresh session with a recorder of its error reports, and the fixture pages.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,16 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "app/ticker.h"
 #include "platform/session.h"
 #include "support/fixtures.h"
-#include "ui/ticker_window.h"
 
 namespace twticker::test {
 
-// The window with its end request counted instead of ending the test program.
-class TestTickerWindow : public TickerWindow {
+// The ticker with its end request counted instead of ending the test program.
+class TestTicker : public Ticker {
  public:
-  using TickerWindow::TickerWindow;
+  using Ticker::Ticker;
   int endRequests = 0;
 
  protected:
@@ -51,25 +50,25 @@ inline QByteArray qbytes(const std::string& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A window built from a set.ini of the test's own (none at all when `iniText` is null).
+// A ticker made from a set.ini of the test's own (none at all when `iniText` is null).
 class WindowTest : public ::testing::Test {
  protected:
   static constexpr int kTimeOut = 3000;  // ms; every fetch here is on loopback
 
-  // `adjust` changes the options before the window is built.
-  std::unique_ptr<TestTickerWindow> makeWindow(
-      const char* iniText, const std::function<void(TickerWindowOptions&)>& adjust = {}) {
+  // `adjust` changes the options before the ticker is made.
+  std::unique_ptr<TestTicker> makeTicker(const char* iniText,
+                                         const std::function<void(TickerOptions&)>& adjust = {}) {
     const QString path = m_dir.filePath(QStringLiteral("set.ini"));
     if (iniText != nullptr) {
       QFile file(path);
       EXPECT_TRUE(file.open(QIODevice::WriteOnly));
       file.write(iniText);
     }
-    TickerWindowOptions options;
+    TickerOptions options;
     options.settingsPath = path.toStdString();
     options.timeOut = kTimeOut;
     if (adjust) adjust(options);
-    return std::make_unique<TestTickerWindow>(m_session, options);
+    return std::make_unique<TestTicker>(m_session, options);
   }
 
   // Shown and active, so that focus and key input behave as on a desktop.
@@ -80,11 +79,11 @@ class WindowTest : public ::testing::Test {
   }
 
   // Keeps the pollers from ticking on their own while a test drives the window.
-  static void stopPollers(TickerWindow& window) {
-    for (int n = 1; n <= kPollerCount; ++n) window.poller(n).timer.setInterval(0);
+  static void stopPollers(Ticker& ticker) {
+    for (int n = 1; n <= kPollerCount; ++n) ticker.poller(n).timer.setInterval(0);
   }
 
-  // The test's own: every window, poller and tray of the test is handed this one.
+  // The test's own: every ticker, window, poller and tray of the test is handed this one.
   Session m_session;
   ErrorRecorder m_errors{m_session};
 

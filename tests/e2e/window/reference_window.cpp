@@ -1,11 +1,10 @@
-// A second TickerWindow for the end-to-end checks, its pollers stopped and its six quote labels set
-// to the lines the fixture pages must yield, so the real window's labels can be compared with it
-// pixel by pixel on the same display.
+// A second ticker window for the end-to-end checks, with no pollers behind it and its six quote
+// labels set to the lines the fixture pages must yield, so the real window's labels can be
+// compared with it pixel by pixel on the same display.
 #include <QApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "core/change_tone.h"
@@ -35,21 +34,11 @@ int main(int argc, char* argv[]) {
     std::fputs("usage: e2e_reference_window DATA_DIR X Y CODE1 .. CODE6 [--colours]\n", stderr);
     return 2;
   }
-  // With --colours the lines are drawn as a set.ini with [Display] Colors=1 has them drawn.
-  QTemporaryDir settingsDir;
-  twticker::TickerWindowOptions options;
-  options.settingsPath = "/nonexistent/set.ini";
-  if (colours) {
-    options.settingsPath = settingsDir.filePath(QStringLiteral("set.ini")).toStdString();
-    QFile settings(settingsDir.filePath(QStringLiteral("set.ini")));
-    if (!settings.open(QIODevice::WriteOnly) || settings.write("[Display]\nColors=1\n") < 0) {
-      return 2;
-    }
-  }
   twticker::Session session;
   twticker::installErrorBox(session);
-  twticker::TickerWindow window(session, options);
-  for (int n = 1; n <= twticker::kPollerCount; ++n) window.poller(n).timer.setInterval(0);
+  twticker::TickerWindow window(session);
+  // With --colours the lines are drawn as a set.ini with [Display] Colors=1 has them drawn.
+  window.showColours(colours);
   for (int slot = 1; slot <= 6; ++slot) {
     const QByteArray line = expectedLine(args[1], args[3 + slot]);
     window.quoteLine(slot)->setText(line);

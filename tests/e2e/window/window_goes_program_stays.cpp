@@ -1,7 +1,7 @@
-// A ticker window whose program runs on after the window is destroyed, for the end-to-end check
-// that the tray icon goes with the window itself and not only with the process. Prints "window
-// up" once the window is built; destroys it at the first line on stdin and prints "window
-// destroyed"; ends when stdin closes.
+// A ticker whose program runs on after the ticker and its window are destroyed, for the
+// end-to-end check that the tray icon goes with them and not only with the process. Prints
+// "window up" once the window is built; destroys the ticker at the first line on stdin and prints
+// "window destroyed"; ends when stdin closes.
 #include <unistd.h>
 
 #include <QApplication>
@@ -11,8 +11,8 @@
 
 #include "app/launch.h"
 #include "app/startup.h"
+#include "app/ticker.h"
 #include "platform/session.h"
-#include "ui/ticker_window.h"
 
 namespace {
 
@@ -28,11 +28,11 @@ int main(int argc, char* argv[]) {
   twticker::Session session;
   twticker::prepareApplication(app, session, twticker::runningExecutablePath(argv[0]));
   app.setQuitOnLastWindowClosed(false);
-  twticker::TickerWindowOptions options;
+  twticker::TickerOptions options;
   options.settingsPath = "/nonexistent/set.ini";
-  auto window = std::make_unique<twticker::TickerWindow>(session, options);
-  for (int n = 1; n <= twticker::kPollerCount; ++n) window->poller(n).timer.setInterval(0);
-  window->show();
+  auto ticker = std::make_unique<twticker::Ticker>(session, options);
+  for (int n = 1; n <= twticker::kPollerCount; ++n) ticker->poller(n).timer.setInterval(0);
+  ticker->window().show();
   say("window up");
 
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -41,8 +41,8 @@ int main(int argc, char* argv[]) {
     if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
       input.setEnabled(false);
       QApplication::quit();
-    } else if (window != nullptr) {
-      window.reset();
+    } else if (ticker != nullptr) {
+      ticker.reset();
       say("window destroyed");
     }
   });

@@ -1,32 +1,32 @@
 // The settings while the ticker runs: opened, saved, applied, and watched on disk.
-#include "ui/settings_keeper.h"
+#include "app/settings_keeper.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <stdexcept>
 
+#include "app/ticker.h"
 #include "core/alert_settings.h"
 #include "core/autostart.h"
 #include "core/profile.h"
 #include "core/settings_file.h"
 #include "platform/session.h"
 #include "platform/tray_icon.h"
-#include "ui/ticker_window.h"
 
 namespace twticker {
 
-SettingsKeeper::SettingsKeeper(Session& session, TickerWindow& window,
-                               SettingsKeeperOptions options)
-    : m_session(session), m_window(window), m_options(std::move(options)) {
+SettingsKeeper::SettingsKeeper(Session& session, Ticker& ticker, SettingsKeeperOptions options)
+    : m_session(session), m_ticker(ticker), m_options(std::move(options)) {
   if (!m_options.stderrLine) m_options.stderrLine = &writeStderrLine;
   if (!m_options.settingsPath.empty()) {
     m_appliedText = readSettingsFile(m_options.settingsPath).text.value_or(std::string());
   }
-  m_contextAction = new QAction(QStringLiteral("設定…"), &m_window);
-  m_window.addAction(m_contextAction);
-  m_window.setContextMenuPolicy(Qt::ActionsContextMenu);
+  TickerWindow& window = m_ticker.window();
+  m_contextAction = new QAction(QStringLiteral("設定…"), &window);
+  window.addAction(m_contextAction);
+  window.setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(m_contextAction, &QAction::triggered, this, &SettingsKeeper::openSettingsWindow);
-  if (TrayIcon* tray = m_window.trayIcon()) {
+  if (TrayIcon* tray = m_ticker.trayIcon()) {
     connect(&tray->settingsAction(), &QAction::triggered, this,
             &SettingsKeeper::openSettingsWindow);
   }
@@ -106,7 +106,7 @@ std::optional<std::string> SettingsKeeper::setStartAtLogin(bool on) {
     return error.what();
   }
   // The tray's item shows what is there now.
-  if (TrayIcon* tray = m_window.trayIcon(); tray && tray->startAtLoginAction()) {
+  if (TrayIcon* tray = m_ticker.trayIcon(); tray && tray->startAtLoginAction()) {
     tray->offerStartAtLogin(m_options.autostartEntry, m_options.executablePath);
   }
   return std::nullopt;
@@ -151,7 +151,7 @@ void SettingsKeeper::apply(const std::string& text) {
   const Profile profile = Profile::parse(text);
   AlertSettingsRead alerts = readAlertSettings(profile);
   for (const std::string& message : alerts.messages) m_options.stderrLine(message);
-  m_window.applySettings(readSettings(profile), std::move(alerts.settings));
+  m_ticker.applySettings(readSettings(profile), std::move(alerts.settings));
   m_appliedText = text;
 }
 

@@ -20,7 +20,7 @@ class QAction;
 namespace twticker {
 
 class Session;
-class TickerWindow;
+class Ticker;
 
 struct SettingsKeeperOptions {
   std::string settingsPath;    // the set.ini in use; empty: none was found
@@ -35,8 +35,9 @@ struct SettingsKeeperOptions {
 class SettingsKeeper : public QObject {
   Q_OBJECT
  public:
-  // Adds "設定…" to the tray menu (when `window` has a tray) and to the window's context menu.
-  SettingsKeeper(Session& session, TickerWindow& window, SettingsKeeperOptions options);
+  // Adds "設定…" to the tray menu (when `ticker` has a tray) and to its window's context menu;
+  // saved or changed settings go to `ticker`.
+  SettingsKeeper(Session& session, Ticker& ticker, SettingsKeeperOptions options);
   ~SettingsKeeper() override;
 
   // Opens the settings window, or brings the open one to the front.
@@ -58,7 +59,7 @@ class SettingsKeeper : public QObject {
   std::optional<std::string> setStartAtLogin(bool on);
 
   Session& m_session;
-  TickerWindow& m_window;
+  Ticker& m_ticker;
   SettingsKeeperOptions m_options;
   QAction* m_contextAction = nullptr;
   QPointer<SettingsWindow> m_settingsWindow;

@@ -1,0 +1,201 @@
+// The running ticker: its parts made and wired, the pollers' ticks, Query and Close, slot 1's
+// transfer status, and new settings taken while it runs.
+#include "app/ticker.h"
+
+#include "app/settings_keeper.h"
+#include "core/texts.h"
+#include "platform/session.h"
+#include "platform/tray_icon.h"
+#include "quotes/price_alerts.h"
+#include "ui/big5_label.h"
+#include "ui/code_field.h"
+
+namespace twticker {
+
+namespace {
+
+constexpr int kFirstInterval = 1000;  // ms before a poller's first tick
+
+QByteArray bytes(const std::string& text) {
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+Ticker::Settings Ticker::loadSettings(const std::string& path) {
+  const Profile profile = Profile::load(path);
+  return {readSettings(profile), readAlertSettings(profile)};
+}
+
+Ticker::Ticker(Session& session, const TickerOptions& options)
+    : Ticker(session, options, loadSettings(options.settingsPath)) {}
+
+Ticker::Ticker(Session& session, const TickerOptions& options, Settings settings)
+    : m_session(session),
+      m_timeOut(options.timeOut),
+      m_periodDivisor(options.periodDivisor < 1 ? 1 : options.periodDivisor),
+      m_alertNotifier(options.alertNotifier),
+      m_stderrLine(options.stderrLine),
+      m_settings(std::move(settings.ticker)),
+      m_window(session),
+      m_pollers{{Poller(session), Poller(session), Poller(session), Poller(session),
+                 Poller(session), Poller(session), Poller(session)}},
+      m_cycle(session, m_updateTimeText, m_window.caption(), m_settings.server) {
+  static_assert(kPollerCount == 7, "one Poller(session) above for each poller");
+  m_cycle.setPeriodDivisor(m_periodDivisor);
+  m_window.showColours(m_settings.colours);
+  wirePollers();
+  connectWindow();
+  createTray(options);
+  createPriceAlerts(std::move(settings.alerts));
+  if (options.keepSettings) {
+    SettingsKeeperOptions keeping;
+    keeping.settingsPath = options.settingsPath;
+    keeping.executablePath = options.executablePath;
+    keeping.autostartEntry = options.autostartEntry;
+    keeping.environment = options.environment;
+    keeping.stderrLine = options.stderrLine;
+    m_settingsKeeper = std::make_unique<SettingsKeeper>(session, *this, std::move(keeping));
+  }
+  onCreated();
+}
+
+Ticker::~Ticker() {
+  // The keeper may still apply settings while it goes; the cycle lets go of the alerts before
+  // they go.
+  m_settingsKeeper.reset();
+  m_cycle.setPriceAlerts(nullptr);
+}
+
+const TextElement* Ticker::codeSourceOf(int poller) const {
+  if (poller == kIndexPoller) return nullptr;
+  if (poller == kQuerySlot) return m_window.codeField();
+  // Slots 1-4 take configured codes 1-4, slot 6 the fifth.
+  const int code = poller < kQuerySlot ? poller : poller - 1;
+  return &m_configuredCodes.at(static_cast<std::size_t>(code - 1));
+}
+
+void Ticker::wirePollers() {
+  // One row of kPollerRows each: the poller's timer, client, output and code source go to the
+  // poll cycle, and its timer's ticks come back to the one tick handler with its number.
+  for (int n = 1; n <= kPollerCount; ++n) {
+    TextElement* output =
+        n == kIndexPoller ? static_cast<TextElement*>(&m_marketIndexText) : m_window.quoteLine(n);
+    m_cycle.setParts(n, {&poller(n).timer, &poller(n).client, output, codeSourceOf(n)});
+    connect(&poller(n).timer, &IntervalTimer::timeout, this, [this, n] { onPollerTimeout(n); });
+  }
+  connect(&poller(1).client, &HttpClient::aboutToSend, this, &Ticker::onSlot1AboutToSend);
+}
+
+void Ticker::connectWindow() {
+  connect(&m_window, &TickerWindow::queryRequested, this, &Ticker::onQueryRequested);
+  connect(&m_window, &TickerWindow::closeRequested, this, &Ticker::stopPollersAndClose);
+  // Fetches in flight give up at once and write nothing (see platform/http_client.h), so the
+  // program ends within moments of the window closing, whatever a server does.
+  connect(&m_window, &TickerWindow::closed, this, &Ticker::endApplication);
+}
+
+void Ticker::createTray(const TickerOptions& options) {
+  // In the notification area before the window is first shown and before any timer is armed.
+  m_trayIcon = std::make_unique<TrayIcon>(m_session, m_window, m_window.windowIcon());
+  // The tray menu's Quit ends the program as the Close button does.
+  connect(m_trayIcon.get(), &TrayIcon::quitRequested, this, &Ticker::stopPollersAndClose);
+  if (!options.autostartEntry.empty()) {
+    m_trayIcon->offerStartAtLogin(options.autostartEntry, options.executablePath);
+  }
+  // The tray's tooltip says what the market is doing, when the home page says it.
+  m_cycle.setMarketListener([this](MarketState market) {
+    const std::string_view words = marketWords(market);
+    m_trayIcon->setMarketWords(QString::fromUtf8(words.data(), static_cast<int>(words.size())));
+  });
+}
+
+void Ticker::createPriceAlerts(AlertSettingsRead alerts) {
+  // Told once at start, never in a box: the rest of set.ini works as it would without them.
+  for (const std::string& message : alerts.messages) m_stderrLine(message);
+  startAlerts(std::move(alerts.settings));
+}
+
+void Ticker::startAlerts(AlertSettings alerts) {
+  m_cycle.setPriceAlerts(nullptr);
+  m_priceAlerts.reset();
+  if (!alerts.enabled) return;
+  m_priceAlerts = std::make_unique<PriceAlerts>(std::move(alerts), alertNotifier(), m_stderrLine);
+  m_cycle.setPriceAlerts(m_priceAlerts.get());
+}
+
+AlertNotifier& Ticker::alertNotifier() {
+  if (m_alertNotifier != nullptr) return *m_alertNotifier;
+  if (!m_desktopNotifier) {
+    m_desktopNotifier = std::make_unique<DesktopNotifier>(
+        QDBusConnection::sessionBus(),
+        [this](const QString& summary, const QString& body) {
+          return m_trayIcon != nullptr && m_trayIcon->showMessage(summary, body);
+        },
+        m_stderrLine);
+  }
+  return *m_desktopNotifier;
+}
+
+void Ticker::onCreated() {
+  m_session.guarded([&] {
+    for (std::size_t i = 0; i < m_configuredCodes.size(); ++i) {
+      m_configuredCodes[i].setText(bytes(m_settings.codes[i]));
+    }
+    for (Poller& each : m_pollers) each.client.setTimeOut(m_timeOut);
+    // Every poller but the query slot's, which waits for the Query button.
+    for (int n = 1; n <= kPollerCount; ++n) {
+      if (n != kQuerySlot) poller(n).timer.setInterval(kFirstInterval / m_periodDivisor);
+    }
+  });
+}
+
+void Ticker::onPollerTimeout(int number) {
+  // The poller's number is the source of its reports: one box per poller at a time.
+  m_session.guarded([&] { m_cycle.tick(number); }, number);
+}
+
+void Ticker::onQueryRequested() {
+  m_session.guarded([&] {
+    // Stopped first, so that the restart is a change even when the interval already is 1000:
+    // every press restarts the one-second countdown.
+    IntervalTimer& timer = poller(kQuerySlot).timer;
+    timer.setInterval(0);
+    timer.setInterval(kFirstInterval / m_periodDivisor);
+  });
+}
+
+void Ticker::stopPollersAndClose() {
+  m_session.guarded([&] {
+    // The market index first, then the quote slots in order.
+    poller(kIndexPoller).timer.setInterval(0);
+    for (int n = 1; n < kIndexPoller; ++n) poller(n).timer.setInterval(0);
+    m_window.close();
+  });
+}
+
+void Ticker::endApplication() { m_session.requestApplicationEnd(); }
+
+void Ticker::onSlot1AboutToSend() {
+  // The counts still describe slot 1's previous fetch.
+  m_session.guarded([&] {
+    const HttpClient& client = poller(1).client;
+    m_transferStatus.setSimpleText(
+        bytes(transferStatusText(client.bytesReceived(), client.bytesTotal())));
+  });
+}
+
+void Ticker::applySettings(const TickerSettings& ticker, AlertSettings alerts) {
+  // The poller reads its code at its next tick, blanks its line and fills it as at start.
+  for (std::size_t i = 0; i < m_configuredCodes.size(); ++i) {
+    if (ticker.codes[i] != m_settings.codes[i])
+      m_configuredCodes[i].setText(bytes(ticker.codes[i]));
+  }
+  m_cycle.setServer(ticker.server);
+  m_window.showColours(ticker.colours);
+  m_settings = ticker;
+  // The alerts start over: thresholds already beyond notify again once, as at start.
+  startAlerts(std::move(alerts));
+}
+
+}  // namespace twticker
