@@ -103,14 +103,16 @@ std::string usageText(std::string_view programName) {
          "  --help         show this text and end\n"
          "  --version      show the version and end\n"
          "\n"
-         "The settings are read once, at start, from the first of these (never written):\n"
+         "The settings come from the first of these, read again whenever it changes:\n"
          "  1. the file given with --config FILE, alone (unreadable: exit code 2)\n"
          "  2. set.ini beside the executable\n"
          "  3. $XDG_CONFIG_HOME/twticker/set.ini (default ~/.config/twticker/set.ini)\n"
          "  4. twticker/set.ini in each folder of $XDG_CONFIG_DIRS (default /etc/xdg)\n"
          "  5. the installation's own: PREFIX/etc/xdg/twticker/set.ini for a program in\n"
          "     PREFIX/bin, /etc/xdg/twticker/set.ini for one in /usr/bin\n"
-         "Without any, every line polls an empty code. See twticker-settings(5).\n"
+         "Without any, every line polls an empty code. The settings window (\"設定…\" in the\n"
+         "tray menu) saves into the file in use when it is the user's (1 to 3), else into 3.\n"
+         "See twticker-settings(5).\n"
          "\n"
          "Qt's own options, such as -platform NAME or -display HOST:N, are passed to Qt.\n";
 }
