@@ -50,22 +50,27 @@ ParsedHead parseHead(std::string_view received) {
   return {HeadState::Complete, std::move(request)};
 }
 
-std::string printableFirstLine(std::string_view received, std::size_t limit) {
-  std::string_view line = received.substr(0, received.find('\n'));
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  static constexpr char kHex[] = "0123456789abcdef";
+std::string printableBytes(std::string_view bytes, HexCase hexCase) {
+  const char* const hex = hexCase == HexCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
   std::string out;
-  for (const char c : line.substr(0, limit)) {
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
       out += c;
     } else {
       out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
+      out += hex[byte >> 4];
+      out += hex[byte & 0x0F];
     }
   }
   return out;
+}
+
+std::string printableFirstLine(std::string_view received, std::size_t limit) {
+  std::string_view line = received.substr(0, received.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return printableBytes(line.substr(0, limit));
 }
 
 std::string_view pathOf(std::string_view target) { return target.substr(0, target.find('?')); }

@@ -24,7 +24,12 @@ struct ParsedHead {
 // (CRLF or bare LF line ends); only the request line is looked at.
 ParsedHead parseHead(std::string_view received);
 
-// The first line of what was received, with bytes outside printable ASCII as \xNN, for the log.
+// Bytes outside printable ASCII (control characters, DEL, 0x80 and up) and the backslash as
+// "\xNN", so that no received text can end a log line or send the terminal an escape.
+enum class HexCase { Lower, Upper };
+std::string printableBytes(std::string_view bytes, HexCase hexCase = HexCase::Lower);
+
+// The first line of what was received, at most `limit` bytes of it, as printableBytes() shows it.
 std::string printableFirstLine(std::string_view received, std::size_t limit = 200);
 
 // The value of `key` in the target's query, percent-decoded ('+' is a blank); none when the

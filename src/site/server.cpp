@@ -31,6 +31,12 @@ std::string peerName(const sockaddr_in& address) {
   return std::string(text) + ":" + std::to_string(ntohs(address.sin_port));
 }
 
+// Whether a connection waits in the listening socket's queue.
+bool connectionQueued(int listenFd) {
+  pollfd p{listenFd, POLLIN, 0};
+  return poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
+}
+
 }  // namespace
 
 struct Server::Connection {
@@ -244,7 +250,9 @@ void Server::acceptAll(Clock::time_point now) {
                            SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       const bool limit = errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM;
-      if (limit && atDescriptorLimit(now)) continue;  // a descriptor freed: take the next
+      // At the limit the call fails before it looks at the queue: only a connection really
+      // waiting there has another give way, not the last one taken, its request still on its way.
+      if (limit && connectionQueued(m_listenFd) && atDescriptorLimit(now)) continue;
       return;  // else EAGAIN, or a connection that went away before it was taken
     }
     if (m_atDescriptorLimit) {

@@ -1,7 +1,9 @@
 // The shared server's hold: a request its readiness check holds back is answered when the wake
-// pipe says so, or at the hold limit; a client that hangs up while held is let go.
+// pipe says so, or at the hold limit; a client that hangs up while held is let go; held
+// connections at the limit of places or of descriptors.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -237,6 +239,115 @@ TEST_F(HeldServer, TheIdleTimeCountsFromTheLastClientNotItsArrival) {
   const auto answered = std::chrono::steady_clock::now();
   m_thread.join();
   EXPECT_GE(std::chrono::steady_clock::now() - answered, 250ms) << "ended before its idle time";
+}
+
+}  // namespace
+}  // namespace twticker::site
+
+namespace twticker::site {
+namespace {
+
+// Lowers this process's limit of open descriptors so that exactly `room` more can be opened, and
+// raises it back at the end of the scope.
+class DescriptorRoom {
+ public:
+  explicit DescriptorRoom(int room) {
+    getrlimit(RLIMIT_NOFILE, &m_saved);
+    int free = 0;
+    int limit = 0;
+    for (; free < room; ++limit) {
+      if (fcntl(limit, F_GETFD) < 0) ++free;
+    }
+    rlimit lowered = m_saved;
+    lowered.rlim_cur = static_cast<rlim_t>(limit);
+    m_lowered = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+  }
+  ~DescriptorRoom() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+  DescriptorRoom(const DescriptorRoom&) = delete;
+  DescriptorRoom& operator=(const DescriptorRoom&) = delete;
+  bool lowered() const { return m_lowered; }
+
+ private:
+  rlimit m_saved{};
+  bool m_lowered = false;
+};
+
+// Descriptors open in this process (among the first thousand).
+int openDescriptors() {
+  int open = 0;
+  for (int fd = 0; fd < 1024; ++fd) open += fcntl(fd, F_GETFD) >= 0 ? 1 : 0;
+  return open;
+}
+
+bool connectTo(int fd, std::uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
+// The process's CPU time (user and system) so far.
+std::chrono::microseconds cpuTime() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return std::chrono::seconds(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+         std::chrono::microseconds(r.ru_utime.tv_usec + r.ru_stime.tv_usec);
+}
+
+// At the limit of open descriptors with every connection held (none can give way), a client in
+// the queue waits: the server pauses its accepting instead of spinning on a queue it cannot take,
+// and takes the client as soon as a descriptor is free again.
+TEST_F(HeldServer, AtTheDescriptorLimitItNeitherSpinsNorStops) {
+  constexpr int kHeld = 3;
+  ServerOptions options;
+  options.holdLimit = 60s;
+  start(options);
+  // A page first: a sanitizer's first look at a type may want descriptors of its own. Its
+  // connection is closed on both sides before the room is counted.
+  const int openBefore = openDescriptors();
+  ASSERT_EQ(
+      support::splitAnswer(support::exchange(m_server->port(), "GET /ready HTTP/1.0\r\n\r\n")).body,
+      "stale");
+  ASSERT_TRUE(eventually([&] { return openDescriptors() == openBefore; }));
+  // The clients' sockets are made while there is room; then the server has room for the held
+  // ones' connections and no more.
+  std::vector<int> clients;
+  for (int i = 0; i <= kHeld; ++i) {
+    clients.push_back(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_GE(clients.back(), 0);
+    m_open.push_back(clients.back());
+  }
+  const DescriptorRoom room(kHeld);
+  ASSERT_TRUE(room.lowered());
+  for (int i = 0; i < kHeld; ++i) {
+    const int asked = m_asked;
+    ASSERT_TRUE(connectTo(clients[i], m_server->port()));
+    support::sendAll(clients[i], "GET /q/q?s=" + std::to_string(i) + " HTTP/1.0\r\n\r\n");
+    ASSERT_TRUE(eventually([&] { return m_asked > asked; })) << "held " << i;
+  }
+  const int queued = clients.back();
+  ASSERT_TRUE(connectTo(queued, m_server->port()));
+  support::sendAll(queued, "GET /ready HTTP/1.0\r\n\r\n");
+  ASSERT_TRUE(eventually([this] { return logged("at the limit of open descriptors") == 1; }));
+  // A busy loop takes a whole core; a server that waits, about nothing (ten pauses' ends a
+  // second). Five percent of a core over a second is far from both, even on a loaded machine.
+  const auto before = cpuTime();
+  std::this_thread::sleep_for(1s);
+  EXPECT_LT(cpuTime() - before, 50ms) << "CPU over a second at the descriptor limit";
+  EXPECT_FALSE(answered(queued));
+  // The held are answered and hang up: their descriptors come free, and the queued client is
+  // served.
+  m_ready = true;
+  wake();
+  for (int i = 0; i < kHeld; ++i) {
+    EXPECT_EQ(support::splitAnswer(support::readUntilClosed(clients[i], 10s)).body, "fresh");
+    std::ranges::replace(m_open, clients[i], -1);
+    close(clients[i]);
+  }
+  EXPECT_EQ(support::splitAnswer(support::readUntilClosed(queued, 10s)).body, "fresh");
+  EXPECT_EQ(logged("below the limit of open descriptors again"), 1u);
+  EXPECT_EQ(logged("dropped at the descriptor limit"), 0u) << "none had to give way";
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ class CrowdedServer : public testing::Test {
   void start(ServerOptions options) {
     m_server = std::make_unique<Server>(
         options,
-        [](const Request&) {
+        [this](const Request& request) {
+          if (request.target == "/gate") passGate();
           return Response{200, "page", true};
         },
         [this](std::string_view line) {
@@ -44,7 +45,14 @@ class CrowdedServer : public testing::Test {
         });
     m_thread = std::thread([this] { m_server->run(m_stop[0]); });
   }
+  // Holds the server's thread in the handler of a request for /gate until the test opens the
+  // gate (10 s at most), so that the test can line up events for the server's next turn.
+  void passGate() {
+    m_inGate = true;
+    for (int i = 0; i < 1000 && !m_gateOpen; ++i) std::this_thread::sleep_for(10ms);
+  }
   void TearDown() override {
+    m_gateOpen = true;
     m_trickling = false;
     if (m_trickler.joinable()) m_trickler.join();
     if (m_thread.joinable()) {
@@ -102,6 +110,8 @@ class CrowdedServer : public testing::Test {
   std::mutex m_mutex;
   std::vector<std::string> m_log;
   std::vector<int> m_held;
+  std::atomic<bool> m_inGate{false};
+  std::atomic<bool> m_gateOpen{false};
   std::atomic<bool> m_trickling{false};
   std::thread m_trickler;
 };
@@ -180,6 +190,35 @@ TEST_F(CrowdedServer, OneMoreThanTheCapTakesThePlaceOfTheOldestStillSending) {
   // busy loop takes a whole core; five percent of one over the second is far from both.
   holdIdle(1);
   EXPECT_LT(cpuOver(1s), 50ms) << "CPU over a second while full";
+}
+
+// The oldest connection still sending gives way only when its request has not come: one whose
+// request is already there, not yet read, when a new connection needs its place is answered.
+TEST_F(CrowdedServer, AConnectionWhoseRequestHasComeIsAnsweredNotDroppedForANewOne) {
+  ServerOptions options;
+  options.requestLimit = 60s;
+  options.maxConnections = 2;
+  start(options);
+  holdIdle(1);
+  const int oldest = m_held.front();
+  const int gate = support::connectLoopback(m_server->port());
+  m_held.push_back(gate);
+  support::sendAll(gate, "GET /gate HTTP/1.0\r\n\r\n");
+  ASSERT_TRUE([this] {
+    for (int i = 0; i < 1000 && !m_inGate; ++i) std::this_thread::sleep_for(10ms);
+    return m_inGate.load();
+  }()) << "the server's thread in the gate";
+  // While the server's thread waits in the gate, the oldest sends its request and a third
+  // client connects: the server's next turn finds both, with both places taken.
+  support::sendAll(oldest, "GET / HTTP/1.0\r\n\r\n");
+  const int newest = support::connectLoopback(m_server->port());
+  m_held.push_back(newest);
+  m_gateOpen = true;
+  EXPECT_EQ(support::splitAnswer(support::readUntilClosed(oldest, 5s)).body, "page")
+      << "the oldest, its request in, was dropped unread";
+  support::sendAll(newest, "GET / HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(support::splitAnswer(support::readUntilClosed(newest, 5s)).body, "page");
+  EXPECT_EQ(logged("no request yet, dropped"), 0u);
 }
 
 TEST_F(CrowdedServer, AClientThatTricklesIsDroppedAtTheRequestLimit) {
