@@ -1,5 +1,5 @@
 // The ticker window taking new settings while it runs: codes, host, colours and alerts.
-#include "platform/big5.h"
+#include "platform/big5_qt.h"
 #include "quotes/price_alerts.h"
 #include "ui/big5_label.h"
 #include "ui/ticker_window.h"

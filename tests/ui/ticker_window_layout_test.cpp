@@ -3,7 +3,7 @@
 #include <QAccessible>
 #include <QImage>
 
-#include "platform/big5.h"
+#include "platform/big5_qt.h"
 #include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "ui/push_button.h"
@@ -77,7 +77,7 @@ TEST_F(WindowLayout, Slot2LineFollowsItsTextOnOneLine) {
       "15.00";
   window->quoteLine(2)->setText(line);
   EXPECT_EQ(window->quoteLine(2)->pos(), QPoint(120, 2));
-  EXPECT_EQ(window->quoteLine(2)->width(), metrics.horizontalAdvance(decodeBig5(line)));
+  EXPECT_EQ(window->quoteLine(2)->width(), metrics.horizontalAdvance(big5::decode(line)));
   EXPECT_GT(window->quoteLine(2)->width(), metrics.horizontalAdvance(QStringLiteral("Label2")));
   EXPECT_EQ(window->quoteLine(2)->height(), 13);
 }
