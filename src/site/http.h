@@ -36,9 +36,9 @@ std::string_view pathOf(std::string_view target);
 
 struct Response {
   int status = 200;
-  std::string body;           // Big5 HTML
-  bool withBody = true;       // false for HEAD
-  std::string_view software;  // the Server header; none when empty
+  std::string body;             // Big5 HTML
+  bool withBody = true;         // false for HEAD
+  std::string_view software{};  // the Server header; none when empty
 };
 
 std::string_view reasonPhrase(int status);
