@@ -18,7 +18,7 @@ struct ConverterCloser {
 
 }  // namespace
 
-std::string fromUtf16(std::u16string_view utf16) {
+std::string encode(std::u16string_view utf16) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UConverter, ConverterCloser> big5(ucnv_open("windows-950", &status));
   if (U_FAILURE(status)) throw std::runtime_error("ICU has no converter for code page 950");
@@ -32,7 +32,7 @@ std::string fromUtf16(std::u16string_view utf16) {
   return out;
 }
 
-std::string fromUtf8(std::string_view utf8) {
+std::string encode(std::string_view utf8) {
   UErrorCode status = U_ZERO_ERROR;
   // A UTF-8 text never needs more UTF-16 units than it has bytes.
   std::vector<UChar> wide(utf8.size() + 1);
@@ -40,7 +40,7 @@ std::string fromUtf8(std::string_view utf8) {
   u_strFromUTF8WithSub(wide.data(), static_cast<int32_t>(wide.size()), &wideLength, utf8.data(),
                        static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
   if (U_FAILURE(status)) return std::string(utf8.size(), '?');
-  return fromUtf16(std::u16string_view(wide.data(), static_cast<std::size_t>(wideLength)));
+  return encode(std::u16string_view(wide.data(), static_cast<std::size_t>(wideLength)));
 }
 
 }  // namespace twticker::big5

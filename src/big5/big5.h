@@ -13,9 +13,9 @@ namespace twticker::big5 {
 // ICU has no converter for code page 950.
 
 // The Big5 bytes of a UTF-8 text.
-std::string fromUtf8(std::string_view utf8);
+std::string encode(std::string_view utf8);
 
 // The Big5 bytes of a UTF-16 text.
-std::string fromUtf16(std::u16string_view utf16);
+std::string encode(std::u16string_view utf16);
 
 }  // namespace twticker::big5

@@ -1,15 +1,15 @@
-// Byte text: find and cut, 1-based and byte-exact, as every page is searched and cut.
+// Byte text: the 1-based, byte-exact position and cut that every page is searched and cut by.
 #include "core/byte_text.h"
 
 namespace twticker {
 
-std::size_t find(std::string_view marker, std::string_view text) {
+std::size_t oneBasedPosition(std::string_view marker, std::string_view text) {
   if (marker.empty() || text.empty()) return 0;
   const std::size_t at = text.find(marker);
   return at == std::string_view::npos ? 0 : at + 1;
 }
 
-std::string cut(std::string_view text, long long start, long long count) {
+std::string oneBasedBytes(std::string_view text, long long start, long long count) {
   if (count < 1) return {};
   // A start below 1 counts as 1; the count is not shortened on that account.
   if (start < 1) start = 1;

@@ -6,17 +6,17 @@
 namespace twticker {
 
 std::string indexText(std::string_view body) {
-  const auto p = static_cast<long long>(find(kChangeCellMarker, body));
+  const auto p = static_cast<long long>(oneBasedPosition(kChangeCellMarker, body));
   // The 14 bytes right after the marker, tested with leading cuts of the class words' lengths.
-  const std::string scratch = cut(body, p + kIndexCutOffset, kIndexCutBytes);
+  const std::string scratch = oneBasedBytes(body, p + kIndexCutOffset, kIndexCutBytes);
   auto opensWith = [&](std::string_view word) {
-    return cut(scratch, 1, static_cast<long long>(word.size())) == word;
+    return oneBasedBytes(scratch, 1, static_cast<long long>(word.size())) == word;
   };
   if (opensWith(kRiseClass)) {
-    return std::string(kRiseText) + cut(body, p + kRiseValueOffset, kIndexValueBytes);
+    return std::string(kRiseText) + oneBasedBytes(body, p + kRiseValueOffset, kIndexValueBytes);
   }
   if (opensWith(kFallClass)) {
-    return std::string(kFallText) + cut(body, p + kFallValueOffset, kIndexValueBytes);
+    return std::string(kFallText) + oneBasedBytes(body, p + kFallValueOffset, kIndexValueBytes);
   }
   if (opensWith(kFlatClass)) return std::string(kFlatText);
   return scratch;

@@ -1,5 +1,5 @@
 // Quote page extraction: the four markers and their fixed offsets (page_form/page_form.h), cut
-// with find and cut.
+// with oneBasedPosition and oneBasedBytes.
 #include "core/quote_page.h"
 
 #include "core/byte_text.h"
@@ -10,7 +10,7 @@ namespace {
 // Position of the marker as a signed offset base; 0 when missing, so the cuts fall back to the
 // same offsets from the start of the body.
 long long at(std::string_view marker, std::string_view body) {
-  return static_cast<long long>(find(marker, body));
+  return static_cast<long long>(oneBasedPosition(marker, body));
 }
 
 // The probe test: its 5th byte exists and is the test byte. A shorter probe fails.
@@ -27,28 +27,29 @@ QuoteExtraction extractQuote(std::string_view body, bool withUpdateTime) {
 
   if (withUpdateTime) {
     const long long p = at(kTimeMarker, body);
-    scratch = cut(body, p + kTimeCutOffset, kTimeCutBytes);
+    scratch = oneBasedBytes(body, p + kTimeCutOffset, kTimeCutBytes);
     out.updateTime = std::string(kUpdateTimePrefix) + scratch;
   }
 
   {  // Name: nine bytes lie between the marker and the cut.
     const long long p = at(kNameMarker, body);
-    scratch = cut(body, p + kNameCutOffset, kNameCutBytes);
+    scratch = oneBasedBytes(body, p + kNameCutOffset, kNameCutBytes);
     const long long count = fifthByteIs(scratch, kNameEndByte) ? kShortNameCutBytes : kNameCutBytes;
-    out.name = cut(body, p + kNameCutOffset, count) + std::string(kPieceGap);
+    out.name = oneBasedBytes(body, p + kNameCutOffset, count) + std::string(kPieceGap);
   }
 
   {  // Price: right after the marker.
     const long long p = at(kPriceMarker, body);
-    scratch = cut(body, p + kPriceCutOffset, kProbeBytes);
+    scratch = oneBasedBytes(body, p + kPriceCutOffset, kProbeBytes);
     const long long count =
         fifthByteIs(scratch, kPriceEndByte) ? kShortPriceCutBytes : kPriceCutBytes;
-    out.price = cut(body, p + kPriceCutOffset, count);
+    out.price = oneBasedBytes(body, p + kPriceCutOffset, count);
   }
 
   {  // Change: fifteen bytes lie between the marker and the cut.
     const long long p = at(kChangeMarker, body);
-    out.change = std::string(kPieceGap) + cut(body, p + kChangeCutOffset, kChangeCutBytes);
+    out.change =
+        std::string(kPieceGap) + oneBasedBytes(body, p + kChangeCutOffset, kChangeCutBytes);
   }
   return out;
 }

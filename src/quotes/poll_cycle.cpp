@@ -9,7 +9,7 @@
 #include "core/quote_page.h"
 #include "core/url.h"
 #include "page_form/quote_state.h"
-#include "platform/big5.h"
+#include "platform/big5_qt.h"
 #include "platform/session.h"
 #include "quotes/price_alerts.h"
 
@@ -91,7 +91,7 @@ void PollCycle::writeIndex(TextElement& label, const QByteArray& body) {
   // A closed day says so after the index; a home page without the state element never does.
   const MarketState market = readMarketState(view(body));
   if (market == MarketState::Holiday) {
-    m_caption.setText(label.text() + "  " + encodeBig5(utf8(marketWords(market))));
+    m_caption.setText(label.text() + "  " + big5::encode(utf8(marketWords(market))));
   } else {
     m_caption.setText(label.text());
   }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/quote_numbers.h"
-#include "platform/big5.h"
+#include "platform/big5_qt.h"
 
 namespace twticker {
 
@@ -16,7 +16,7 @@ namespace {
 // The line as the window draws it, on one line: control characters from the page would break
 // the notification's summary or the line on stderr.
 QString summaryOf(const QByteArray& shownLine) {
-  QString text = decodeBig5(shownLine);
+  QString text = big5::decode(shownLine);
   for (QChar& c : text) {
     if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
   }

@@ -177,7 +177,7 @@ class AnswerReader {
     if (m_json.next() != Token::End) return bad();
     if (m_rtcode.empty()) return bad("no rtcode");
     if (m_rtcode != "0000") {
-      m_answer.sessionLost = m_rtcode == "9999";
+      m_answer.cookiesLost = m_rtcode == "9999";
       return bad("rtcode " + printable(m_rtcode));
     }
     if (!m_sawList) return bad("no msgArray");
@@ -187,7 +187,7 @@ class AnswerReader {
  private:
   MisAnswer bad(std::string why = {}) {
     MisAnswer answer;
-    answer.sessionLost = m_answer.sessionLost;
+    answer.cookiesLost = m_answer.cookiesLost;
     answer.error = why.empty() ? "not JSON: " + m_json.error() : std::move(why);
     return answer;
   }

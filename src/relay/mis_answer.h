@@ -48,8 +48,8 @@ struct MisAnswer {
   // Whether the market index's entry (tse, t00) was in msgArray, good or dropped: an answer
   // without it is cut short somewhere and says nothing about the codes it lacks.
   bool indexPresent = false;
-  // rtcode "9999": the service has lost the session; a new one is wanted, no back-off.
-  bool sessionLost = false;
+  // rtcode "9999": the service no longer knows our cookies; new ones are wanted, no back-off.
+  bool cookiesLost = false;
   std::string error;  // empty when the answer is good; else why it is not
 };
 

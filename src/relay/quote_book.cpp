@@ -164,7 +164,7 @@ BookQuery QuoteBook::nextQuery(Clock::time_point now) const {
     for (const auto& [at, code] : *queue) {
       if (query.codes.size() >= kMaxCodesPerQuery) break;
       query.codes.push_back(*code);
-      const StockQuote* q = quote(*code);
+      const ServiceStockQuote* q = quote(*code);
       for (const std::string_view exchange : {"tse", "otc"}) {
         if (q && q->exchange != exchange) continue;
         query.channels += '|';
@@ -179,9 +179,9 @@ BookQuery QuoteBook::nextQuery(Clock::time_point now) const {
 }
 
 void QuoteBook::update(Entry& entry, const MisQuote& fresh) {
-  StockQuote q = entry.quote.value_or(StockQuote{});
+  ServiceStockQuote q = entry.quote.value_or(ServiceStockQuote{});
   q.exchange = fresh.exchange;
-  q.nameBig5 = big5::fromUtf8(fresh.nameUtf8);
+  q.nameBig5 = big5::encode(fresh.nameUtf8);
   q.timeOfDay = fresh.timeOfDay;
   q.previousClose = fresh.previousClose;
   if (fresh.lastTrade) q.lastTrade = fresh.lastTrade;
@@ -204,7 +204,7 @@ void QuoteBook::update(Entry& entry, const MisQuote& fresh) {
 // A code listed on one exchange is answered for that one; the listed exchange comes first when
 // it is known, else the exchange's own (tse) before the OTC market's.
 const MisQuote* QuoteBook::match(const MisAnswer& answer, const std::string& code,
-                                 const std::optional<StockQuote>& known) const {
+                                 const std::optional<ServiceStockQuote>& known) const {
   const MisQuote* found = nullptr;
   for (const MisQuote& q : answer.quotes) {
     if (q.code != code) continue;
@@ -267,7 +267,7 @@ void QuoteBook::apply(const MisAnswer& answer, const std::vector<std::string>& q
   for (const MisQuote& q : answer.quotes) {
     if (q.code == kIndexCode && q.exchange == "tse") {
       const Cents value = q.lastTrade.value_or(m_index ? m_index->value : q.previousClose);
-      m_index = IndexQuote{big5::fromUtf8(q.nameUtf8), q.timeOfDay, value, q.previousClose};
+      m_index = ServiceIndexQuote{big5::encode(q.nameUtf8), q.timeOfDay, value, q.previousClose};
     }
   }
   m_indexAsked = now;
@@ -280,20 +280,20 @@ void QuoteBook::apply(const MisAnswer& answer, const std::vector<std::string>& q
   }
 }
 
-const StockQuote* QuoteBook::quote(std::string_view code) const {
+const ServiceStockQuote* QuoteBook::quote(std::string_view code) const {
   const auto it = m_entries.find(upperCode(code));
   return it == m_entries.end() || !it->second.quote ? nullptr : &*it->second.quote;
 }
 
-std::vector<std::pair<std::string, const StockQuote*>> QuoteBook::knownQuotes() const {
-  std::vector<std::pair<std::string, const StockQuote*>> known;
+std::vector<std::pair<std::string, const ServiceStockQuote*>> QuoteBook::knownQuotes() const {
+  std::vector<std::pair<std::string, const ServiceStockQuote*>> known;
   for (const auto& [code, entry] : m_entries) {
     if (entry.quote) known.emplace_back(code, &*entry.quote);
   }
   return known;
 }
 
-site::StockPageData pageData(std::string_view code, const StockQuote& q) {
+site::StockPageData pageData(std::string_view code, const ServiceStockQuote& q) {
   site::StockPageData page;
   page.code = code;
   page.nameBig5 = q.nameBig5;

@@ -29,8 +29,9 @@ inline constexpr std::size_t kMaxCodesPerQuery = 50;
 // a full table of known codes cannot keep a recheck due (and the next query wanted) forever.
 inline constexpr std::size_t kMaxRechecksPerQuery = 10;
 
-// The last good quote of one code, with its name already in Big5.
-struct StockQuote {
+// The last good quote of one code as the exchange's service answered it, with its name already in
+// Big5.
+struct ServiceStockQuote {
   std::string exchange;  // "tse" or "otc"
   std::string nameBig5;
   std::string timeOfDay;  // "HH:MM", when the quote was taken
@@ -44,7 +45,8 @@ struct StockQuote {
   Clock::time_point answeredAt;             // of the last good answer that covered the code
 };
 
-struct IndexQuote {
+// The index as the exchange's service last answered it, with its name already in Big5.
+struct ServiceIndexQuote {
   std::string nameBig5;
   std::string timeOfDay;
   Cents value = 0;
@@ -108,10 +110,10 @@ class QuoteBook {
   void apply(const MisAnswer& answer, const std::vector<std::string>& queried,
              Clock::time_point now);
 
-  const StockQuote* quote(std::string_view code) const;
-  const IndexQuote* index() const { return m_index ? &*m_index : nullptr; }
+  const ServiceStockQuote* quote(std::string_view code) const;
+  const ServiceIndexQuote* index() const { return m_index ? &*m_index : nullptr; }
   // Every known code in order, for the home page.
-  std::vector<std::pair<std::string, const StockQuote*>> knownQuotes() const;
+  std::vector<std::pair<std::string, const ServiceStockQuote*>> knownQuotes() const;
 
   std::size_t watchedCount() const { return m_entries.size(); }
   std::size_t unknownCount() const { return m_unknown.size(); }
@@ -124,7 +126,7 @@ class QuoteBook {
     bool missing = false;      // lacking from the last complete answer (logged once)
     Clock::time_point lastRequested;
     Clock::time_point lastAsked;  // of the service, by the last complete answer; never: epoch
-    std::optional<StockQuote> quote;
+    std::optional<ServiceStockQuote> quote;
   };
   struct UnknownCode {
     Clock::time_point lastRequested;
@@ -132,7 +134,7 @@ class QuoteBook {
   };
   void update(Entry& entry, const MisQuote& fresh);
   const MisQuote* match(const MisAnswer& answer, const std::string& code,
-                        const std::optional<StockQuote>& known) const;
+                        const std::optional<ServiceStockQuote>& known) const;
   void applyWatched(const std::string& code, const MisAnswer& answer, Clock::time_point now);
   void applyUnknown(const std::string& code, const MisAnswer& answer, Clock::time_point now);
   // Makes room among the watched (and the unknown) codes for one more.
@@ -150,10 +152,10 @@ class QuoteBook {
   Clock::time_point m_indexWatchedSince;
   Clock::time_point m_indexRequested;
   Clock::time_point m_indexAsked;
-  std::optional<IndexQuote> m_index;
+  std::optional<ServiceIndexQuote> m_index;
 };
 
 // The page data of a quote; its views point into `code` and `quote`.
-site::StockPageData pageData(std::string_view code, const StockQuote& quote);
+site::StockPageData pageData(std::string_view code, const ServiceStockQuote& quote);
 
 }  // namespace twticker::relay

@@ -3,7 +3,7 @@
 
 namespace twticker::relay {
 
-site::StockPageData pageDataWithState(std::string_view code, const StockQuote& q,
+site::StockPageData pageDataWithState(std::string_view code, const ServiceStockQuote& q,
                                       const PageMoment& moment) {
   site::StockPageData page = pageData(code, q);
   const StateOutcome outcome =

@@ -20,7 +20,7 @@ struct PageMoment {
 // The page data of a quote (its views point into `code` and `quote`) with the state element's
 // details: the state by the rules, Stale over any of them while the market trades and the quote
 // is `staleAfter` old, the trial price in the price's place while a trial shows.
-site::StockPageData pageDataWithState(std::string_view code, const StockQuote& quote,
+site::StockPageData pageDataWithState(std::string_view code, const ServiceStockQuote& quote,
                                       const PageMoment& moment);
 
 }  // namespace twticker::relay

@@ -150,30 +150,30 @@ void Relay::step(std::unique_lock<std::mutex>& lock) {
     }
     return;
   }
-  if (m_sessionOpen) {
+  if (m_haveCookies) {
     runQuery(lock);
   } else {
-    openSession(lock);
+    fetchCookies(lock);
   }
 }
 
-void Relay::openSession(std::unique_lock<std::mutex>& lock) {
+void Relay::fetchCookies(std::unique_lock<std::mutex>& lock) {
   m_pacer.sent(Clock::now());
   lock.unlock();
-  const Fetched page = m_upstream.openSession();
+  const Fetched page = m_upstream.fetchCookies();
   lock.lock();
   m_pacer.landed(Clock::now());
   if (m_stopping) return;
   if (!page.ok) return failedFetch(page, "session page: " + page.error, Clock::now());
-  m_sessionOpen = true;
-  m_sessionFresh = true;
+  m_haveCookies = true;
+  m_cookiesFresh = true;
 }
 
 void Relay::runQuery(std::unique_lock<std::mutex>& lock) {
   const BookQuery query = m_book.nextQuery(Clock::now());
-  const bool freshSession = m_sessionFresh;
+  const bool freshCookies = m_cookiesFresh;
   m_pacer.sent(Clock::now());
-  m_sessionFresh = false;
+  m_cookiesFresh = false;
   lock.unlock();
   const Fetched fetched = m_upstream.query(query.channels, epochMilliseconds());
   const MisAnswer answer = fetched.ok ? parseMisAnswer(fetched.body) : MisAnswer{};
@@ -182,11 +182,11 @@ void Relay::runQuery(std::unique_lock<std::mutex>& lock) {
   if (m_stopping) return;
   if (!fetched.ok) return failedFetch(fetched, fetched.error, Clock::now());
   m_refusedInARow = 0;
-  if (answer.sessionLost && !freshSession) {
-    // The service forgot the session: a new one at once, within the window.
+  if (answer.cookiesLost && !freshCookies) {
+    // The service no longer knows the cookies: new ones at once, within the window.
     m_logger("upstream: the session was lost (rtcode 9999); taking a new one");
-    m_sessionOpen = false;
-    m_upstream.dropSession();
+    m_haveCookies = false;
+    m_upstream.dropCookies();
     return;
   }
   if (!answer.error.empty()) return fault(answer.error, Clock::now());
@@ -251,9 +251,9 @@ void Relay::logDropped(const std::vector<DroppedEntry>& dropped) {
 void Relay::fault(const std::string& what, Clock::time_point at) {
   m_pacer.failed(at);
   m_failing = true;
-  m_sessionOpen = false;
-  m_sessionFresh = false;
-  m_upstream.dropSession();
+  m_haveCookies = false;
+  m_cookiesFresh = false;
+  m_upstream.dropCookies();
   m_logger("upstream: " + printable(what) + "; serving the last good quotes, next try in " +
            std::to_string(m_pacer.backoff().count()) + " ms");
   wakeServer();
@@ -275,9 +275,9 @@ void Relay::failedFetch(const Fetched& fetched, const std::string& what, Clock::
   // A blocked client that keeps knocking stays blocked: ask again seldom, and say so once.
   m_pacer.blocked(at);
   m_failing = true;
-  m_sessionOpen = false;
-  m_sessionFresh = false;
-  m_upstream.dropSession();
+  m_haveCookies = false;
+  m_cookiesFresh = false;
+  m_upstream.dropCookies();
   if (!m_blockLogged) {
     m_logger("upstream: the service seems to block this relay (" + sign + "; " + printable(what) +
              "); serving the last good quotes, asking again in " +

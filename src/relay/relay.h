@@ -69,7 +69,7 @@ class Relay : public site::PageSource {
   void work();
   // One step of the worker; returns with the lock held.
   void step(std::unique_lock<std::mutex>& lock);
-  void openSession(std::unique_lock<std::mutex>& lock);
+  void fetchCookies(std::unique_lock<std::mutex>& lock);
   void runQuery(std::unique_lock<std::mutex>& lock);
   // The refresh for this moment of the day; a change between the two is logged.
   milliseconds refreshNow();
@@ -97,8 +97,8 @@ class Relay : public site::PageSource {
   TradingDays m_days;
   std::set<std::string> m_ignoredFieldsLogged;
   bool m_stopping = false;
-  bool m_sessionOpen = false;
-  bool m_sessionFresh = false;  // no query has used the session yet
+  bool m_haveCookies = false;
+  bool m_cookiesFresh = false;  // no query has used the cookies yet
   bool m_failing = false;
   int m_refusedInARow = 0;     // resets and time-outs, with nothing else between them
   bool m_blockLogged = false;  // since the last good answer

@@ -25,7 +25,7 @@ std::string quotePageOf(const QuoteBook& book, std::string_view code, bool servi
                         const PageMoment* moment) {
   const CodeState state = isClientCode(code) ? book.state(code) : CodeState::Unknown;
   if (state == CodeState::Known) {
-    if (const StockQuote* q = book.quote(code)) {
+    if (const ServiceStockQuote* q = book.quote(code)) {
       return site::quotePage(moment ? pageDataWithState(code, *q, *moment) : pageData(code, *q),
                              site::Origin::Relayed);
     }
@@ -42,7 +42,7 @@ std::string homePageOf(const QuoteBook& book, bool serviceFailing, MarketState m
   for (const auto& [code, q] : known) {
     stocks.push_back({code, q->nameBig5, q->price, q->previousClose});
   }
-  const IndexQuote* index = book.index();
+  const ServiceIndexQuote* index = book.index();
   if (!index) {
     return site::statusHomePage(stocks, indexWords(serviceFailing ? kOfflineWord : kWaitingWord),
                                 site::Origin::Relayed, market);

@@ -140,9 +140,9 @@ bool otherHost(std::string_view baseUrl, std::string_view location) {
   return !to.empty() && to != origin(baseUrl);
 }
 
-Fetched Upstream::openSession() { return get(std::string(kSessionPath)); }
+Fetched Upstream::fetchCookies() { return get(std::string(kCookiePagePath)); }
 
-void Upstream::dropSession() { curl_easy_setopt(m_curl, CURLOPT_COOKIELIST, "ALL"); }
+void Upstream::dropCookies() { curl_easy_setopt(m_curl, CURLOPT_COOKIELIST, "ALL"); }
 
 Fetched Upstream::query(const std::string& channels, std::int64_t nowMs) {
   return get(queryTarget(channels, nowMs));

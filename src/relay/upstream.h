@@ -1,5 +1,5 @@
 // The relay's HTTP(S) client for the exchange's quote service, on libcurl: one handle that keeps
-// the session cookie and the connection, every wait and every answer bounded, any wait cut
+// the service's cookies and the connection, every wait and every answer bounded, any wait cut
 // short at once by abort().
 #pragma once
 
@@ -15,7 +15,7 @@ typedef void CURLM;
 namespace twticker::relay {
 
 inline constexpr std::string_view kDefaultUpstream = "https://mis.twse.com.tw";
-inline constexpr std::string_view kSessionPath = "/stock/index.jsp";
+inline constexpr std::string_view kCookiePagePath = "/stock/index.jsp";
 inline constexpr std::string_view kQueryPath = "/stock/api/getStockInfo.jsp";
 
 struct UpstreamOptions {
@@ -45,10 +45,10 @@ class Upstream {
   Upstream(const Upstream&) = delete;
   Upstream& operator=(const Upstream&) = delete;
 
-  // Takes the session cookie as a browser does, from the service's start page.
-  Fetched openSession();
-  // Forgets the session cookie (after a fault, the next attempt takes a new one).
-  void dropSession();
+  // Takes the service's cookies as a browser does, from its start page.
+  Fetched fetchCookies();
+  // Forgets the cookies (after a fault, the next attempt takes new ones).
+  void dropCookies();
   // GET getStockInfo.jsp for the channels ("tse_2330.tw|otc_6488.tw"); `nowMs` fills "_".
   Fetched query(const std::string& channels, std::int64_t nowMs);
 

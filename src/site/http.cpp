@@ -113,9 +113,11 @@ std::string_view reasonPhrase(int status) {
 std::string responseBytes(const Response& response) {
   std::string bytes = "HTTP/1.0 " + std::to_string(response.status) + " " +
                       std::string(reasonPhrase(response.status)) + "\r\n";
-  bytes += "Server: ";
-  bytes += response.software;
-  bytes += "\r\n";
+  if (!response.software.empty()) {
+    bytes += "Server: ";
+    bytes += response.software;
+    bytes += "\r\n";
+  }
   bytes += "Content-Type: text/html; charset=big5\r\n";
   bytes += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
   bytes += "Cache-Control: no-cache\r\n";

@@ -41,15 +41,16 @@ std::string_view pathOf(std::string_view target);
 
 struct Response {
   int status = 200;
-  std::string body;                         // Big5 HTML
-  bool withBody = true;                     // false for HEAD
-  std::string_view software = "quote-sim";  // the Server header
+  std::string body;             // Big5 HTML
+  bool withBody = true;         // false for HEAD
+  std::string_view software{};  // the Server header; none when empty
 };
 
 std::string_view reasonPhrase(int status);
 
-// Status line, headers (Content-Type text/html; charset=big5, Content-Length, Connection:
-// close) and body, as sent before the server closes the connection.
+// Status line, headers (Server when the response names its software, Content-Type text/html;
+// charset=big5, Content-Length, Connection: close) and body, as sent before the server closes the
+// connection.
 std::string responseBytes(const Response& response);
 
 }  // namespace twticker::site

@@ -143,7 +143,7 @@ PageTemplates convert(std::string_view notice) {
 }  // namespace
 
 std::string ownBig5(std::string_view utf8) {
-  std::string big5 = big5::fromUtf8(utf8);
+  std::string big5 = big5::encode(utf8);
   if (unheld(utf8, big5)) {
     throw std::runtime_error("no Big5 form for a character of \"" + std::string(utf8) + "\"");
   }

@@ -5,7 +5,7 @@
 #include <QTextDocument>
 #include <algorithm>
 
-#include "platform/big5.h"
+#include "platform/big5_qt.h"
 
 namespace twticker {
 
@@ -33,7 +33,7 @@ const QColor Big5Label::kQuietColour{0x80, 0x80, 0x80};
 
 void Big5Label::setText(const QByteArray& text) {
   m_bytes = text;
-  QLabel::setText(decodeBig5(text));
+  QLabel::setText(big5::decode(text));
   if (m_sizing == Sizing::FollowText) fitToText();
   say(QLabel::text(), false);
   if (m_tone != ChangeTone::Plain || m_state != QuoteState::Normal ||
@@ -50,7 +50,7 @@ void Big5Label::setDetails(const QByteArray& code, const std::optional<QuoteDeta
   m_state = details->state;
   m_market = details->market;
   const std::string words = detailsText(*details);
-  QString said = decodeBig5(code).simplified() + u' ' + QLabel::text().simplified();
+  QString said = big5::decode(code).simplified() + u' ' + QLabel::text().simplified();
   if (!words.empty())
     said += u' ' + QString::fromUtf8(words.data(), static_cast<int>(words.size()));
   say(said, true);

@@ -4,7 +4,7 @@
 #include <QValidator>
 #include <algorithm>
 
-#include "platform/big5.h"
+#include "platform/big5_qt.h"
 
 namespace twticker {
 
@@ -18,7 +18,7 @@ class Big5LengthValidator : public QValidator {
   Big5LengthValidator(int maxBytes, QObject* parent) : QValidator(parent), m_maxBytes(maxBytes) {}
 
   State validate(QString& input, int& pos) const override {
-    while (big5Length(input) > m_maxBytes) {
+    while (big5::encodedLength(input) > m_maxBytes) {
       // The inserted text ends at the caret; an edit that leaves no inserted text to take back
       // cuts the end instead.
       int at = pos > 0 ? pos - 1 : static_cast<int>(input.size()) - 1;
@@ -44,13 +44,13 @@ CodeField::CodeField(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::textChanged, this, &CodeField::textMayHaveChanged);
 }
 
-QByteArray CodeField::text() const { return encodeBig5(QLineEdit::text()); }
+QByteArray CodeField::text() const { return big5::encode(QLineEdit::text()); }
 
-void CodeField::setText(const QByteArray& text) { QLineEdit::setText(decodeBig5(text)); }
+void CodeField::setText(const QByteArray& text) { QLineEdit::setText(big5::decode(text)); }
 
 int CodeField::selectionStartInBytes() const {
   const int start = hasSelectedText() ? selectionStart() : cursorPosition();
-  return static_cast<int>(big5Length(QLineEdit::text().left(start)));
+  return static_cast<int>(big5::encodedLength(QLineEdit::text().left(start)));
 }
 
 void CodeField::textMayHaveChanged(const QString& text) {

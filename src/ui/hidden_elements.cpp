@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "platform/big5.h"
+#include "platform/big5_qt.h"
 
 namespace twticker {
 
@@ -13,7 +13,7 @@ CaptionText::CaptionText(QWidget& window, const QByteArray& text) : m_window(win
 
 void CaptionText::setText(const QByteArray& text) {
   m_text = text;
-  m_window.setWindowTitle(decodeBig5(text));
+  m_window.setWindowTitle(big5::decode(text));
 }
 
 }  // namespace twticker

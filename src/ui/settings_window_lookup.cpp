@@ -6,7 +6,7 @@
 
 #include "core/quote_page.h"
 #include "core/url.h"
-#include "platform/big5.h"
+#include "platform/big5_qt.h"
 #include "ui/settings_window.h"
 
 namespace twticker {
@@ -50,7 +50,7 @@ QString SettingsWindow::lookUpNameOf(int line, const std::string& code,
   // The name as the quote line starts: the page's own words (查無, 離線) included.
   const QuoteExtraction piece =
       extractQuote({body.constData(), static_cast<std::size_t>(body.size())}, false);
-  return decodeBig5(QByteArray::fromStdString(piece.name)).trimmed();
+  return big5::decode(QByteArray::fromStdString(piece.name)).trimmed();
 }
 
 }  // namespace twticker

@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 
-#include "platform/big5.h"
+#include "platform/big5_qt.h"
 #include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "ui/long_code_entry.h"
@@ -78,7 +78,7 @@ void TickerWindow::createQuoteLines() {
 }
 
 void TickerWindow::createControls() {
-  m_queryButton = new PushButton(decodeBig5(kQueryCaption), {152, 32, 75, 25}, this);
+  m_queryButton = new PushButton(big5::decode(kQueryCaption), {152, 32, 75, 25}, this);
   m_codeField = new CodeField(this);
   m_codeField->setGeometry(0, 32, 121, 21);
   m_codeField->setAccessibleName(QStringLiteral("Stock code"));

@@ -10,15 +10,15 @@ namespace twticker::big5 {
 namespace {
 
 TEST(Big5Text, ConvertsWhatBig5HoldsAndMarksTheRestWithAQuestionMark) {
-  EXPECT_EQ(fromUtf8("台積電"), "\xA5\x78\xBF\x6E\xB9\x71");
-  EXPECT_EQ(fromUtf8("國泰永續高股息"), "\xB0\xEA\xAE\xF5\xA5\xC3\xC4\xF2\xB0\xAA\xAA\xD1\xAE\xA7");
-  EXPECT_EQ(fromUtf8("KY-ABC"), "KY-ABC");
-  EXPECT_EQ(fromUtf8(""), "");
+  EXPECT_EQ(encode("台積電"), "\xA5\x78\xBF\x6E\xB9\x71");
+  EXPECT_EQ(encode("國泰永續高股息"), "\xB0\xEA\xAE\xF5\xA5\xC3\xC4\xF2\xB0\xAA\xAA\xD1\xAE\xA7");
+  EXPECT_EQ(encode("KY-ABC"), "KY-ABC");
+  EXPECT_EQ(encode(""), "");
   // Simplified characters and an emoji have no Big5 form.
-  EXPECT_EQ(fromUtf8("台积电"), "\xA5\x78?" + std::string("?"));
-  EXPECT_EQ(fromUtf8("A\xF0\x9F\x93\x88"), "A?");
+  EXPECT_EQ(encode("台积电"), "\xA5\x78?" + std::string("?"));
+  EXPECT_EQ(encode("A\xF0\x9F\x93\x88"), "A?");
   // Bytes that are no UTF-8 become "?" as well, and never pass through raw.
-  const std::string bad = fromUtf8(
+  const std::string bad = encode(
       "\xFF\xFE"
       "ABC");
   EXPECT_TRUE(bad.ends_with("ABC")) << bad;
@@ -38,8 +38,8 @@ class Big5Table : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(Big5Table, GivesTheCodePage950BytesFromUtf8AndUtf16) {
   const TableCase& c = GetParam();
-  EXPECT_EQ(fromUtf8(c.utf8), c.big5);
-  EXPECT_EQ(fromUtf16(c.utf16), c.big5);
+  EXPECT_EQ(encode(c.utf8), c.big5);
+  EXPECT_EQ(encode(c.utf16), c.big5);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,4 @@
-// find and cut at their boundaries: 1-based, byte-exact, case-sensitive.
+// oneBasedPosition and oneBasedBytes at their boundaries: 1-based, byte-exact, case-sensitive.
 #include "core/byte_text.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ class FindTest : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(FindTest, GivesTheOneBasedPositionOfTheFirstOccurrence) {
   const FindCase& c = GetParam();
-  EXPECT_EQ(find(c.marker, c.text), c.expected) << c.label;
+  EXPECT_EQ(oneBasedPosition(c.marker, c.text), c.expected) << c.label;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,7 +60,7 @@ class CutTest : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(CutTest, GivesTheBytesFromStartStoppingAtTheEnd) {
   const CutCase& c = GetParam();
-  EXPECT_EQ(cut(c.text, c.start, c.count), c.expected) << c.label;
+  EXPECT_EQ(oneBasedBytes(c.text, c.start, c.count), c.expected) << c.label;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CutTest, ResultIsACopyIndependentOfTheText) {
   std::string text = "abcdef";
-  const std::string piece = cut(text, 2, 2);
+  const std::string piece = oneBasedBytes(text, 2, 2);
   text = "zzzzzz";
   EXPECT_EQ(piece, "bc");
 }

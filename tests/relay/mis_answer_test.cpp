@@ -111,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.label); });
 
 TEST(MisAnswerSession, RtcodeNineNineNineNineSaysTheSessionWasLost) {
-  EXPECT_TRUE(parseMisAnswer(answerWith(kStock, "9999")).sessionLost);
-  EXPECT_FALSE(parseMisAnswer(answerWith(kStock, "5001")).sessionLost);
-  EXPECT_FALSE(parseMisAnswer(answerWith(kStock)).sessionLost);
+  EXPECT_TRUE(parseMisAnswer(answerWith(kStock, "9999")).cookiesLost);
+  EXPECT_FALSE(parseMisAnswer(answerWith(kStock, "5001")).cookiesLost);
+  EXPECT_FALSE(parseMisAnswer(answerWith(kStock)).cookiesLost);
 }
 
 // A second good entry beside each bad one: the bad one is dropped with its reason, the good one

@@ -279,7 +279,7 @@ TEST(TyphoonClosure, AnOldQuoteDateAfterTenPastNineClosesTheRestOfTheDay) {
 // A code's page data at a moment: the stale quote keeps its price and says its age; a trial
 // shows its price.
 TEST(PageDataWithState, StaleOverAnyStateInTradingHoursWithItsAge) {
-  StockQuote q;
+  ServiceStockQuote q;
   q.nameBig5 = "x";
   q.price = 11000;
   q.lastTrade = 11000;

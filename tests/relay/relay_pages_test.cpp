@@ -52,9 +52,9 @@ TEST_P(RelayQuotePage, TickerCutsNamePriceChangeAndTime) {
   ASSERT_EQ(book.state(c.code), CodeState::Known);
   const QuoteExtraction cut = extractQuote(quotePageOf(book, c.code), true);
   EXPECT_EQ(cut.updateTime, std::string(kUpdateTimePrefix) + "13:30");
-  EXPECT_EQ(cut.name, big5::fromUtf8(c.name) + "  ");
+  EXPECT_EQ(cut.name, big5::encode(c.name) + "  ");
   EXPECT_EQ(cut.price, c.price);
-  EXPECT_EQ(cut.change, "  " + big5::fromUtf8(c.change));
+  EXPECT_EQ(cut.change, "  " + big5::encode(c.change));
   // The page with its state element, in every state of the market, cuts to the same bytes.
   for (const MarketState market : {MarketState::Closed, MarketState::Open, MarketState::Holiday}) {
     const PageMoment moment{secondOfDay(13, 31), market, Clock::now()};
@@ -138,7 +138,7 @@ TEST_P(RelayStatusLine, SaysWhyInWordsWhereTheQuoteStands) {
   book.request("2454", Clock::now());
   const QuoteExtraction cut = extractQuote(quotePageOf(book, c.code, c.serviceFailing), true);
   const std::string line = quoteLine(cut);
-  EXPECT_EQ(line, big5::fromUtf8(c.line));
+  EXPECT_EQ(line, big5::encode(c.line));
   EXPECT_EQ(cut.updateTime, std::string(kUpdateTimePrefix) + "--:--");
   EXPECT_TRUE(freeOfMarkup(line)) << line;
 }
@@ -171,7 +171,7 @@ TEST(RelayStatusCaption, IndexNotYetKnownReadsAsWords) {
   book.requestIndex(Clock::now());
   for (const bool failing : {false, true}) {
     const std::string caption = indexText(homePageOf(book, failing));
-    EXPECT_EQ(caption, big5::fromUtf8(failing ? "加權指數 離線 " : "加權指數 稍候 "));
+    EXPECT_EQ(caption, big5::encode(failing ? "加權指數 離線 " : "加權指數 稍候 "));
     EXPECT_TRUE(freeOfMarkup(caption)) << caption;
   }
   // The last good index stays while the service fails.
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Names, RelayHostileName,
                          });
 
 TEST(RelayHostileName, MarkupBecomesTheFullWidthBig5Forms) {
-  EXPECT_EQ(site::harmlessName("<>&\"'" + big5::fromUtf8("鴻海")), big5::fromUtf8("＜＞＆”’鴻海"));
+  EXPECT_EQ(site::harmlessName("<>&\"'" + big5::encode("鴻海")), big5::encode("＜＞＆”’鴻海"));
 }
 
 TEST(RelayLastTrade, NoValueInTheIndexSnapshotKeepsTheLastIndexValue) {

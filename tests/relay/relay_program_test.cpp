@@ -23,9 +23,9 @@ using namespace testing_support;
 
 // "查無此股票資料" in Big5: the no-such-stock page.
 // What the relay's page says where the price stands, when it has no quote to give.
-const std::string kUnknown = big5::fromUtf8("查無");
-const std::string kOffline = big5::fromUtf8("離線");
-const std::string kWaiting = big5::fromUtf8("稍候");
+const std::string kUnknown = big5::encode("查無");
+const std::string kOffline = big5::encode("離線");
+const std::string kWaiting = big5::encode("稍候");
 
 // The price cell of a quote-shaped page.
 std::string priceCell(const std::string& page) {
@@ -37,7 +37,7 @@ std::string priceCell(const std::string& page) {
 }
 
 std::string stkname(const std::string& utf8Name) {
-  return "name=\"stkname\" value=\"" + big5::fromUtf8(utf8Name) + "\"";
+  return "name=\"stkname\" value=\"" + big5::encode(utf8Name) + "\"";
 }
 
 // The fake's requests may reach it a little later than the relay sent them, each by its own

@@ -80,9 +80,7 @@ class RelayWindow : public ::testing::Test {
     return text.contains('<') || text.contains('>') || text.contains('=') || text.contains('"');
   }
 
-  static QByteArray big5(const char* utf8) {
-    return QByteArray::fromStdString(big5::fromUtf8(utf8));
-  }
+  static QByteArray big5(const char* utf8) { return QByteArray::fromStdString(big5::encode(utf8)); }
 
   // The test's own; its windows are handed this one.
   Session session;

@@ -71,6 +71,18 @@ TEST(QuoteSimHttp, AnswerDeclaresItsLengthAndCharset) {
                          "Connection: close\r\n\r\n"));
 }
 
+// The Server header names the site that answered, and is left out when nothing names one (a
+// bare answer must not claim to come from either program).
+TEST(QuoteSimHttp, ServerHeaderOnlyWhenTheAnswerNamesItsSoftware) {
+  Response named{200, "x", true};
+  named.software = "quote-relay";
+  const std::string namedBytes = responseBytes(named);
+  EXPECT_NE(namedBytes.find("\r\nServer: quote-relay\r\n"), std::string::npos) << namedBytes;
+  const std::string bareBytes = responseBytes(Response{400, "x", true});
+  EXPECT_EQ(bareBytes.find("Server:"), std::string::npos) << bareBytes;
+  EXPECT_TRUE(bareBytes.starts_with("HTTP/1.0 400 Bad Request\r\nContent-Type: "));
+}
+
 TEST(QuoteSimHttp, LogLineShowsOddBytesEscaped) {
   EXPECT_EQ(printableFirstLine("GET /q/q?s=\xA5\x78 HTTP/1.0\r\nHost: x\r\n"),
             "GET /q/q?s=\\xa5x HTTP/1.0");
@@ -94,7 +106,7 @@ TEST_P(Routes, PageForEachRequest) {
   const RouteCase& c = GetParam();
   const Response response = answer(Request{c.method, c.target, "HTTP/1.0"}, market, "11:11");
   EXPECT_EQ(response.status, c.status);
-  EXPECT_NE(response.body.find(big5::fromUtf8(c.mustHold)), std::string::npos);
+  EXPECT_NE(response.body.find(big5::encode(c.mustHold)), std::string::npos);
   EXPECT_EQ(response.withBody, c.method != "HEAD");
 }
 

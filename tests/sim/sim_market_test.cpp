@@ -99,7 +99,7 @@ TEST(QuoteSimWalk, StaysOnTheGridAndWithinTheLimits) {
   std::map<std::string_view, std::set<Cents>> seen;
   for (int step = 0; step < 4000; ++step) {
     market.step();
-    for (const StockQuote& s : market.stocks()) {
+    for (const SimulatedStock& s : market.stocks()) {
       const Listing& l = *s.listing;
       ASSERT_TRUE(isOnTick(s.price, l.kind)) << l.code << " " << s.price << " at step " << step;
       ASSERT_LE(s.price * 10, l.reference * 11) << l.code << " at step " << step;
@@ -158,7 +158,7 @@ TEST(QuoteSimWalk, IndexRisesAndFalls) {
   std::set<Direction> directions;
   for (int step = 0; step < 3000; ++step) {
     market.step();
-    const IndexQuote& taiex = market.indices()[0];
+    const SimulatedIndex& taiex = market.indices()[0];
     directions.insert(directionOf(taiex.value, taiex.listing->reference));
   }
   EXPECT_TRUE(directions.count(Direction::Up));

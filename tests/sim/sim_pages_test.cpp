@@ -29,9 +29,9 @@ std::string firstCharacters(std::string_view utf8, int count) {
   return std::string(utf8.substr(0, end));
 }
 
-StockQuote quoteAt(const Listing& listing, Cents price) {
-  return StockQuote{&listing, big5::fromUtf8(listing.name), price, listing.reference, price, price,
-                    1234};
+SimulatedStock quoteAt(const Listing& listing, Cents price) {
+  return SimulatedStock{
+      &listing, big5::encode(listing.name), price, listing.reference, price, price, 1234};
 }
 
 struct DailyLimits {
@@ -98,7 +98,7 @@ TEST_P(EveryListing, LimitsAndTheTickerCutsNamePriceChangeAndTime) {
   ASSERT_NE(limits, nullptr) << l.code << " has no expected limits";
   EXPECT_EQ(limitUp(l.reference, l.kind), limits->up);
   EXPECT_EQ(limitDown(l.reference, l.kind), limits->down);
-  const std::string expectedName = big5::fromUtf8(firstCharacters(l.name, 3));
+  const std::string expectedName = big5::encode(firstCharacters(l.name, 3));
   for (const Move move :
        {Move::Unchanged, Move::OneTickUp, Move::OneTickDown, Move::LimitUp, Move::LimitDown}) {
     const Cents price = priceAfter(l, *limits, move);
@@ -144,7 +144,7 @@ TEST_P(EveryListing, TheStateElementLeavesTheCutAsItWasAndSaysTheLimits) {
                                                {Move::LimitUp, QuoteState::LimitUp},
                                                {Move::LimitDown, QuoteState::LimitDown}};
   for (const auto& [move, state] : moves) {
-    const StockQuote quote = quoteAt(l, priceAfter(l, *limits, move));
+    const SimulatedStock quote = quoteAt(l, priceAfter(l, *limits, move));
     SCOPED_TRACE(std::string(l.code) + " at " + decimal(quote.price, 2));
     const std::string plain = quotePage(quote, "10:42");
     const std::string marked = quotePage(quote, "10:42", "10:42:07");
@@ -188,7 +188,7 @@ TEST(QuoteSimListings, AtLeastThirtyCodesEachOnceAndOnTheirGrid) {
 
 TEST(QuoteSimUnknownCode, NoSuchStockPageHoldsNoneOfTheMarkers) {
   const std::string page = unknownCodePage("9999<b>");
-  EXPECT_NE(page.find(big5::fromUtf8("查無此股票資料：「9999b」")), std::string::npos);
+  EXPECT_NE(page.find(big5::encode("查無此股票資料：「9999b」")), std::string::npos);
   for (const char* marker : {"stkname", "nowrap>", "9999<"}) {
     EXPECT_EQ(page.find(marker), std::string::npos) << marker;
   }
@@ -211,14 +211,14 @@ void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.label; }
 class IndexPage : public testing::TestWithParam<IndexCase> {};
 
 TEST_P(IndexPage, CaptionShowsRiseFallOrFlat) {
-  std::vector<IndexQuote> indices;
+  std::vector<SimulatedIndex> indices;
   for (const IndexListing& listing : indexListings()) {
-    indices.push_back(IndexQuote{&listing, big5::fromUtf8(listing.name), listing.reference});
+    indices.push_back(SimulatedIndex{&listing, big5::encode(listing.name), listing.reference});
   }
   indices[0].value += GetParam().offset;
   // The other indices move the other way; only the first change cell counts.
   for (std::size_t i = 1; i < indices.size(); ++i) indices[i].value -= GetParam().offset + 1;
-  std::vector<StockQuote> stocks;
+  std::vector<SimulatedStock> stocks;
   for (const Listing& l : listings()) stocks.push_back(quoteAt(l, tickUp(l.reference, l.kind)));
   EXPECT_EQ(indexText(homePage(indices, stocks, "09:05")), GetParam().expected);
 }

@@ -70,7 +70,7 @@ TEST_F(ServerTest, AnswersOneRequestAndCloses) {
   const Answer a = splitAnswer(exchange(port(), "GET /q/q?s=2330 HTTP/1.0\r\nHost: x\r\n\r\n"));
   EXPECT_TRUE(a.head.starts_with("HTTP/1.0 200 OK\r\n")) << a.head;
   EXPECT_NE(a.head.find("Content-Length: " + std::to_string(a.body.size())), std::string::npos);
-  EXPECT_NE(a.body.find("value=\"" + big5::fromUtf8("台積電") + "\""), std::string::npos);
+  EXPECT_NE(a.body.find("value=\"" + big5::encode("台積電") + "\""), std::string::npos);
   ASSERT_EQ(log().size(), 1u);
   EXPECT_TRUE(log()[0].starts_with("127.0.0.1:")) << log()[0];
   EXPECT_TRUE(
@@ -87,7 +87,7 @@ TEST_F(ServerTest, WaitsForTheWholeHead) {
   const Answer a = splitAnswer(readUntilClosed(fd, 10s));
   close(fd);
   EXPECT_TRUE(a.head.starts_with("HTTP/1.0 200 OK")) << a.head;
-  EXPECT_NE(a.body.find("value=\"" + big5::fromUtf8("鴻海") + "\""), std::string::npos);
+  EXPECT_NE(a.body.find("value=\"" + big5::encode("鴻海") + "\""), std::string::npos);
 }
 
 TEST_F(ServerTest, OversizedOrMalformedHeadGetsBadRequest) {
@@ -121,7 +121,7 @@ TEST_F(ServerTest, ServesClientsInWhateverOrderTheyAsk) {
   for (std::size_t i = 0; i < codes.size(); ++i) {
     const Answer a = splitAnswer(readUntilClosed(fds[i], 10s));
     close(fds[i]);
-    const StockQuote* stock = m_market.find(codes[i]);
+    const SimulatedStock* stock = m_market.find(codes[i]);
     ASSERT_NE(stock, nullptr);
     EXPECT_NE(a.body.find("value=\"" + stock->nameBig5 + "\""), std::string::npos) << codes[i];
   }

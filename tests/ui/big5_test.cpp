@@ -1,5 +1,5 @@
 // Big5 drawing text: code page 950 decoding per text, cut characters, and encoding for the field.
-#include "platform/big5.h"
+#include "platform/big5_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ class DecodeBig5 : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeBig5, DrawsTheCodePage950Text) {
   const DecodeCase& c = GetParam();
-  EXPECT_EQ(decodeBig5(c.bytes), c.text) << c.name;
+  EXPECT_EQ(big5::decode(c.bytes), c.text) << c.name;
 }
 
 const QChar kMark(QChar::ReplacementCharacter);
@@ -65,13 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DecodeBig5Alone, NothingCarriesOverIntoTheNextText) {
   // A text ending in half a character must not lend its lead byte to the next text drawn.
-  ASSERT_EQ(decodeBig5("\xA5\x78\xBF"), QStringLiteral(u"台") + kMark);
-  EXPECT_EQ(decodeBig5("\x6E"), QStringLiteral("n"));
-  EXPECT_EQ(decodeBig5("\x6E\xB9\x71"), QStringLiteral(u"n電"));
+  ASSERT_EQ(big5::decode("\xA5\x78\xBF"), QStringLiteral(u"台") + kMark);
+  EXPECT_EQ(big5::decode("\x6E"), QStringLiteral("n"));
+  EXPECT_EQ(big5::decode("\x6E\xB9\x71"), QStringLiteral(u"n電"));
 }
 
 TEST(DecodeBig5Alone, KeepsNulAndControlBytes) {
-  EXPECT_EQ(decodeBig5(QByteArray("a\0b\r\n", 5)), QString::fromLatin1("a\0b\r\n", 5));
+  EXPECT_EQ(big5::decode(QByteArray("a\0b\r\n", 5)), QString::fromLatin1("a\0b\r\n", 5));
 }
 
 struct EncodeCase {
@@ -86,8 +86,8 @@ class EncodeBig5 : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(EncodeBig5, GivesTheBytesTheServerKnows) {
   const EncodeCase& c = GetParam();
-  EXPECT_EQ(encodeBig5(c.text).toHex(' '), c.bytes.toHex(' ')) << c.name;
-  EXPECT_EQ(big5Length(c.text), c.bytes.size()) << c.name;
+  EXPECT_EQ(big5::encode(c.text).toHex(' '), c.bytes.toHex(' ')) << c.name;
+  EXPECT_EQ(big5::encodedLength(c.text), c.bytes.size()) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,7 +3,7 @@
 #include <QAccessible>
 #include <QImage>
 
-#include "platform/big5.h"
+#include "platform/big5_qt.h"
 #include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "ui/push_button.h"
@@ -78,7 +78,7 @@ TEST_F(WindowLayout, Slot2LineFollowsItsTextOnOneLine) {
       "15.00";
   ticker->window().quoteLine(2)->setText(line);
   EXPECT_EQ(ticker->window().quoteLine(2)->pos(), QPoint(120, 2));
-  EXPECT_EQ(ticker->window().quoteLine(2)->width(), metrics.horizontalAdvance(decodeBig5(line)));
+  EXPECT_EQ(ticker->window().quoteLine(2)->width(), metrics.horizontalAdvance(big5::decode(line)));
   EXPECT_GT(ticker->window().quoteLine(2)->width(),
             metrics.horizontalAdvance(QStringLiteral("Label2")));
   EXPECT_EQ(ticker->window().quoteLine(2)->height(), 13);

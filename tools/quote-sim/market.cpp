@@ -34,10 +34,10 @@ Cents movedPrice(Cents price, const Listing& listing, int ticks) {
 Market::Market(std::uint64_t seed) : m_random(seed) {
   for (const Listing& listing : listings()) {
     const Cents p = listing.reference;
-    m_stocks.push_back(StockQuote{&listing, ownBig5(listing.name), p, p, p, p, 0});
+    m_stocks.push_back(SimulatedStock{&listing, ownBig5(listing.name), p, p, p, p, 0});
   }
   for (const IndexListing& listing : indexListings()) {
-    m_indices.push_back(IndexQuote{&listing, ownBig5(listing.name), listing.reference});
+    m_indices.push_back(SimulatedIndex{&listing, ownBig5(listing.name), listing.reference});
   }
 }
 
@@ -46,21 +46,21 @@ std::int64_t Market::draw(std::int64_t bound) {
 }
 
 void Market::step() {
-  for (StockQuote& stock : m_stocks) moveStock(stock);
-  for (IndexQuote& index : m_indices) moveIndex(index);
+  for (SimulatedStock& stock : m_stocks) moveStock(stock);
+  for (SimulatedIndex& index : m_indices) moveIndex(index);
 }
 
 void Market::step(int count) {
   for (int i = 0; i < count; ++i) step();
 }
 
-const StockQuote* Market::find(std::string_view code) const {
+const SimulatedStock* Market::find(std::string_view code) const {
   const auto it = std::find_if(m_stocks.begin(), m_stocks.end(),
-                               [&](const StockQuote& s) { return s.listing->code == code; });
+                               [&](const SimulatedStock& s) { return s.listing->code == code; });
   return it == m_stocks.end() ? nullptr : &*it;
 }
 
-void Market::moveStock(StockQuote& stock) {
+void Market::moveStock(SimulatedStock& stock) {
   const Listing& l = *stock.listing;
   const Cents up = limitUp(l.reference, l.kind);
   const Cents down = limitDown(l.reference, l.kind);
@@ -82,7 +82,7 @@ void Market::moveStock(StockQuote& stock) {
   stock.volume += 1 + draw(40) * draw(8);
 }
 
-void Market::moveIndex(IndexQuote& index) {
+void Market::moveIndex(SimulatedIndex& index) {
   const IndexListing& l = *index.listing;
   const Cents max = l.maxStep;
   // A pull toward the previous close: a hundredth of the distance, at most half a step.

@@ -12,7 +12,8 @@
 
 namespace twticker::sim {
 
-struct StockQuote {
+// One listed stock as the demo market moves it.
+struct SimulatedStock {
   const Listing* listing = nullptr;
   std::string nameBig5;
   Cents price = 0;
@@ -22,7 +23,8 @@ struct StockQuote {
   std::int64_t volume = 0;  // lots (張) traded today
 };
 
-struct IndexQuote {
+// One index as the demo market moves it.
+struct SimulatedIndex {
   const IndexListing* listing = nullptr;
   std::string nameBig5;
   Cents value = 0;
@@ -46,20 +48,20 @@ class Market {
   void step(int count);
 
   // The quote of a code, or nullptr for a code the market does not know.
-  const StockQuote* find(std::string_view code) const;
+  const SimulatedStock* find(std::string_view code) const;
 
-  std::span<const StockQuote> stocks() const { return m_stocks; }
-  std::span<const IndexQuote> indices() const { return m_indices; }
+  std::span<const SimulatedStock> stocks() const { return m_stocks; }
+  std::span<const SimulatedIndex> indices() const { return m_indices; }
 
  private:
-  void moveStock(StockQuote& stock);
-  void moveIndex(IndexQuote& index);
+  void moveStock(SimulatedStock& stock);
+  void moveIndex(SimulatedIndex& index);
   // A whole number in [0, bound), from the one generator that drives the whole walk.
   std::int64_t draw(std::int64_t bound);
 
   std::mt19937_64 m_random;
-  std::vector<StockQuote> m_stocks;
-  std::vector<IndexQuote> m_indices;
+  std::vector<SimulatedStock> m_stocks;
+  std::vector<SimulatedIndex> m_indices;
 };
 
 }  // namespace twticker::sim

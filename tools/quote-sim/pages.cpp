@@ -12,14 +12,15 @@ constexpr std::size_t kHomeStocks = 8;
 
 }  // namespace
 
-QuoteState stateOf(const StockQuote& s) {
+QuoteState stateOf(const SimulatedStock& s) {
   const Listing& l = *s.listing;
   if (s.price >= limitUp(l.reference, l.kind)) return QuoteState::LimitUp;
   if (s.price <= limitDown(l.reference, l.kind)) return QuoteState::LimitDown;
   return QuoteState::Normal;
 }
 
-std::string quotePage(const StockQuote& s, std::string_view timeOfDay, std::string_view clockTime) {
+std::string quotePage(const SimulatedStock& s, std::string_view timeOfDay,
+                      std::string_view clockTime) {
   const Listing& l = *s.listing;
   site::StockPageData page;
   page.code = l.code;
@@ -43,14 +44,15 @@ std::string quotePage(const StockQuote& s, std::string_view timeOfDay, std::stri
   return site::quotePage(page);
 }
 
-std::string homePage(std::span<const IndexQuote> indices, std::span<const StockQuote> stocks,
-                     std::string_view timeOfDay, std::string_view clockTime) {
+std::string homePage(std::span<const SimulatedIndex> indices,
+                     std::span<const SimulatedStock> stocks, std::string_view timeOfDay,
+                     std::string_view clockTime) {
   std::vector<site::IndexRowData> indexRows;
-  for (const IndexQuote& index : indices) {
+  for (const SimulatedIndex& index : indices) {
     indexRows.push_back({index.nameBig5, index.value, index.listing->reference});
   }
   std::vector<site::StockRowData> stockRows;
-  for (const StockQuote& s : stocks.first(std::min(kHomeStocks, stocks.size()))) {
+  for (const SimulatedStock& s : stocks.first(std::min(kHomeStocks, stocks.size()))) {
     stockRows.push_back({s.listing->code, s.nameBig5, s.price, s.listing->reference});
   }
   const MarketState market = clockTime.empty() ? MarketState::Unknown : MarketState::Open;

@@ -18,7 +18,7 @@ class MarketPages : public site::PageSource {
     return homePage(m_market.indices(), m_market.stocks(), m_timeOfDay, m_clockTime);
   }
   std::string quote(std::string_view code) const override {
-    const StockQuote* stock = m_market.find(code);
+    const SimulatedStock* stock = m_market.find(code);
     return stock ? quotePage(*stock, m_timeOfDay, m_clockTime) : site::unknownCodePage(code);
   }
   site::Origin origin() const override { return site::Origin::Simulated; }

@@ -1,13 +1,13 @@
 // Big5 text for drawing: decoding through Qt's ICU converters, encoding through the one Big5
 // encoder; code page 950 either way, one stateless pass per text.
-#include "platform/big5.h"
+#include "platform/big5_qt.h"
 
 #include <QStringDecoder>
 #include <QStringView>
 
 #include "big5/big5.h"
 
-namespace twticker {
+namespace twticker::big5 {
 
 namespace {
 
@@ -34,7 +34,7 @@ QString decodeWithoutConverter(const QByteArray& bytes) {
 
 }  // namespace
 
-QString decodeBig5(const QByteArray& bytes) {
+QString decode(const QByteArray& bytes) {
   QStringDecoder decoder(kCodePage950, QStringDecoder::Flag::Stateless);
   if (!decoder.isValid()) return decodeWithoutConverter(bytes);
   QString text = decoder.decode(bytes + kTerminator);
@@ -42,12 +42,12 @@ QString decodeBig5(const QByteArray& bytes) {
   return text;
 }
 
-QByteArray encodeBig5(const QString& text) {
+QByteArray encode(const QString& text) {
   const QStringView view(text);
   return QByteArray::fromStdString(
-      big5::fromUtf16(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size()))));
+      encode(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size()))));
 }
 
-qsizetype big5Length(const QString& text) { return encodeBig5(text).size(); }
+qsizetype encodedLength(const QString& text) { return encode(text).size(); }
 
-}  // namespace twticker
+}  // namespace twticker::big5
