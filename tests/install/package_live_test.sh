@@ -87,8 +87,10 @@ fake_port=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$work/fake.port")
 exec_start=$(sed -n 's/^ExecStart=//p' "$root/usr/lib/systemd/user/quote-relay.service")
 read -r -a relay_command <<<"$exec_start"
 relay_command[0]=$root${relay_command[0]}
+# The holiday list from the fake too: the test stays on loopback.
 systemd-socket-activate -l 127.0.0.1:8190 "${relay_command[@]}" --idle-exit "$idle" \
-  --upstream "http://127.0.0.1:$fake_port" >"$work/relay.out" 2>"$work/relay.log" &
+  --upstream "http://127.0.0.1:$fake_port" --calendar-url "http://127.0.0.1:$fake_port/calendar" \
+  --cache-dir "$work/cache" >"$work/relay.out" 2>"$work/relay.log" &
 relay=$!
 pids+=("$relay")
 # The port may have been taken since the check above (cpack takes a while): that is no fault here.

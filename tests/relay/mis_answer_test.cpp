@@ -273,6 +273,27 @@ TEST(MisEntryKept, BidsAndAsksOutsideTheLimitsAreLeftOut) {
   }
 }
 
+// The day's limits are 950 and 1160 here, the tick 1 below 1000 and 5 from 1000 on: a best bid or
+// ask a tick past a limit is kept, one further out is no quote of this day.
+TEST(MisEntryKept, ABestBidOrAskPastTheLimitsAndATickIsLeftOut) {
+  struct Case {
+    const char* price;
+    bool kept;
+  };
+  for (const Case& c : {Case{"1165.0000", true}, Case{"1170.0000", false}, Case{"949.0000", true},
+                        Case{"945.0000", false}}) {
+    const std::string list = std::string(c.price) + "_";
+    const MisAnswer bid = parseMisAnswer(
+        answerWith(replaced(kStock, R"("b":"1060.0000_1055.0000_")", R"("b":")" + list + "\"")));
+    const MisAnswer ask =
+        parseMisAnswer(answerWith(replaced(kStock, R"("a":"-")", R"("a":")" + list + "\"")));
+    ASSERT_EQ(bid.quotes.size(), 1u) << c.price;
+    ASSERT_EQ(ask.quotes.size(), 1u) << c.price;
+    EXPECT_EQ(bid.quotes[0].bestBid.has_value(), c.kept) << "bid " << c.price;
+    EXPECT_EQ(ask.quotes[0].bestAsk.has_value(), c.kept) << "ask " << c.price;
+  }
+}
+
 TEST(MisAnswerIndex, AnAnswerSaysWhetherTheIndexWasInIt) {
   const std::string index =
       R"({"c":"t00","ex":"tse","n":"發行量加權股價指數","z":"17500.1200","y":"17400.0000",)"

@@ -243,6 +243,10 @@ TEST_F(Book, StuckStatesAreAskedAtTheRefresh) {
   EXPECT_EQ(m_book.state("2330"), CodeState::Waiting);
   EXPECT_TRUE(m_book.indexWaiting());
   EXPECT_EQ(m_book.nextDue(t0 + 1s, refresh), t0 + refresh);
+  // Asked for again by their clients meanwhile: still at the refresh, not at once.
+  m_book.request("2330", t0 + 2s);
+  m_book.requestIndex(t0 + 2s);
+  EXPECT_EQ(m_book.nextDue(t0 + 3s, refresh), t0 + refresh) << "asked again by a client";
   // Once known, the index is due at the refresh too, not before.
   MisAnswer indexOnly = answerOf({});
   indexOnly.dropped = {dropping.dropped[0]};

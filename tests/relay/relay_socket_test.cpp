@@ -59,7 +59,9 @@ Relay startWithSockets(const std::vector<int>& sockets) {
     for (std::size_t i = 0; i < high.size(); ++i) dup2(high[i], 3 + static_cast<int>(i));
     setenv("LISTEN_FDS", std::to_string(sockets.size()).c_str(), 1);
     setenv("LISTEN_PID", std::to_string(getpid()).c_str(), 1);
-    execl(QUOTE_RELAY_PATH, "quote-relay", "--upstream", "http://127.0.0.1:9", nullptr);
+    // Loopback only: no holiday list from the exchange.
+    execl(QUOTE_RELAY_PATH, "quote-relay", "--upstream", "http://127.0.0.1:9", "--calendar-url", "",
+          nullptr);
     _exit(127);
   }
   close(pipeFds[1]);

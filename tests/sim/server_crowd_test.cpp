@@ -192,6 +192,27 @@ TEST_F(CrowdedServer, OneMoreThanTheCapTakesThePlaceOfTheOldestStillSending) {
   EXPECT_LT(cpuOver(1s), 50ms) << "CPU over a second while full";
 }
 
+// The oldest by the time it was taken gives way, not the newest. The pauses let the server take
+// each connection in a turn of its own, so that their times differ; should two share a turn,
+// the first taken still counts as the older.
+TEST_F(CrowdedServer, TheConnectionTakenFirstGivesWayNotTheLastOne) {
+  ServerOptions options;
+  options.requestLimit = 60s;
+  options.maxConnections = 3;
+  start(options);
+  for (int i = 0; i < 3; ++i) {
+    holdIdle(1);
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(page(), "page") << "the fourth client";
+  EXPECT_EQ(support::readUntilClosed(m_held[0], 5s), "") << "the first taken gave way";
+  for (const std::size_t later : {std::size_t{1}, std::size_t{2}}) {
+    support::sendAll(m_held[later], "GET / HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(support::splitAnswer(support::readUntilClosed(m_held[later], 5s)).body, "page")
+        << "connection " << later << " kept its place";
+  }
+}
+
 // The oldest connection still sending gives way only when its request has not come: one whose
 // request is already there, not yet read, when a new connection needs its place is answered.
 TEST_F(CrowdedServer, AConnectionWhoseRequestHasComeIsAnsweredNotDroppedForANewOne) {

@@ -31,7 +31,9 @@ fake_port=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$work/fake.port")
 
 # The programs as built; set.ini and the relay's files in our work folder, so they are ours alone.
 "$repo/scripts/run" --ticker "$twticker" --server "$relay" --config "$work/set.ini" --logs "$work" \
-  --live --upstream "http://127.0.0.1:$fake_port" >"$work/run.log" 2>&1 &
+  --live --upstream "http://127.0.0.1:$fake_port" \
+  --calendar-url "http://127.0.0.1:$fake_port/calendar" --cache-dir "$work/cache" \
+  >"$work/run.log" 2>&1 &
 run_pid=$!
 
 ticker_pid() { pgrep -P "$run_pid" -x twticker; }
