@@ -61,8 +61,8 @@ Ticker::Ticker(Session& session, const TickerOptions& options, Settings settings
 }
 
 Ticker::~Ticker() {
-  // The keeper may still apply settings while it goes; the cycle lets go of the alerts before
-  // they go.
+  // The keeper first, so that no settings come in while the rest goes; the cycle lets go of the
+  // alerts before they go.
   m_settingsKeeper.reset();
   m_cycle.setPriceAlerts(nullptr);
 }

@@ -1,6 +1,6 @@
-// The running ticker: set.ini read once, the window, the seven pollers in their one poll cycle,
-// the tray, the price alerts and, when asked, the keeper of the settings. main() makes one; the
-// window is only its view.
+// The running ticker: set.ini read at start, the window, the seven pollers in their one poll
+// cycle, the tray, the price alerts and, when asked, the keeper that applies set.ini again when it
+// changes. main() makes one; the window is only its view.
 //
 // Slots 1-4 and 6 poll the five codes of set.ini in key order (key 5 feeds slot 6); slot 5, the
 // query slot, polls the code typed in the window's field; poller 7 fetches the home page for the
@@ -31,7 +31,7 @@ class SettingsKeeper;
 class TrayIcon;
 
 struct TickerOptions {
-  std::string settingsPath;                   // set.ini, read once as the ticker is made
+  std::string settingsPath;                   // set.ini, read as the ticker is made
   int timeOut = HttpClient::kDefaultTimeOut;  // ms allowed to each phase of every fetch
   int periodDivisor = 1;  // every poller's period and first interval divided by this (tests)
   // Where price alerts go when set.ini has [Alerts]; none: the desktop's notifications (tests
@@ -105,7 +105,7 @@ class Ticker : public QObject {
   virtual void endApplication();
 
  private:
-  // What set.ini holds for the ticker, read from it once.
+  // What set.ini holds for the ticker, read from it at start.
   struct Settings {
     TickerSettings ticker;
     AlertSettingsRead alerts;
