@@ -2,7 +2,13 @@
 # The AT-SPI side of the end-to-end checks that read the window as a screen reader does. Sourced
 # after scripts/lib/display.sh, inside dbus-run-session.
 
-# Skips (exit code 77) where AT-SPI cannot run: no session bus, no pyatspi, no bus launcher.
+# Ends the check as skipped (exit code 77), saying why.
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+
+# Skips where AT-SPI cannot run: no session bus, no pyatspi, no bus launcher.
 atspi_or_skip() {
   [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]] || skip "no session bus (run inside dbus-run-session)"
   # The system's Python, which the Debian package serves (not one of the user's own).

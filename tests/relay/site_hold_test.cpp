@@ -202,17 +202,10 @@ TEST_F(HeldServer, HeldConnectionsCannotBlockTheDoor) {
   start(options);
   std::vector<int> fds;
   for (int i = 0; i < 8; ++i) fds.push_back(held("/q/q?s=" + std::to_string(i)));
-  rusage before{};
-  getrusage(RUSAGE_SELF, &before);
+  const auto before = support::cpuTime();
   std::this_thread::sleep_for(1s);
-  rusage after{};
-  getrusage(RUSAGE_SELF, &after);
-  const auto cpu = [](const rusage& r) {
-    return std::chrono::seconds(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
-           std::chrono::microseconds(r.ru_utime.tv_usec + r.ru_stime.tv_usec);
-  };
   // A busy loop takes a whole core; an idle server next to nothing. Five percent is far from both.
-  EXPECT_LT(cpu(after) - cpu(before), 50ms) << "CPU over a second with every place held";
+  EXPECT_LT(support::cpuTime() - before, 50ms) << "CPU over a second with every place held";
   EXPECT_EQ(
       support::splitAnswer(support::exchange(m_server->port(), "GET /ready HTTP/1.0\r\n\r\n", 10s))
           .body,
@@ -287,14 +280,6 @@ bool connectTo(int fd, std::uint16_t port) {
   return connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
-// The process's CPU time (user and system) so far.
-std::chrono::microseconds cpuTime() {
-  rusage r{};
-  getrusage(RUSAGE_SELF, &r);
-  return std::chrono::seconds(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
-         std::chrono::microseconds(r.ru_utime.tv_usec + r.ru_stime.tv_usec);
-}
-
 // At the limit of open descriptors with every connection held (none can give way), a client in
 // the queue waits: the server pauses its accepting instead of spinning on a queue it cannot take,
 // and takes the client as soon as a descriptor is free again.
@@ -332,9 +317,9 @@ TEST_F(HeldServer, AtTheDescriptorLimitItNeitherSpinsNorStops) {
   ASSERT_TRUE(eventually([this] { return logged("at the limit of open descriptors") == 1; }));
   // A busy loop takes a whole core; a server that waits, about nothing (ten pauses' ends a
   // second). Five percent of a core over a second is far from both, even on a loaded machine.
-  const auto before = cpuTime();
+  const auto before = support::cpuTime();
   std::this_thread::sleep_for(1s);
-  EXPECT_LT(cpuTime() - before, 50ms) << "CPU over a second at the descriptor limit";
+  EXPECT_LT(support::cpuTime() - before, 50ms) << "CPU over a second at the descriptor limit";
   EXPECT_FALSE(answered(queued));
   // The held are answered and hang up: their descriptors come free, and the queued client is
   // served.

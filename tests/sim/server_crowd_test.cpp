@@ -89,15 +89,9 @@ class CrowdedServer : public testing::Test {
   }
   // The process's CPU time (user and system) over `span`.
   static std::chrono::microseconds cpuOver(std::chrono::milliseconds span) {
-    const auto cpu = [] {
-      rusage r{};
-      getrusage(RUSAGE_SELF, &r);
-      return std::chrono::seconds(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
-             std::chrono::microseconds(r.ru_utime.tv_usec + r.ru_stime.tv_usec);
-    };
-    const auto before = cpu();
+    const auto before = support::cpuTime();
     std::this_thread::sleep_for(span);
-    return cpu() - before;
+    return support::cpuTime() - before;
   }
   std::string page() {
     return support::splitAnswer(support::exchange(m_server->port(), "GET / HTTP/1.0\r\n\r\n", 5s))

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -72,6 +73,13 @@ Answer splitAnswer(const std::string& bytes) {
   const std::size_t end = bytes.find("\r\n\r\n");
   if (end == std::string::npos) return {bytes, {}};
   return {bytes.substr(0, end), bytes.substr(end + 4)};
+}
+
+std::chrono::microseconds cpuTime() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return std::chrono::seconds(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+         std::chrono::microseconds(r.ru_utime.tv_usec + r.ru_stime.tv_usec);
 }
 
 }  // namespace twticker::sim::testing_support

@@ -1,4 +1,5 @@
-// Test helpers: plain loopback sockets to talk to quote-sim, every wait bounded.
+// Test helpers: plain loopback sockets to talk to quote-sim, every wait bounded, and the
+// process's CPU time for the checks that a waiting server does not spin.
 #pragma once
 
 #include <chrono>
@@ -27,5 +28,8 @@ struct Answer {
 };
 
 Answer splitAnswer(const std::string& bytes);
+
+// The process's CPU time (user and system) so far.
+std::chrono::microseconds cpuTime();
 
 }  // namespace twticker::sim::testing_support

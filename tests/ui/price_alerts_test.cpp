@@ -16,15 +16,6 @@
 namespace twticker::test {
 namespace {
 
-// Every notification the window hands on, in order.
-class NotificationRecorder : public AlertNotifier {
- public:
-  void notify(const QString& summary, const QString& body) override {
-    calls.emplace_back(summary, body);
-  }
-  std::vector<std::pair<QString, QString>> calls;
-};
-
 const QString kTsmcLine = QStringLiteral(u"台積電  595.0  △15.00");
 const QString kChinaSteelLine = QStringLiteral(u"中鋼  29.8  ▽0.50<");
 

@@ -28,14 +28,6 @@
 namespace twticker::test {
 namespace {
 
-class NotificationRecorder : public AlertNotifier {
- public:
-  void notify(const QString& summary, const QString& body) override {
-    calls.emplace_back(summary, body);
-  }
-  std::vector<std::pair<QString, QString>> calls;
-};
-
 const QByteArray kTsmcLine =
     "\xA5\x78\xBF\x6E\xB9\x71  595.0  \xA1\xB5"
     "15.00";

@@ -1,5 +1,6 @@
-// What the window tests share: a Ticker that counts end requests, a set.ini of the test's own in a
-// temporary folder, a fresh session with a recorder of its error reports, and the fixture pages.
+// What the window tests share: a Ticker that counts end requests, a recorder of its alerts, a
+// set.ini of the test's own in a temporary folder, a fresh session with a recorder of its error
+// reports, and the fixture pages.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ticker.h"
@@ -18,6 +20,15 @@
 #include "support/fixtures.h"
 
 namespace twticker::test {
+
+// Every notification the ticker hands on, in order.
+class NotificationRecorder : public AlertNotifier {
+ public:
+  void notify(const QString& summary, const QString& body) override {
+    calls.emplace_back(summary, body);
+  }
+  std::vector<std::pair<QString, QString>> calls;
+};
 
 // The ticker with its end request counted instead of ending the test program.
 class TestTicker : public Ticker {

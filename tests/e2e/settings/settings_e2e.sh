@@ -9,10 +9,6 @@
 set -euo pipefail
 
 twticker=$1 fixture_server=$2 data=$3 atspi_tool=$4 artifacts=$5
-skip() {
-  echo "SKIP: $*"
-  exit 77
-}
 # shellcheck source=SCRIPTDIR/../../../scripts/lib/display.sh
 source "$(dirname "$0")/../../../scripts/lib/display.sh"
 # shellcheck source=SCRIPTDIR/../../lib/atspi.sh

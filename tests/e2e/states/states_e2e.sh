@@ -8,10 +8,6 @@
 set -euo pipefail
 
 twticker=$1 relay=$2 python=$3 fake_mis=$4 mis_table=$5 atspi_tool=$6
-skip() {
-  echo "SKIP: $*"
-  exit 77
-}
 # shellcheck source=SCRIPTDIR/../../../scripts/lib/display.sh
 source "$(dirname "$0")/../../../scripts/lib/display.sh"
 # shellcheck source=SCRIPTDIR/../../lib/atspi.sh
