@@ -74,7 +74,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   parsed.options.relay.calendar.url = kDefaultCalendarUrl;
   parsed.options.relay.calendar.cacheDir = defaultCacheDir();
   parsed.error = site::walkOptions(
-      args, parsed.options.help,
+      args, parsed.options.help, parsed.options.version,
       [&](const auto& name, const auto& value) { return apply(parsed.options, name, value); });
   return parsed;
 }

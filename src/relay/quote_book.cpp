@@ -108,18 +108,19 @@ bool QuoteBook::dropExpired(Clock::time_point now) {
   return m_indexWatched || !m_entries.empty() || !m_unknown.empty();
 }
 
-Clock::time_point QuoteBook::nextDue(Clock::time_point now,
+Clock::time_point QuoteBook::nextDue(Clock::time_point /*now*/,
                                      std::chrono::milliseconds refresh) const {
-  // Waiting and asked for since it began: its entry came back dropped, and asking at once again
-  // would only get the same; it waits for the refresh like the rest.
+  // A new one is asked for kFirstQueryGather after it came, so that the pages a ticker's tick asks
+  // for together go in one query. Waiting and asked for since it began: its entry came back
+  // dropped, and asking at once again would only get the same; it waits for the refresh.
   Clock::time_point due = Clock::time_point::max();
   if (m_indexWatched) {
     const bool unasked = !m_index && m_indexAsked < m_indexWatchedSince;
-    due = unasked ? now : m_indexAsked + refresh;
+    due = unasked ? m_indexWatchedSince + kFirstQueryGather : m_indexAsked + refresh;
   }
   for (const auto& [code, entry] : m_entries) {
     const bool unasked = entry.state == CodeState::Waiting && entry.lastAsked < entry.since;
-    due = std::min(due, unasked ? now : entry.lastAsked + refresh);
+    due = std::min(due, unasked ? entry.since + kFirstQueryGather : entry.lastAsked + refresh);
   }
   for (const auto& [code, unknown] : m_unknown) due = std::min(due, unknown.lastAsked + m_recheck);
   return due;

@@ -25,6 +25,9 @@ inline constexpr std::size_t kMaxWatchedCodes = 200;
 inline constexpr std::size_t kMaxUnknownCodes = 1000;
 // Codes in one query: the service refuses long URLs, and fifty keep one near 1.5 KB.
 inline constexpr std::size_t kMaxCodesPerQuery = 50;
+// How long a code's first query waits for the codes asked for with it: a ticker's pollers ask
+// within a few milliseconds of each other, and a code left out waits most of a pace window.
+inline constexpr std::chrono::milliseconds kFirstQueryGather{40};
 // Places of a query kept for unknown codes due for their recheck, ahead of known codes, so that
 // a full table of known codes cannot keep a recheck due (and the next query wanted) forever.
 inline constexpr std::size_t kMaxRechecksPerQuery = 10;
@@ -93,9 +96,9 @@ class QuoteBook {
   // Drops what nobody asked for within the expiry; then whether anything is left to ask for.
   bool dropExpired(Clock::time_point now);
 
-  // When the next query is wanted: at once for a code (or the index) waiting and not yet asked
-  // for since it began waiting, else when the code asked longest ago (a waiting one whose entry
-  // the service dropped too) is `refresh` old or an unknown code is due for its recheck;
+  // When the next query is wanted: kFirstQueryGather after a code (or the index) began waiting
+  // when it has not been asked for since, else when the code asked longest ago (a waiting one whose
+  // entry the service dropped too) is `refresh` old or an unknown code is due for its recheck;
   // Clock::time_point::max() when nothing is watched.
   Clock::time_point nextDue(Clock::time_point now, std::chrono::milliseconds refresh) const;
   // The next query, kMaxCodesPerQuery codes at most: the waiting codes clients asked for more

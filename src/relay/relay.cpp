@@ -139,8 +139,10 @@ void Relay::step(std::unique_lock<std::mutex>& lock) {
     m_workerWake.wait(lock);  // nothing watched: idle until a client asks
     return;
   }
-  const Clock::time_point wanted = m_book.nextDue(now, refreshNow());
-  const Clock::time_point due = m_pacer.nextRequest(now, wanted);
+  // The session page the service asked for, and the query again on it, follow at once.
+  const bool sessionSteps = m_needSession || m_cookiesFresh;
+  const Clock::time_point wanted = sessionSteps ? now : m_book.nextDue(now, refreshNow());
+  const Clock::time_point due = m_pacer.nextRequest(now, wanted, !sessionSteps);
   if (due > now) {
     if (due == Clock::time_point::max()) {
       m_workerWake.wait(lock);
@@ -150,10 +152,10 @@ void Relay::step(std::unique_lock<std::mutex>& lock) {
     }
     return;
   }
-  if (m_haveCookies) {
-    runQuery(lock);
-  } else {
+  if (m_needSession) {
     fetchCookies(lock);
+  } else {
+    runQuery(lock);
   }
 }
 
@@ -165,6 +167,7 @@ void Relay::fetchCookies(std::unique_lock<std::mutex>& lock) {
   m_pacer.landed(Clock::now());
   if (m_stopping) return;
   if (!page.ok) return failedFetch(page, "session page: " + page.error, Clock::now());
+  m_needSession = false;
   m_haveCookies = true;
   m_cookiesFresh = true;
 }
@@ -183,8 +186,11 @@ void Relay::runQuery(std::unique_lock<std::mutex>& lock) {
   if (!fetched.ok) return failedFetch(fetched, fetched.error, Clock::now());
   m_refusedInARow = 0;
   if (answer.cookiesLost && !freshCookies) {
-    // The service no longer knows the cookies: new ones at once, within the window.
-    m_logger("upstream: the session was lost (rtcode 9999); taking a new one");
+    // The service wants a session, or no longer knows ours: the session page at once, within
+    // the window, then the query again.
+    m_logger(m_haveCookies ? "upstream: the session was lost (rtcode 9999); taking a new one"
+                           : "upstream: the service wants a session (rtcode 9999); taking one");
+    m_needSession = true;
     m_haveCookies = false;
     m_upstream.dropCookies();
     return;
@@ -251,9 +257,7 @@ void Relay::logDropped(const std::vector<DroppedEntry>& dropped) {
 void Relay::fault(const std::string& what, Clock::time_point at) {
   m_pacer.failed(at);
   m_failing = true;
-  m_haveCookies = false;
-  m_cookiesFresh = false;
-  m_upstream.dropCookies();
+  dropSession();
   m_logger("upstream: " + printable(what) + "; serving the last good quotes, next try in " +
            std::to_string(m_pacer.backoff().count()) + " ms");
   wakeServer();
@@ -275,9 +279,7 @@ void Relay::failedFetch(const Fetched& fetched, const std::string& what, Clock::
   // A blocked client that keeps knocking stays blocked: ask again seldom, and say so once.
   m_pacer.blocked(at);
   m_failing = true;
-  m_haveCookies = false;
-  m_cookiesFresh = false;
-  m_upstream.dropCookies();
+  dropSession();
   if (!m_blockLogged) {
     m_logger("upstream: the service seems to block this relay (" + sign + "; " + printable(what) +
              "); serving the last good quotes, asking again in " +
@@ -285,6 +287,15 @@ void Relay::failedFetch(const Fetched& fetched, const std::string& what, Clock::
     m_blockLogged = true;
   }
   wakeServer();
+}
+
+void Relay::dropSession() {
+  // A service that has wanted a session gets a new one before the next query, as after a fault
+  // it may no longer know the old one; one that answers without a session is asked without.
+  m_needSession = m_needSession || m_haveCookies;
+  m_haveCookies = false;
+  m_cookiesFresh = false;
+  m_upstream.dropCookies();
 }
 
 void Relay::wakeServer() const {

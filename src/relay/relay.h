@@ -79,6 +79,9 @@ class Relay : public site::PageSource {
   void failedFetch(const Fetched& fetched, const std::string& what, Clock::time_point at);
   // Why the failed requests so far say the service is blocking the relay; empty when they do not.
   std::string blockSign(const Fetched& fetched);
+  // After a fault: the cookies are dropped, the next query takes a new session when the service
+  // has wanted one.
+  void dropSession();
   void wakeServer() const;
   // The holiday schedule, looked for once a day once no code waits for its first answer.
   void loadCalendarIfDue(std::unique_lock<std::mutex>& lock);
@@ -97,7 +100,10 @@ class Relay : public site::PageSource {
   TradingDays m_days;
   std::set<std::string> m_ignoredFieldsLogged;
   bool m_stopping = false;
-  bool m_haveCookies = false;
+  // The first query goes without a session: the service answers most without one, and says
+  // so (rtcode 9999) when it wants the session page first.
+  bool m_needSession = false;
+  bool m_haveCookies = false;   // the session page's cookies are held
   bool m_cookiesFresh = false;  // no query has used the cookies yet
   bool m_failing = false;
   int m_refusedInARow = 0;     // resets and time-outs, with nothing else between them

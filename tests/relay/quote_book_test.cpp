@@ -238,7 +238,7 @@ TEST_F(Book, StuckStatesAreAskedAtTheRefresh) {
   dropping.indexPresent = true;
   dropping.dropped = {{"2330", "a price \"z\" outside the day's limits"},
                       {std::string(kIndexCode), "no possible time of day in \"t\""}};
-  ASSERT_EQ(m_book.nextDue(t0, refresh), t0) << "not yet asked: at once";
+  ASSERT_EQ(m_book.nextDue(t0, refresh), t0 + kFirstQueryGather) << "not yet asked: at once";
   m_book.apply(dropping, m_book.nextQuery(t0).codes, t0);
   EXPECT_EQ(m_book.state("2330"), CodeState::Waiting);
   EXPECT_TRUE(m_book.indexWaiting());

@@ -53,7 +53,8 @@ void expectAtMostThreeInAnyWindow(const std::vector<UpstreamRequest>& requests) 
 }
 
 // Each query carries the index and fifty codes at most (each on both exchanges while new), with
-// the session cookie. Returns every channel asked for.
+// the session cookie from the second on (the first goes without; the fake wants a session).
+// Returns every channel asked for.
 std::set<std::string> expectQueriesOfFiftyCodesAtMost(
     const std::vector<UpstreamRequest>& requests) {
   std::set<std::string> carried;
@@ -61,7 +62,7 @@ std::set<std::string> expectQueriesOfFiftyCodesAtMost(
   for (const UpstreamRequest& r : requests) {
     if (r.path != "/stock/api/getStockInfo.jsp") continue;
     ++queries;
-    EXPECT_EQ(r.cookie, "JSESSIONID=FAKE0123456789");
+    EXPECT_EQ(r.cookie, queries == 1 ? "" : "JSESSIONID=FAKE0123456789");
     const std::set<std::string> channels(r.channels.begin(), r.channels.end());
     EXPECT_TRUE(channels.contains("tse_t00.tw"));
     EXPECT_LE(channels.size(), 101u) << "at " << r.at;
@@ -76,6 +77,7 @@ class RelayPace : public testing::TestWithParam<bool> {};
 TEST_P(RelayPace, SevenClientsEveryTenthOfASecondForTwentySeconds) {
   TempFolder folder;
   FakeUpstream upstream(folder, GetParam());
+  upstream.control("session=needed");
   // The refresh of trading hours whatever the time of day.
   std::vector<std::string> args = {"--upstream", upstream.baseUrl(),       "--codes",
                                    "2330",       "--off-hours-refresh-ms", "5000"};
@@ -409,7 +411,7 @@ TEST(RelayBatches, ManyCodesGoFiftyToAQueryWithinTheWindow) {
       withFastLimits({"--upstream", upstream.baseUrl(), "--codes", codes});
   args.insert(args.end(), {"--window-ms", "2000"});  // the last one given counts
   RelayProcess relay(folder, args);
-  ASSERT_TRUE(eventually([&] { return upstream.queries().size() >= 3; }, 20s));
+  ASSERT_TRUE(eventually([&] { return upstream.queries().size() >= 4; }, 20s));
   for (int i = 0; i < 120; ++i) {
     const std::string code = std::to_string(1100 + i);
     EXPECT_TRUE(pageNames(relay, code, "測" + code)) << code;
@@ -420,7 +422,7 @@ TEST(RelayBatches, ManyCodesGoFiftyToAQueryWithinTheWindow) {
       EXPECT_LE(r.channels.size(), 101u) << "fifty codes at most, each on both exchanges";
     }
   }
-  ASSERT_GE(requests.size(), 4u) << "a session and three queries";
+  ASSERT_GE(requests.size(), 4u) << "four queries";
   for (std::size_t i = 3; i < requests.size(); ++i) {
     EXPECT_GE(requests[i].at - requests[i - 3].at, 2.0 - kArrivalSlack) << "request " << i;
   }
@@ -432,6 +434,7 @@ TEST(RelayBatches, ManyCodesGoFiftyToAQueryWithinTheWindow) {
 TEST(RelaySession, ALostSessionRightAfterAFreshOneBacksOff) {
   TempFolder folder;
   FakeUpstream upstream(folder, false);
+  upstream.control("session=needed");
   RelayProcess relay(folder, withFastLimits({"--upstream", upstream.baseUrl()}));
   ASSERT_NE(relay.page("/q/q?s=2330").find(stkname("台積電")), std::string::npos);
   upstream.control("mode=lost");
@@ -458,6 +461,7 @@ TEST(RelaySession, ALostSessionRightAfterAFreshOneBacksOff) {
 TEST(RelaySession, ALostSessionIsTakenAgainAtOnceNotAfterABackOff) {
   TempFolder folder;
   FakeUpstream upstream(folder, false);
+  upstream.control("session=needed");
   std::vector<std::string> args = withFastLimits({"--upstream", upstream.baseUrl()});
   args.insert(args.end(), {"--backoff-ms", "60000", "--max-backoff-ms", "60000"});
   RelayProcess relay(folder, args);
@@ -509,17 +513,25 @@ TEST(RelayPaceFocused, AHeldPageIsAnsweredOnceItsAnswerIsInNotAtTheHoldLimit) {
   EXPECT_NE(relay.page("/q/q?s=2330", 10s).find(stkname("台積電")), std::string::npos);
 }
 
-TEST(RelayPaceFocused, EveryQueryCarriesTheCookieOfItsSession) {
+// The first query goes at once, without a session; told that the service wants one, the relay
+// takes the session page and every later query carries its cookie.
+TEST(RelayPaceFocused, EveryQueryAfterTheSessionPageCarriesItsCookie) {
   TempFolder folder;
   FakeUpstream upstream(folder, false);
+  upstream.control("session=needed");
   RelayProcess relay(folder, withFastLimits({"--upstream", upstream.baseUrl(), "--codes", "2330"}));
   ASSERT_TRUE(eventually([&] { return upstream.queries().size() >= 3; }, 20s));
   const std::vector<UpstreamRequest> requests = upstream.requests();
-  ASSERT_EQ(requests.front().path, "/stock/index.jsp") << "the session first";
-  for (const UpstreamRequest& r : upstream.queries()) {
-    EXPECT_EQ(r.cookie, "JSESSIONID=FAKE0123456789");
+  ASSERT_GE(requests.size(), 3u);
+  EXPECT_EQ(requests[0].path, "/stock/api/getStockInfo.jsp") << "the query first";
+  EXPECT_EQ(requests[0].cookie, "");
+  EXPECT_EQ(requests[1].path, "/stock/index.jsp") << "then the session the service wants";
+  for (std::size_t i = 2; i < requests.size(); ++i) {
+    EXPECT_EQ(requests[i].path, "/stock/api/getStockInfo.jsp");
+    EXPECT_EQ(requests[i].cookie, "JSESSIONID=FAKE0123456789");
   }
-  EXPECT_EQ(logged(relay, "session was lost"), 0u) << "the fake refuses a query without it";
+  EXPECT_EQ(logged(relay, "the service wants a session"), 1u) << relay.log();
+  EXPECT_EQ(logged(relay, "session was lost"), 0u) << relay.log();
 }
 
 // After a fault the relay takes a new session, and every later query carries its cookie; once the
@@ -528,6 +540,7 @@ TEST(RelayPaceFocused, EveryQueryCarriesTheCookieOfItsSession) {
 TEST(RelayRecovery, ANewSessionAfterAFaultAndTheFailingStateLeftOnce) {
   TempFolder folder;
   FakeUpstream upstream(folder, false);
+  upstream.control("session=needed");
   RelayProcess relay(folder, withFastLimits({"--upstream", upstream.baseUrl()}));
   ASSERT_TRUE(pageNames(relay, "2330", "台積電"));
   upstream.control("mode=html503");
@@ -597,6 +610,16 @@ TEST(RelayProgram, SigtermEndsItAtOnceEvenWhileAFloodOfEntriesIsRead) {
   const int status = relay.process().waitForExit(2s);
   ASSERT_NE(status, -1) << "still running after SIGTERM";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// --version prints the name and the version and ends with 0, as --help does.
+TEST(RelayProgram, VersionPrintsItAndEnds) {
+  sim::testing_support::Child relay(QUOTE_RELAY_PATH, {"--version"});
+  EXPECT_EQ(relay.firstLine(10s), std::string("quote-relay ") + TWTICKER_VERSION + "\n");
+  const int status = relay.waitForExit(10s);
+  ASSERT_NE(status, -1);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(relay.errors(), "");
 }
 
 TEST(RelayProgram, BadCommandLineExitsWithUsage) {
