@@ -216,7 +216,7 @@ const MisQuote* QuoteBook::match(const MisAnswer& answer, const std::string& cod
 }
 
 void QuoteBook::applyWatched(const std::string& code, const MisAnswer& answer,
-                             Clock::time_point now) {
+                             Clock::time_point now, std::chrono::system_clock::time_point wall) {
   const auto it = m_entries.find(code);
   Entry& entry = it->second;
   const CodeState was = entry.state;
@@ -224,6 +224,7 @@ void QuoteBook::applyWatched(const std::string& code, const MisAnswer& answer,
   if (found) {
     update(entry, *found);
     entry.quote->answeredAt = now;
+    entry.quote->answeredWall = wall;
     if (was == CodeState::Waiting) log(code + ": found on " + found->exchange);
     if (entry.missing) log(code + ": in the answers again");
   } else if (was == CodeState::Known && !entry.missing) {
@@ -243,7 +244,7 @@ void QuoteBook::applyWatched(const std::string& code, const MisAnswer& answer,
 }
 
 void QuoteBook::applyUnknown(const std::string& code, const MisAnswer& answer,
-                             Clock::time_point now) {
+                             Clock::time_point now, std::chrono::system_clock::time_point wall) {
   const auto it = m_unknown.find(code);
   const MisQuote* found = match(answer, code, std::nullopt);
   if (!found) {
@@ -260,11 +261,12 @@ void QuoteBook::applyUnknown(const std::string& code, const MisAnswer& answer,
   entry.lastAsked = now;
   update(entry, *found);
   entry.quote->answeredAt = now;
+  entry.quote->answeredWall = wall;
   log(code + ": found on " + found->exchange + " after all");
 }
 
 void QuoteBook::apply(const MisAnswer& answer, const std::vector<std::string>& queried,
-                      Clock::time_point now) {
+                      Clock::time_point now, std::chrono::system_clock::time_point wall) {
   for (const MisQuote& q : answer.quotes) {
     if (q.code == kIndexCode && q.exchange == "tse") {
       const Cents value = q.lastTrade.value_or(m_index ? m_index->value : q.previousClose);
@@ -274,9 +276,9 @@ void QuoteBook::apply(const MisAnswer& answer, const std::vector<std::string>& q
   m_indexAsked = now;
   for (const std::string& code : queried) {
     if (m_entries.contains(code)) {
-      applyWatched(code, answer, now);
+      applyWatched(code, answer, now, wall);
     } else if (m_unknown.contains(code)) {
-      applyUnknown(code, answer, now);
+      applyUnknown(code, answer, now, wall);
     }  // else expired or pushed out while the query was on its way
   }
 }

@@ -46,6 +46,8 @@ struct ServiceStockQuote {
   std::optional<Cents> limitUp, limitDown;  // the day's limits ("u", "w")
   StateFields fields;                       // what the last good answer said of the code's state
   Clock::time_point answeredAt;             // of the last good answer that covered the code
+  // The same moment by the wall clock: whether that answer came in the session or after it.
+  std::chrono::system_clock::time_point answeredWall;
 };
 
 // The index as the exchange's service last answered it, with its name already in Big5.
@@ -109,9 +111,10 @@ class QuoteBook {
 
   // A complete answer (rtcode "0000", the index in it) to a query for `queried`: a code it
   // covers gets its quote; a code asked for on both exchanges that it lacks is unknown; a known
-  // code it lacks keeps its last quote; a code whose entry was dropped stays as it was.
+  // code it lacks keeps its last quote; a code whose entry was dropped stays as it was. `wall` is
+  // `now` by the wall clock.
   void apply(const MisAnswer& answer, const std::vector<std::string>& queried,
-             Clock::time_point now);
+             Clock::time_point now, std::chrono::system_clock::time_point wall = {});
 
   const ServiceStockQuote* quote(std::string_view code) const;
   const ServiceIndexQuote* index() const { return m_index ? &*m_index : nullptr; }
@@ -138,8 +141,10 @@ class QuoteBook {
   void update(Entry& entry, const MisQuote& fresh);
   const MisQuote* match(const MisAnswer& answer, const std::string& code,
                         const std::optional<ServiceStockQuote>& known) const;
-  void applyWatched(const std::string& code, const MisAnswer& answer, Clock::time_point now);
-  void applyUnknown(const std::string& code, const MisAnswer& answer, Clock::time_point now);
+  void applyWatched(const std::string& code, const MisAnswer& answer, Clock::time_point now,
+                    std::chrono::system_clock::time_point wall);
+  void applyUnknown(const std::string& code, const MisAnswer& answer, Clock::time_point now,
+                    std::chrono::system_clock::time_point wall);
   // Makes room among the watched (and the unknown) codes for one more.
   void makeRoom();
   void rememberUnknown(const std::string& code, Clock::time_point lastRequested,

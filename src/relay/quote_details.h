@@ -1,6 +1,7 @@
 // A code's page data with its state: what its last good quote says at the moment the page is made.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "relay/quote_book.h"
@@ -15,11 +16,16 @@ struct PageMoment {
   MarketState market = MarketState::Unknown;
   Clock::time_point now;
   Clock::duration staleAfter = kStaleAfter;
+  std::chrono::sys_days today{};  // in Taipei
+  // Whether a day did not trade; none: weekends alone.
+  std::function<bool(std::chrono::sys_days)> closedDay{};
 };
 
 // The page data of a quote (its views point into `code` and `quote`) with the state element's
-// details: the state by the rules, Stale over any of them while the market trades and the quote
-// is `staleAfter` old, the trial price in the price's place while a trial shows.
+// details: the state by the rules (a trial answered in a trial window carries past its end until
+// a later answer), Stale over any of them once the quote is `staleAfter` old while the market
+// trades, or at any time when its last answer came during a session (the session's end was never
+// seen, so its price is no close), the trial price in the price's place while a trial shows.
 site::StockPageData pageDataWithState(std::string_view code, const ServiceStockQuote& quote,
                                       const PageMoment& moment);
 

@@ -97,7 +97,12 @@ std::string Relay::quote(std::string_view code) const {
 PageMoment Relay::momentNow() const {
   const TaipeiTime taipei = taipeiTime(m_options.wallClock());
   const bool closed = m_days.closed(std::chrono::sys_days(taipei.day));
-  return {taipei.second, marketStateAt(taipei.second, closed), Clock::now(), m_options.staleAfter};
+  return {taipei.second,
+          marketStateAt(taipei.second, closed),
+          Clock::now(),
+          m_options.staleAfter,
+          std::chrono::sys_days(taipei.day),
+          [this](std::chrono::sys_days day) { return m_days.closed(day); }};
 }
 
 void Relay::work() {
@@ -200,7 +205,7 @@ void Relay::runQuery(std::unique_lock<std::mutex>& lock) {
   if (!answer.indexPresent) return fault("an answer without the market index", Clock::now());
   logDropped(answer.dropped);
   checkStateFields(answer);
-  m_book.apply(answer, query.codes, Clock::now());
+  m_book.apply(answer, query.codes, Clock::now(), m_options.wallClock());
   m_pacer.succeeded();
   if (m_failing) m_logger("upstream answers again");
   m_failing = false;
@@ -229,9 +234,14 @@ void Relay::checkStateFields(const MisAnswer& answer) {
     }
     if (q.code == kIndexCode && q.exchange == "tse") {
       const TaipeiTime taipei = taipeiTime(m_options.wallClock());
-      if (m_days.checkQuoteDate(q.date, std::chrono::sys_days(taipei.day), taipei.second)) {
+      const DateVerdict verdict =
+          m_days.checkQuoteDate(q.date, std::chrono::sys_days(taipei.day), taipei.second);
+      if (verdict == DateVerdict::Closed) {
         m_logger("upstream: the quote date " + q.date +
-                 " is not today's: the market is closed for the rest of the day");
+                 " is not today's, answer after answer: the market is closed for the rest of "
+                 "the day");
+      } else if (verdict == DateVerdict::Reopened) {
+        m_logger("upstream: the quote date is today's: the market trades today after all");
       }
     }
   }
