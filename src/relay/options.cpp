@@ -23,6 +23,7 @@ milliseconds* timeLimit(Options& o, const std::string& name) {
   if (name == "--max-backoff-ms") return &pace.maxBackoff;
   if (name == "--blocked-backoff-ms") return &pace.blockedBackoff;
   if (name == "--max-blocked-backoff-ms") return &pace.maxBlockedBackoff;
+  if (name == "--blocked-after-ms") return &o.relay.blockedAfter;
   if (name == "--timeout-ms") return &o.relay.upstream.timeout;
   if (name == "--expire-ms") return &o.relay.expiry;
   if (name == "--first-wait-ms") return &o.firstAnswerWait;

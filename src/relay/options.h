@@ -60,6 +60,7 @@ inline constexpr const char* kUsage =
     "  --timeout-ms N (10000), --backoff-ms N (5000, doubling), --max-backoff-ms N (60000),\n"
     "  --expire-ms N (600000), --first-wait-ms N (3000), --blocked-backoff-ms N (600000:\n"
     "  the wait once the service seems to block the relay, doubling), --max-blocked-backoff-ms\n"
-    "  N (3600000)\n";
+    "  N (3600000), --blocked-after-ms N (60000: resets and time-outs read as a block only\n"
+    "  after going on this long)\n";
 
 }  // namespace twticker::relay

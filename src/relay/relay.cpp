@@ -19,7 +19,8 @@ std::int64_t epochMilliseconds() {
       .count();
 }
 
-// Resets and time-outs in a row that say the service is blocking the relay.
+// Resets and time-outs in a row that say the service is blocking the relay, when they have gone
+// on for the blockedAfter time too.
 constexpr int kRefusalsMeaningBlocked = 3;
 
 }  // namespace
@@ -279,8 +280,12 @@ std::string Relay::blockSign(const Fetched& fetched) {
     m_refusedInARow = 0;
     return {};
   }
-  if (++m_refusedInARow < kRefusalsMeaningBlocked) return {};
-  return std::to_string(m_refusedInARow) + " resets or time-outs in a row";
+  const auto now = Clock::now();
+  if (m_refusedInARow++ == 0) m_firstRefusal = now;
+  const auto lasted = now - m_firstRefusal;
+  if (m_refusedInARow < kRefusalsMeaningBlocked || lasted < m_options.blockedAfter) return {};
+  return std::to_string(m_refusedInARow) + " resets or time-outs in a row over " +
+         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(lasted).count()) + " s";
 }
 
 void Relay::failedFetch(const Fetched& fetched, const std::string& what, Clock::time_point at) {

@@ -32,8 +32,11 @@ struct RelayOptions {
   milliseconds closedDayRefresh{1800000};  // on a closed day, after each code's first answer
   milliseconds staleAfter{kStaleAfter};    // a quote this old in trading hours is stale
   CalendarOptions calendar;                // the holiday schedule; without a URL weekends alone
-  milliseconds recheck{300000};      // a code neither exchange knows is asked again this often
-  milliseconds expiry{600000};       // a code nobody asked for this long is no longer fetched
+  milliseconds recheck{300000};  // a code neither exchange knows is asked again this often
+  milliseconds expiry{600000};   // a code nobody asked for this long is no longer fetched
+  // Resets and time-outs read as a block only when they have gone on this long: a blip on the
+  // network costs a few back-offs, not the blocked back-off.
+  milliseconds blockedAfter{60000};
   std::vector<std::string> preload;  // codes watched from the start
   // The longest the worker waits without a look at the clock: the refresh changes with the time
   // of day, and an off-hours wait is cut at the open.
@@ -106,10 +109,11 @@ class Relay : public site::PageSource {
   bool m_haveCookies = false;   // the session page's cookies are held
   bool m_cookiesFresh = false;  // no query has used the cookies yet
   bool m_failing = false;
-  int m_refusedInARow = 0;     // resets and time-outs, with nothing else between them
-  bool m_blockLogged = false;  // since the last good answer
-  int m_tradingHours = -1;     // the DayPart of the last look at the clock; -1 before it
-  std::string m_lastDropped;   // the last answer's dropped entries, logged when they change
+  int m_refusedInARow = 0;           // resets and time-outs, with nothing else between them
+  Clock::time_point m_firstRefusal;  // of that run
+  bool m_blockLogged = false;        // since the last good answer
+  int m_tradingHours = -1;           // the DayPart of the last look at the clock; -1 before it
+  std::string m_lastDropped;         // the last answer's dropped entries, logged when they change
   int m_wakeFd = -1;
   std::thread m_worker;
   bool m_workerDone = false;

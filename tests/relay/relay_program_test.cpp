@@ -232,9 +232,9 @@ TEST(RelayBackoff, StartsOverAfterAGoodAnswer) {
   EXPECT_LT(times[1] - times[0], 1.0) << "the first back-off (0.1 s), not the last (1.6 s and up)";
 }
 
-// A redirect to another host, or three resets in a row, says the service is blocking the relay:
-// it asks again only after the blocked back-off (1.5 s here, doubling), says so once, and keeps
-// serving the last good pages.
+// A redirect to another host, or resets in a row for the blocked-after time (1 s here), says the
+// service is blocking the relay: it asks again only after the blocked back-off (1.5 s here,
+// doubling), says so once, and keeps serving the last good pages.
 class RelayBlocked : public testing::TestWithParam<const char*> {};
 
 TEST_P(RelayBlocked, WaitsLongAndSaysSoOnce) {
@@ -242,7 +242,8 @@ TEST_P(RelayBlocked, WaitsLongAndSaysSoOnce) {
   FakeUpstream upstream(folder, false);
   std::vector<std::string> args =
       withFastLimits({"--upstream", upstream.baseUrl(), "--timeout-ms", "500"});
-  args.insert(args.end(), {"--blocked-backoff-ms", "1500", "--max-blocked-backoff-ms", "3000"});
+  args.insert(args.end(), {"--blocked-backoff-ms", "1500", "--max-blocked-backoff-ms", "3000",
+                           "--blocked-after-ms", "1000"});
   RelayProcess relay(folder, args);
   const std::string quote = relay.page("/q/q?s=2330");
   ASSERT_NE(quote.find(stkname("台積電")), std::string::npos);
@@ -259,7 +260,7 @@ TEST_P(RelayBlocked, WaitsLongAndSaysSoOnce) {
     return times;
   };
   const bool resets = std::string(GetParam()) == "reset";
-  const std::size_t wanted = resets ? 6 : 3;
+  const std::size_t wanted = resets ? 8 : 3;
   ASSERT_TRUE(eventually([&] { return queries().size() >= wanted; }, 30s));
   EXPECT_EQ(relay.page("/q/q?s=2330"), quote) << "the last good page";
   const std::vector<double> times = queries();
@@ -267,8 +268,9 @@ TEST_P(RelayBlocked, WaitsLongAndSaysSoOnce) {
   EXPECT_GE(times[last - 1] - times[last - 2], 1.5 * 0.9) << "the blocked back-off";
   EXPECT_GE(times[last] - times[last - 1], 3.0 * 0.9) << "doubled";
   EXPECT_EQ(logged(relay, "seems to block this relay"), 1u) << relay.log();
-  const std::string why = resets ? "(3 resets or time-outs in a row" : "(sent to another host";
-  EXPECT_EQ(logged(relay, why), 1u) << "not before the third: " << relay.log();
+  const std::string why =
+      resets ? "resets or time-outs in a row over 1 s" : "(sent to another host";
+  EXPECT_EQ(logged(relay, why), 1u) << "once the run has lasted: " << relay.log();
   upstream.control("mode=ok&z=2330:1100.0000");
   EXPECT_TRUE(eventually(
       [&] { return relay.page("/q/q?s=2330").find("<b>1100</b>") != std::string::npos; }, 10s));

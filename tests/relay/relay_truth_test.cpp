@@ -172,5 +172,42 @@ TEST_F(Truth, ATrialCarriesOverTheCloseUntilAnAnswerFromAfterIt) {
   EXPECT_TRUE(shows("2330", "1085")) << "not the best bid as the close";
 }
 
+// A blip of resets (here a few within the 3 s a block takes to read) costs the short back-offs,
+// never the blocked back-off of 20 s: the line is fresh again within moments.
+TEST_F(Truth, AShortRunOfResetsIsNoBlock) {
+  m_options.blockedAfter = 3s;
+  m_options.pace.blockedBackoff = 20s;
+  setWall(at(10, 0));
+  start();
+  ask("2330");
+  ASSERT_TRUE(eventually([&] { return details("2330").has_value(); }, 10s));
+  m_upstream.control("mode=reset");
+  ASSERT_TRUE(queriesPast(m_upstream.queries().size(), 4));
+  m_upstream.control("mode=ok&z=2330:1100.0000");
+  EXPECT_TRUE(eventually([&] { return shows("2330", "1100"); }, 3s)) << log();
+  EXPECT_EQ(logged("seems to block"), 0u) << log();
+}
+
+// Time-outs count toward a block as resets do: once they have gone on for the blocked-after time
+// (1 s), the next try waits the blocked back-off (3 s), not the normal one (at most 0.4 s).
+TEST_F(Truth, TimeOutsThatGoOnReadAsABlock) {
+  m_options.upstream.timeout = 300ms;
+  m_options.blockedAfter = 1s;
+  m_options.pace.blockedBackoff = 3s;
+  setWall(at(10, 0));
+  start();
+  ask("2330");
+  ASSERT_TRUE(eventually([&] { return details("2330").has_value(); }, 10s));
+  m_upstream.control("mode=slow");
+  ASSERT_TRUE(eventually([&] { return logged("seems to block") > 0; }, 10s)) << log();
+  EXPECT_EQ(logged("resets or time-outs in a row over 1 s"), 1u) << log();
+  const std::size_t blockedAt = m_upstream.queries().size();
+  ASSERT_TRUE(eventually([&] { return m_upstream.queries().size() > blockedAt; }, 10s));
+  const std::vector<UpstreamRequest> queries = m_upstream.queries();
+  EXPECT_GE(queries[blockedAt].at - queries[blockedAt - 1].at, 3.0 - 0.1) << "the blocked wait";
+  // Before it, the tries came at the normal back-off: several within the blocked-after time.
+  EXPECT_GE(blockedAt, 4u);
+}
+
 }  // namespace
 }  // namespace twticker::relay
