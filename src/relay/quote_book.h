@@ -16,10 +16,12 @@
 
 namespace twticker::relay {
 
-// Codes watched at once; a new code past this takes the place of the code asked for once only
-// that was asked for least recently (or, with none, of the code asked for least recently), so
-// that codes clients keep asking for outlast a flood of one-off ones.
-inline constexpr std::size_t kMaxWatchedCodes = 200;
+// Codes watched at once: ten queries of fifty, so that at the pace (three queries in five
+// seconds) each is refreshed within 17 s, well inside the stale limit, and a few hundred codes
+// that tickers keep asking for all fit. A new code past this takes the place of the code asked
+// for once only that was asked for least recently (or, with none, of the code asked for least
+// recently), so that codes clients keep asking for outlast a flood of one-off ones.
+inline constexpr std::size_t kMaxWatchedCodes = 500;
 // Codes neither exchange knows, remembered apart (they hold no place among the watched) so that
 // they are answered at once and asked again only now and then.
 inline constexpr std::size_t kMaxUnknownCodes = 1000;

@@ -165,7 +165,7 @@ TEST_F(Book, AFullTableDropsTheCodeAskedForLeastRecentlyAndSaysSo) {
   EXPECT_EQ(m_book.state("100001"), CodeState::Waiting) << "pushed out is no answer";
   EXPECT_TRUE(m_book.watched("100000"));
   EXPECT_EQ(logged("100001, asked for least recently, is no longer watched"), 1u);
-  static_assert(kMaxWatchedCodes == 200);
+  static_assert(kMaxWatchedCodes == 500);
 }
 
 // A neighbour asks for a new code a hundred times a second while a ticker asks for its five every
@@ -201,6 +201,34 @@ TEST_F(Book, AFloodOfOneOffCodesLeavesTheCodesClientsKeepAskingFor) {
   EXPECT_EQ(m_book.state("1001"), CodeState::Waiting) << "pushed out: waiting, never unknown";
   EXPECT_EQ(logged("1001, asked for least recently, is no longer watched (asked for once only)"),
             1u);
+}
+
+// Tickers ask steadily for 210 codes (each every 20 s) while the relay queries at its pace (three
+// queries of fifty in five seconds): every code is watched and has its quote after two minutes,
+// none pushed out by the codes asked after it (with a table of 200, 130 read 稍候 for good).
+TEST_F(Book, CodesAskedSteadilyThatFitTheTableAllGetTheirQuotes) {
+  constexpr int kCodes = 210;
+  Clock::time_point at = t0;
+  for (int step = 0; step < 1200; ++step, at += 100ms) {  // two minutes in steps of 100 ms
+    // Code i is asked for at i * 20 s / 210 into every 20 s: about one every 95 ms.
+    const int phase = step * 100 % 20000;
+    for (int i = 0; i < kCodes; ++i) {
+      const int slot = i * 20000 / kCodes;
+      if (slot >= phase && slot < phase + 100) m_book.request(std::to_string(3000 + i), at);
+    }
+    if (step % 17 == 0) {  // a query every 1.7 s
+      std::vector<MisQuote> quotes;
+      const BookQuery query = m_book.nextQuery(at);
+      for (const std::string& queried : query.codes) quotes.push_back(quoteOf("tse", queried));
+      m_book.apply(answerOf(quotes), query.codes, at);
+    }
+  }
+  int known = 0;
+  for (int i = 0; i < kCodes; ++i) {
+    known += m_book.state(std::to_string(3000 + i)) == CodeState::Known ? 1 : 0;
+  }
+  EXPECT_EQ(known, kCodes);
+  EXPECT_EQ(logged("is no longer watched"), 0u);
 }
 
 // Codes that wait longer go first; codes a client asked for again go before one-off ones.
