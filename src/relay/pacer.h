@@ -53,6 +53,8 @@ class Pacer {
                                 bool spread = true) const;
 
   milliseconds backoff() const { return m_backoff; }
+  // When the back-off ends (while backingOff()).
+  Clock::time_point retryAt() const { return m_retryAt; }
   bool backingOff() const { return m_failures > 0; }
 
  private:

@@ -288,6 +288,11 @@ const ServiceStockQuote* QuoteBook::quote(std::string_view code) const {
   return it == m_entries.end() || !it->second.quote ? nullptr : &*it->second.quote;
 }
 
+bool QuoteBook::anyQuote() const {
+  return std::any_of(m_entries.begin(), m_entries.end(),
+                     [](const auto& e) { return e.second.quote.has_value(); });
+}
+
 std::vector<std::pair<std::string, const ServiceStockQuote*>> QuoteBook::knownQuotes() const {
   std::vector<std::pair<std::string, const ServiceStockQuote*>> known;
   for (const auto& [code, entry] : m_entries) {

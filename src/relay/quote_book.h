@@ -124,6 +124,8 @@ class QuoteBook {
   std::vector<std::pair<std::string, const ServiceStockQuote*>> knownQuotes() const;
 
   std::size_t watchedCount() const { return m_entries.size(); }
+  // Whether any code has a quote to serve.
+  bool anyQuote() const;
   std::size_t unknownCount() const { return m_unknown.size(); }
 
  private:

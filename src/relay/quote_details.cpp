@@ -25,6 +25,14 @@ bool inSession(int second) {
 
 }  // namespace
 
+std::string taipeiClockText(std::chrono::system_clock::time_point at) {
+  const int second = taipeiTime(at).second;  // 0 to 86399
+  const auto two = [](int n) {
+    return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+  };
+  return two(second / 3600) + ":" + two(second / 60 % 60) + ":" + two(second % 60);
+}
+
 site::StockPageData pageDataWithState(std::string_view code, const ServiceStockQuote& q,
                                       const PageMoment& moment) {
   site::StockPageData page = pageData(code, q);
@@ -49,6 +57,9 @@ site::StockPageData pageDataWithState(std::string_view code, const ServiceStockQ
     details.resume.clear();
     details.staleSeconds =
         static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(age).count());
+    details.reason = moment.trouble.reason;
+    details.waitMinutes = moment.trouble.waitMinutes;
+    if (answered) details.since = taipeiClockText(q.answeredWall);
   }
   page.state = std::move(details);
   return page;

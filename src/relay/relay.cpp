@@ -95,6 +95,20 @@ std::string Relay::quote(std::string_view code) const {
   return quotePageOf(m_book, code, m_failing, &moment);
 }
 
+ServiceTrouble Relay::troubleNow() const {
+  ServiceTrouble trouble;
+  if (!m_failing) return trouble;
+  trouble.reason = m_troubleReason;
+  if (m_troubleReason == kReasonBlocked && m_pacer.backingOff()) {
+    // Whole minutes, rounded up: "asked again in 1 minute" until the try.
+    const auto left = std::max(m_pacer.retryAt() - Clock::now(), Clock::duration::zero());
+    trouble.waitMinutes = static_cast<int>(std::min<std::int64_t>(
+        std::chrono::ceil<std::chrono::minutes>(left).count(), kMaxWaitMinutes));
+  }
+  if (m_lastGoodWall) trouble.lastGood = taipeiClockText(*m_lastGoodWall);
+  return trouble;
+}
+
 PageMoment Relay::momentNow() const {
   const TaipeiTime taipei = taipeiTime(m_options.wallClock());
   const bool closed = m_days.closed(std::chrono::sys_days(taipei.day));
@@ -103,7 +117,8 @@ PageMoment Relay::momentNow() const {
           Clock::now(),
           m_options.staleAfter,
           std::chrono::sys_days(taipei.day),
-          [this](std::chrono::sys_days day) { return m_days.closed(day); }};
+          [this](std::chrono::sys_days day) { return m_days.closed(day); },
+          troubleNow()};
 }
 
 void Relay::work() {
@@ -113,7 +128,7 @@ void Relay::work() {
       step(lock);
     } catch (const std::exception& e) {
       if (!lock.owns_lock()) lock.lock();
-      fault(e.what(), Clock::now());
+      fault(e.what(), Clock::now(), kReasonRefused);
     }
   }
   m_workerDone = true;
@@ -201,15 +216,19 @@ void Relay::runQuery(std::unique_lock<std::mutex>& lock) {
     m_upstream.dropCookies();
     return;
   }
-  if (!answer.error.empty()) return fault(answer.error, Clock::now());
+  if (!answer.error.empty()) return fault(answer.error, Clock::now(), kReasonRefused);
   // Without the index the answer was cut short: it says nothing of the codes it lacks.
-  if (!answer.indexPresent) return fault("an answer without the market index", Clock::now());
+  if (!answer.indexPresent) {
+    return fault("an answer without the market index", Clock::now(), kReasonRefused);
+  }
   logDropped(answer.dropped);
   checkStateFields(answer);
   m_book.apply(answer, query.codes, Clock::now(), m_options.wallClock());
   m_pacer.succeeded();
   if (m_failing) m_logger("upstream answers again");
   m_failing = false;
+  m_troubleReason = {};
+  m_lastGoodWall = m_options.wallClock();
   m_blockLogged = false;
   wakeServer();
 }
@@ -265,11 +284,16 @@ void Relay::logDropped(const std::vector<DroppedEntry>& dropped) {
   }
 }
 
-void Relay::fault(const std::string& what, Clock::time_point at) {
+std::string Relay::servingWords() const {
+  return m_book.anyQuote() ? "serving the last good quotes" : "no good quotes to serve yet";
+}
+
+void Relay::fault(const std::string& what, Clock::time_point at, std::string_view reason) {
   m_pacer.failed(at);
   m_failing = true;
+  m_troubleReason = reason;
   dropSession();
-  m_logger("upstream: " + printable(what) + "; serving the last good quotes, next try in " +
+  m_logger("upstream: " + printable(what) + "; " + servingWords() + ", next try in " +
            std::to_string(m_pacer.backoff().count()) + " ms");
   wakeServer();
 }
@@ -290,14 +314,15 @@ std::string Relay::blockSign(const Fetched& fetched) {
 
 void Relay::failedFetch(const Fetched& fetched, const std::string& what, Clock::time_point at) {
   const std::string sign = blockSign(fetched);
-  if (sign.empty()) return fault(what, at);
+  if (sign.empty()) return fault(what, at, fetched.answered ? kReasonRefused : kReasonUnreachable);
   // A blocked client that keeps knocking stays blocked: ask again seldom, and say so once.
   m_pacer.blocked(at);
   m_failing = true;
+  m_troubleReason = kReasonBlocked;
   dropSession();
   if (!m_blockLogged) {
     m_logger("upstream: the service seems to block this relay (" + sign + "; " + printable(what) +
-             "); serving the last good quotes, asking again in " +
+             "); " + servingWords() + ", asking again in " +
              std::to_string(m_pacer.backoff().count()) + " ms and ever more seldom");
     m_blockLogged = true;
   }

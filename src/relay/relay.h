@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -77,7 +78,10 @@ class Relay : public site::PageSource {
   // The refresh for this moment of the day; a change between the two is logged.
   milliseconds refreshNow();
   void logDropped(const std::vector<DroppedEntry>& dropped);
-  void fault(const std::string& what, Clock::time_point at);
+  // A fault; `reason` (a kReason* id of the page's form) is what the pages say of it.
+  void fault(const std::string& what, Clock::time_point at, std::string_view reason);
+  // What the log says the pages serve meanwhile.
+  std::string servingWords() const;
   // A failed request that looks like a block (see blockSign()) or any other fault.
   void failedFetch(const Fetched& fetched, const std::string& what, Clock::time_point at);
   // Why the failed requests so far say the service is blocking the relay; empty when they do not.
@@ -91,6 +95,7 @@ class Relay : public site::PageSource {
   // A good answer's state fields that were ignored (logged once each) and its quote date.
   void checkStateFields(const MisAnswer& answer);
   PageMoment momentNow() const;
+  ServiceTrouble troubleNow() const;
 
   RelayOptions m_options;
   Logger m_logger;
@@ -109,6 +114,8 @@ class Relay : public site::PageSource {
   bool m_haveCookies = false;   // the session page's cookies are held
   bool m_cookiesFresh = false;  // no query has used the cookies yet
   bool m_failing = false;
+  std::string_view m_troubleReason;  // while failing: why, as the pages say it
+  std::optional<std::chrono::system_clock::time_point> m_lastGoodWall;  // of the last good answer
   int m_refusedInARow = 0;           // resets and time-outs, with nothing else between them
   Clock::time_point m_firstRefusal;  // of that run
   bool m_blockLogged = false;        // since the last good answer

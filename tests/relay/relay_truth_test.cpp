@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "relay_worker_fixture.h"
+#include "site/page_templates.h"
 
 namespace twticker::relay {
 namespace {
@@ -207,6 +208,51 @@ TEST_F(Truth, TimeOutsThatGoOnReadAsABlock) {
   EXPECT_GE(queries[blockedAt].at - queries[blockedAt - 1].at, 3.0 - 0.1) << "the blocked wait";
   // Before it, the tries came at the normal back-off: several within the blocked-after time.
   EXPECT_GE(blockedAt, 4u);
+}
+
+// A stale line and an offline one say why and since when: an answer refused, the service out of
+// reach, or a block with the minutes until the next try.
+TEST_F(Truth, StaleAndOfflineLinesSayWhyAndSinceWhen) {
+  m_options.staleAfter = 600ms;
+  m_options.pace.blockedBackoff = 10min;
+  setWall(at(10, 0));
+  start();
+  ask("2330");
+  ASSERT_TRUE(eventually([&] { return details("2330").has_value(); }, 10s));
+  cutOff();  // 503: an answer, refused
+  auto stale = details("2330");
+  ASSERT_TRUE(stale);
+  EXPECT_EQ(stale->state, QuoteState::Stale);
+  EXPECT_EQ(stale->reason, kReasonRefused);
+  EXPECT_EQ(stale->since, "10:00:00") << "the last good answer, by the relay's clock";
+  EXPECT_EQ(stale->waitMinutes, std::nullopt);
+  ask("2317");  // never answered: offline, with the service's last good answer
+  const auto offline = readQuoteDetails(m_relay->quote("2317"));
+  ASSERT_TRUE(offline) << m_relay->quote("2317");
+  EXPECT_EQ(offline->reason, kReasonRefused);
+  EXPECT_EQ(offline->since, "10:00:00");
+  EXPECT_NE(m_relay->quote("2317").find(site::ownBig5("離線")), std::string::npos);
+  m_upstream.control("mode=moved");  // a block: the next try in ten minutes
+  EXPECT_TRUE(eventually(
+      [&] {
+        const auto d = details("2330");
+        return d && d->reason == kReasonBlocked;
+      },
+      10s));
+  EXPECT_EQ(details("2330")->waitMinutes, 10);
+  m_upstream.control("mode=ok");
+}
+
+TEST_F(Truth, AnUnreachableServiceIsSaidSoAndTheLogServesNothingItHasNot) {
+  m_options.upstream.baseUrl = "http://127.0.0.1:9";  // nothing listens (discard)
+  start();
+  ask("2330");
+  ASSERT_TRUE(eventually([&] { return logged("no good quotes to serve yet") > 0; }, 10s)) << log();
+  EXPECT_EQ(logged("serving the last good quotes"), 0u) << log();
+  const auto offline = readQuoteDetails(m_relay->quote("2330"));
+  ASSERT_TRUE(offline);
+  EXPECT_EQ(offline->reason, kReasonUnreachable);
+  EXPECT_EQ(offline->since, "") << "no good answer yet";
 }
 
 }  // namespace

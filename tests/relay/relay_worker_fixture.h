@@ -37,7 +37,7 @@ class RelayWorker : public testing::Test {
   }
   // Fast limits: a window of 300 ms, a refresh every 50 ms; `m_options` may change them first.
   void start() {
-    m_options.upstream.baseUrl = m_upstream.baseUrl();
+    if (m_options.upstream.baseUrl.empty()) m_options.upstream.baseUrl = m_upstream.baseUrl();
     m_options.calendar.cacheDir = m_folder.path() + "/cache";
     m_options.wallClock = [this] { return std::chrono::system_clock::time_point(m_wall.load()); };
     m_relay = std::make_unique<Relay>(m_options, [this](std::string_view line) {
@@ -76,6 +76,7 @@ class RelayWorker : public testing::Test {
   FakeUpstream m_upstream{m_folder, false};
   RelayOptions m_options = [] {
     RelayOptions o;
+    o.upstream.baseUrl.clear();  // the fake's, unless a case sets one
     o.pace.window = std::chrono::milliseconds(300);
     o.pace.firstBackoff = std::chrono::milliseconds(100);
     o.pace.maxBackoff = std::chrono::milliseconds(400);
