@@ -145,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Loopback, RelayPace, testing::Values(false, true),
 const std::vector<std::string> kFastLimits = {
     "--window-ms", "300", "--refresh-ms", "100", "--off-hours-refresh-ms", "100", "--backoff-ms",
     "100", "--max-backoff-ms", "800", "--first-wait-ms", "5000",
-    // Time-outs in a row (the slow fault) look like a block: its wait kept as short.
+    // Time-outs that go on for the blocked-after time (the slow fault) look like a block: its
+    // wait kept as short.
     "--blocked-backoff-ms", "800"};
 
 std::vector<std::string> withFastLimits(std::vector<std::string> args) {
