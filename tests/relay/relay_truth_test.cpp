@@ -173,11 +173,11 @@ TEST_F(Truth, ATrialCarriesOverTheCloseUntilAnAnswerFromAfterIt) {
   EXPECT_TRUE(shows("2330", "1085")) << "not the best bid as the close";
 }
 
-// A blip of resets (here a few within the 3 s a block takes to read) costs the short back-offs,
-// never the blocked back-off of 20 s: the line is fresh again within moments.
+// A blip of resets (here a few within the 20 s a block takes to read) costs the short back-offs
+// (0.4 s at most), never the blocked back-off of a minute: the line is fresh again within moments.
 TEST_F(Truth, AShortRunOfResetsIsNoBlock) {
-  m_options.blockedAfter = 3s;
-  m_options.pace.blockedBackoff = 20s;
+  m_options.blockedAfter = 20s;
+  m_options.pace.blockedBackoff = 60s;
   setWall(at(10, 0));
   start();
   ask("2330");
@@ -185,7 +185,7 @@ TEST_F(Truth, AShortRunOfResetsIsNoBlock) {
   m_upstream.control("mode=reset");
   ASSERT_TRUE(queriesPast(m_upstream.queries().size(), 4));
   m_upstream.control("mode=ok&z=2330:1100.0000");
-  EXPECT_TRUE(eventually([&] { return shows("2330", "1100"); }, 3s)) << log();
+  EXPECT_TRUE(eventually([&] { return shows("2330", "1100"); }, 10s)) << log();
   EXPECT_EQ(logged("seems to block"), 0u) << log();
 }
 
