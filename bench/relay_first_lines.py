@@ -14,6 +14,7 @@ usage: bench/relay_first_lines.py RELAY_BINARY [RUNS] [--session none|needed]
 """
 import os
 import re
+import select
 import socket
 import statistics
 import subprocess
@@ -68,8 +69,6 @@ def round_trip(port):
 
 def start_relay_on_first_connection(relay, listener, upstream):
     """Starts the relay once a connection waits, with the listening socket as descriptor 3."""
-    socket.socket.settimeout(listener, None)
-    import select
     select.select([listener], [], [])
     pid = os.fork()
     if pid == 0:
