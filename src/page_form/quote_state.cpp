@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "core/clock_time.h"
+
 namespace twticker {
 namespace {
 
@@ -75,14 +77,6 @@ void eachAttribute(std::string_view tag, Take take) {
     at = close + 1;
     ++count;
   }
-}
-
-bool isTimeOfDay(std::string_view t) {
-  auto two = [&](std::size_t at, int most) {
-    if (t[at] < '0' || t[at] > '9' || t[at + 1] < '0' || t[at + 1] > '9') return false;
-    return (t[at] - '0') * 10 + (t[at + 1] - '0') <= most;
-  };
-  return t.size() == 8 && t[2] == ':' && t[5] == ':' && two(0, 23) && two(3, 59) && two(6, 59);
 }
 
 bool isSignedDecimal(std::string_view v) {
@@ -211,9 +205,9 @@ std::optional<QuoteDetails> readQuoteDetails(std::string_view page) {
     } else if (name == kMarketAttribute) {
       d.market = marketStateFromId(value).value_or(MarketState::Unknown);
     } else if (name == kTimeAttribute) {
-      if (isTimeOfDay(value)) d.time = value;
+      if (isClockTime(value)) d.time = value;
     } else if (name == kResumeAttribute) {
-      if (isTimeOfDay(value)) d.resume = value;
+      if (isClockTime(value)) d.resume = value;
     } else if (name == kPercentAttribute) {
       if (isSignedDecimal(value)) d.percent = value;
     } else if (name == kVolumeAttribute) {
@@ -223,7 +217,7 @@ std::optional<QuoteDetails> readQuoteDetails(std::string_view page) {
     } else if (name == kWaitAttribute) {
       d.waitMinutes = boundedNumber(value, kMaxWaitMinutes);
     } else if (name == kSinceAttribute) {
-      if (isTimeOfDay(value)) d.since = value;
+      if (isClockTime(value)) d.since = value;
     } else if (name == kAgeAttribute) {
       int seconds = 0;
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 
+#include "core/clock_time.h"
 #include "relay/json_reader.h"
 #include "relay/log_text.h"
 
@@ -43,12 +44,6 @@ std::string cutName(const std::string& name) {
   std::size_t end = kMaxNameBytes;
   while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
   return name.substr(0, end);
-}
-
-bool twoDigits(std::string_view t, std::size_t at, int below) {
-  const char a = t[at];
-  const char b = t[at + 1];
-  return a >= '0' && a <= '9' && b >= '0' && b <= '9' && (a - '0') * 10 + (b - '0') < below;
 }
 
 // Empty, or blanks only (ASCII or the full-width U+3000): no name a line can show.
@@ -260,10 +255,8 @@ class AnswerReader {
 // "13:30:00" or "13:30" as "13:30"; empty when it is no time of a day. The length is checked
 // before any byte past the fifth is looked at.
 std::string timeOfDayOf(std::string_view t) {
-  if (t.size() != 5 && t.size() != 8) return {};
-  const bool hhmm = twoDigits(t, 0, 24) && t[2] == ':' && twoDigits(t, 3, 60);
-  const bool seconds = t.size() == 5 || (t[5] == ':' && twoDigits(t, 6, 60));
-  return hhmm && seconds ? std::string(t.substr(0, 5)) : std::string();
+  if (!parseClockTime(t, ClockSeconds::Optional)) return {};
+  return std::string(t.substr(0, 5));
 }
 
 std::optional<Cents> parseCents(std::string_view text) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/clock_time.h"
 #include "site/format.h"
 
 namespace twticker::relay {
@@ -40,9 +41,6 @@ using FieldLookup = std::function<const std::string*(std::string_view key)>;
 // The state fields of one entry whose prices lie within [low, high] (its limits with a tick of
 // slack). "t" is known to be a time of day already.
 StateFields readStateFields(const FieldLookup& field, Cents low, Cents high);
-
-// "13:30:05" when it is a time of a day; "99:99:99" and anything else are none.
-bool isClockTime(std::string_view text);
 
 // The meanings of "ip": 4 the close postponed, 5 the open postponed, 6 both; 0 to 3 (none, or a
 // price trend) say nothing of the session. Any other value is none of them.
