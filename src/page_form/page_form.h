@@ -112,5 +112,8 @@ inline constexpr std::string_view kHighAttribute = "high";
 inline constexpr std::string_view kLowAttribute = "low";
 inline constexpr std::string_view kResumeAttribute = "resume";
 inline constexpr std::string_view kAgeAttribute = "age";
+inline constexpr std::string_view kSourceAttribute = "source";
+inline constexpr std::string_view kBidsAttribute = "bids";
+inline constexpr std::string_view kAsksAttribute = "asks";
 
 }  // namespace twticker

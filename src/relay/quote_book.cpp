@@ -16,7 +16,31 @@ bool droppedFrom(const MisAnswer& answer, const std::string& code) {
                      [&](const DroppedEntry& d) { return d.code == code; });
 }
 
+// The trade an answer's entry gives: "z" at the entry's time, or "trade" when it is later.
+std::optional<Trade> tradeOf(const MisQuote& fresh) {
+  std::optional<Trade> snapshot;
+  if (fresh.lastTrade) {
+    snapshot = Trade{*fresh.lastTrade, fresh.state.time, std::nullopt};
+  }
+  if (fresh.trade && (!snapshot || fresh.trade->time > snapshot->time)) return fresh.trade;
+  return snapshot;
+}
+
 }  // namespace
+
+void keepNewestTrade(ServiceStockQuote& q, const MisQuote& fresh) {
+  if (q.lastTrade && q.lastTradeDate != fresh.date) {  // another session's
+    q.lastTrade.reset();
+    q.lastTradeTime.clear();
+    q.lastTradeLots.reset();
+  }
+  const std::optional<Trade> trade = tradeOf(fresh);
+  if (!trade || (q.lastTrade && trade->time < q.lastTradeTime)) return;
+  q.lastTrade = trade->price;
+  q.lastTradeDate = fresh.date;
+  q.lastTradeTime = trade->time;
+  q.lastTradeLots = trade->lots;
+}
 
 QuoteBook::QuoteBook(std::chrono::milliseconds expiry, std::chrono::milliseconds recheck,
                      BookLogger logger)
@@ -182,12 +206,19 @@ void QuoteBook::update(Entry& entry, const MisQuote& fresh) {
   ServiceStockQuote q = entry.quote.value_or(ServiceStockQuote{});
   q.exchange = fresh.exchange;
   q.nameBig5 = big5::encode(fresh.nameUtf8);
-  q.timeOfDay = fresh.timeOfDay;
   q.previousClose = fresh.previousClose;
-  if (fresh.lastTrade) q.lastTrade = fresh.lastTrade;
-  // Without a trade in the latest snapshot: the last trade seen, else the best bid, else the
-  // previous close.
-  q.price = q.lastTrade ? *q.lastTrade : fresh.bestBid.value_or(fresh.previousClose);
+  keepNewestTrade(q, fresh);
+  // Without a trade: the best bid, said to be one, else the reference.
+  if (q.lastTrade) {
+    q.price = *q.lastTrade;
+    q.priceSource = PriceSource::Trade;
+  } else {
+    q.price = fresh.bestBid.value_or(fresh.previousClose);
+    q.priceSource = fresh.bestBid ? PriceSource::Bid : PriceSource::Reference;
+  }
+  q.timeOfDay = q.lastTrade ? q.lastTradeTime.substr(0, kTimeOfDayWidth) : fresh.timeOfDay;
+  q.bids = fresh.bids;
+  q.asks = fresh.asks;
   q.bestBid = fresh.bestBid;
   q.bestAsk = fresh.bestAsk;
   q.open = fresh.open;

@@ -10,8 +10,6 @@ constexpr int kTrialOpenStart = secondOfDay(8, 30);
 constexpr int kOpen = secondOfDay(9, 0);
 constexpr int kTrialCloseStart = secondOfDay(13, 25);
 constexpr int kClose = secondOfDay(13, 30);
-// "ip" 6 (both postponed) names the open in the morning and the close after noon.
-constexpr int kNoon = secondOfDay(12, 0);
 
 }  // namespace
 
@@ -40,10 +38,12 @@ StateOutcome quoteStateOf(const StateInputs& in, int second) {
   if (!f.haltedSince.empty()) {
     out.state = QuoteState::Halted;
     out.resume = f.resumeAt;
-  } else if (f.postponed == Postponed::Open || (f.postponed == Postponed::Both && second < kNoon)) {
+  } else if (f.postponed == Postponed::Open) {
     out.state = QuoteState::OpenDelayed;
-  } else if (f.postponed != Postponed::None) {
+  } else if (f.postponed == Postponed::Close) {
     out.state = QuoteState::CloseDelayed;
+  } else if (f.postponed == Postponed::Unclaimed) {
+    out.state = QuoteState::Postponed;
   } else if (f.trial && inTrialWindow(second)) {
     out.state = QuoteState::Trial;
     out.shownPrice = f.trialPrice;

@@ -42,9 +42,9 @@ struct StateOutcome {
   std::optional<Cents> shownPrice;  // the trial price, while a trial shows
 };
 
-// The state of a code at a second of the day, first of: Halted ("st"), OpenDelayed or
-// CloseDelayed ("ip"), Trial ("ts" inside a trial window), LimitUp (the last trade or the best
-// bid at "u"), LimitDown (the last trade or the best ask at "w"), Normal.
+// The state of a code at a second of the day, first of: Halted ("st"), OpenDelayed,
+// CloseDelayed or Postponed ("ip"), Trial ("ts" inside a trial window), LimitUp (the last trade or
+// the best bid at "u"), LimitDown (the last trade or the best ask at "w"), Normal.
 StateOutcome quoteStateOf(const StateInputs& inputs, int second);
 
 // A quote no good answer has covered for `staleAfter` or longer is stale (in trading hours).

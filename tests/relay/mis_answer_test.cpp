@@ -40,7 +40,7 @@ TEST(MisCents, ReadsTheServicesNumbers) {
 // A good entry; each bad case below changes one thing in it.
 const std::string kStock =
     R"({"c":"2330","ex":"tse","n":"台積電","z":"1065.0000","y":"1055.0000","u":"1160.0000",)"
-    R"("w":"950.0000","t":"13:30:00","d":"20260114","b":"1060.0000_1055.0000_","a":"-",)"
+    R"("w":"950.0000","t":"13:30:00","d":"20260114","b":"1060.0000_1055.0000_","g":"5_7_","a":"-",)"
     R"("o":"1050.0000","h":"1070.0000","l":"1045.0000","v":"19830"})";
 
 std::string answerWith(const std::string& entry, const std::string& rtcode = "0000") {
@@ -155,14 +155,6 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"price_not_numeric", replaced(kStock, "1065.0000", "abc"), "\"z\""},
         EntryCase{"price_negative", replaced(kStock, "1065.0000", "-0.99"), "\"z\""},
         EntryCase{"price_zero", replaced(kStock, "1065.0000", "0"), "\"z\""},
-        EntryCase{"price_over_limit_up_and_a_tick", replaced(kStock, "1065.0000", "1165.01"),
-                  "outside the day's limits"},
-        EntryCase{"price_below_limit_down_and_a_tick", replaced(kStock, "1065.0000", "944.99"),
-                  "outside the day's limits"},
-        EntryCase{"price_overflowing_the_cell", replaced(kStock, "1065.0000", "999999999.99"),
-                  "outside the day's limits"},
-        EntryCase{"limit_not_numeric", replaced(kStock, "1160.0000", "-"), "limits"},
-        EntryCase{"limits_crossed", replaced(kStock, "950.0000", "1200.0000"), "limits"},
         EntryCase{"name_missing", replaced(kStock, R"("n":"台積電",)", ""), "no name"},
         EntryCase{"name_empty", replaced(kStock, "台積電", ""), "no name"},
         EntryCase{"name_not_utf8", replaced(kStock, "台積電", "\xA5\x78\xBF\x6E"), "UTF-8"},
@@ -180,25 +172,17 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"name_of_blanks", replaced(kStock, "台積電", "   "), "no name"},
         EntryCase{"name_of_full_width_blanks", replaced(kStock, "台積電", "\u3000 \u3000"),
                   "no name"},
-        // Limits that let any price through: the reference 999999999 with a limit down of 0.01.
-        EntryCase{"limits_far_from_the_reference",
-                  replaced(replaced(replaced(replaced(kStock, "1065.0000", "999999999"),
-                                             "1055.0000", "999999999"),
-                                    "1160.0000", "999999999"),
-                           R"("w":"950.0000")", R"("w":"0.01")"),
-                  "far from the reference"},
-        EntryCase{"limit_up_past_ten_percent_and_a_tick",
-                  replaced(kStock, "1160.0000", "1166.0000"), "far from the reference"},
-        EntryCase{"limit_down_past_ten_percent_and_a_tick",
-                  replaced(kStock, "950.0000", "944.0000"), "far from the reference"}),
+        // A code point below U+0800 in three bytes: no UTF-8, however it decodes.
+        EntryCase{"name_overlong_three_bytes", replaced(kStock, "台積電", "\xE0\x81\xBF"),
+                  "UTF-8"}),
     [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.label); });
 
-TEST(MisEntryKept, PricesWithinATickOfTheLimitsAndOddFieldsElsewhere) {
-  // Limit up 1160 at a tick of 5 takes 1165; limit down 950 at a tick of 1 takes 949.
-  for (const char* price : {"1165.0000", "949.0000", "-"}) {
+TEST(MisEntryKept, PricesAtTheLimitsAndOddFieldsElsewhere) {
+  for (const char* price : {"1160.0000", "950.0000", "-"}) {
     const MisAnswer answer = parseMisAnswer(answerWith(replaced(kStock, "1065.0000", price)));
     ASSERT_EQ(answer.error, "") << price;
-    EXPECT_EQ(answer.quotes.size(), 1u) << price;
+    ASSERT_EQ(answer.quotes.size(), 1u) << price;
+    EXPECT_TRUE(answer.quotes[0].state.ignored.empty()) << price;
   }
   // Unknown keys of any JSON type, nested or not, and escapes in the name.
   const MisAnswer answer = parseMisAnswer(answerWith(
@@ -224,13 +208,124 @@ TEST(MisTimeOfDay, ReadWithinItsLength) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(timeOfDayOf(text), expected) << text;
 }
 
-TEST(MisEntryKept, LimitsWithinTenPercentAndATickOfTheReference) {
-  // Reference 1055: ten percent is 105.5, a tick there 5, so 1165.5 and 944.5 are the bounds.
-  const MisAnswer answer = parseMisAnswer(
-      answerWith(replaced(replaced(kStock, "1160.0000", "1165.0000"), "950.0000", "945.0000")));
+// Limits the exchange cannot have set are ignored, the entry kept with its price and no limits;
+// a trade price outside usable ones is refused on its own. The entry's limits are 950 and 1160
+// around 1055 (ten percent up rounds down to 1160 at a tick of 5, down rounds up to 950).
+struct LimitsCase {
+  const char* label;
+  std::string entry;
+  bool limitsKept;
+  std::optional<Cents> lastTrade;
+  std::vector<std::string> ignored;
+};
+
+void PrintTo(const LimitsCase& c, std::ostream* os) { *os << c.label; }
+
+class MisEntryLimits : public testing::TestWithParam<LimitsCase> {};
+
+TEST_P(MisEntryLimits, KeptOnlyWhenTheyCanBeTheExchangesAndTheEntryStays) {
+  const LimitsCase& c = GetParam();
+  const MisAnswer answer = parseMisAnswer(answerWith(c.entry));
   ASSERT_EQ(answer.error, "");
-  EXPECT_EQ(answer.quotes.size(), 1u);
+  ASSERT_EQ(answer.quotes.size(), 1u) << (answer.dropped.empty() ? "" : answer.dropped[0].why);
+  const MisQuote& q = answer.quotes[0];
+  EXPECT_EQ(q.limitUp.has_value(), c.limitsKept);
+  EXPECT_EQ(q.limitDown.has_value(), c.limitsKept);
+  EXPECT_EQ(q.lastTrade, c.lastTrade);
+  EXPECT_EQ(q.state.ignored, c.ignored);
 }
+
+std::string withLimits(const std::string& up, const std::string& down,
+                       const std::string& entry = kStock) {
+  return replaced(replaced(entry, R"("u":"1160.0000")", R"("u":")" + up + "\""),
+                  R"("w":"950.0000")", R"("w":")" + down + "\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, MisEntryLimits,
+    testing::Values(
+        LimitsCase{"the_exchange_s", kStock, true, 106500, {}},
+        // An ex-dividend day: the reference 1000 below yesterday's 1055.
+        LimitsCase{
+            "around_a_reference_below_y", withLimits("1100.0000", "900.0000"), true, 106500, {}},
+        // A fund's tick is 0.05 from 50 on: 206.00 and 168.60 around 187.30.
+        LimitsCase{"a_fund_s_on_its_own_grid",
+                   replaced(replaced(replaced(withLimits("206.0000", "168.6000"), R"("c":"2330")",
+                                              R"("c":"0050")"),
+                                     "1065.0000", "187.6000"),
+                            "1060.0000_1055.0000_", "187.5500_187.5000_"),
+                   true,
+                   18760,
+                   {}},
+        LimitsCase{"a_stock_s_off_its_grid",
+                   replaced(withLimits("206.0000", "168.6000"), "1065.0000", "187.6000"),
+                   false,
+                   18760,
+                   {"u", "w"}},
+        // Measured: 1000 and 950 around 1055 made a fall to 1000 read 漲停.
+        LimitsCase{"limit_up_below_the_reference",
+                   withLimits("1000.0000", "950.0000"),
+                   false,
+                   106500,
+                   {"u", "w"}},
+        // Measured: a limit down of 1060 made a rise to 1060 read 跌停.
+        LimitsCase{"limit_down_above_the_reference",
+                   withLimits("1160.0000", "1060.0000"),
+                   false,
+                   106500,
+                   {"u", "w"}},
+        // Measured: limits at the reference made an unchanged price read 漲停.
+        LimitsCase{"limits_at_the_reference",
+                   withLimits("1055.0000", "1055.0000"),
+                   false,
+                   106500,
+                   {"u", "w"}},
+        LimitsCase{
+            "limits_crossed", withLimits("950.0000", "1160.0000"), false, 106500, {"u", "w"}},
+        LimitsCase{
+            "limit_up_a_tick_wide", withLimits("1165.0000", "950.0000"), false, 106500, {"u", "w"}},
+        LimitsCase{"limit_down_a_tick_wide",
+                   withLimits("1160.0000", "949.0000"),
+                   false,
+                   106500,
+                   {"u", "w"}},
+        LimitsCase{"limit_up_off_the_grid",
+                   withLimits("1166.0000", "950.0000"),
+                   false,
+                   106500,
+                   {"u", "w"}},
+        LimitsCase{"no_limits", withLimits("-", "-"), false, 106500, {}},
+        LimitsCase{"one_limit", withLimits("-", "950.0000"), false, 106500, {"w"}},
+        // Limits that would let any price through, about a reference of a billion.
+        LimitsCase{
+            "far_from_any_reference", withLimits("999999999", "0.01"), false, 106500, {"u", "w"}},
+        LimitsCase{"trade_a_tick_over_the_limit_up",
+                   replaced(kStock, "1065.0000", "1165.0000"),
+                   true,
+                   std::nullopt,
+                   {"z"}},
+        LimitsCase{"trade_a_tick_under_the_limit_down",
+                   replaced(kStock, "1065.0000", "949.0000"),
+                   true,
+                   std::nullopt,
+                   {"z"}},
+        LimitsCase{"trade_overflowing_the_cell",
+                   replaced(kStock, "1065.0000", "999999999.99"),
+                   true,
+                   std::nullopt,
+                   {"z"}},
+        // Without usable limits: ten times the reference either way at most.
+        LimitsCase{"no_limits_trade_ten_times_the_reference",
+                   replaced(withLimits("-", "-"), "1065.0000", "10550.0000"),
+                   false,
+                   1055000,
+                   {}},
+        LimitsCase{"no_limits_trade_past_ten_times_the_reference",
+                   replaced(withLimits("-", "-"), "1065.0000", "10555.0000"),
+                   false,
+                   std::nullopt,
+                   {"z"}}),
+    [](const testing::TestParamInfo<LimitsCase>& info) { return std::string(info.param.label); });
 
 TEST(MisEntryKept, ALongStringInAFieldTheRelaySkipsLeavesTheAnswerGood) {
   const std::string note = R"("note":")" + std::string(kMaxJsonStringBytes * 4, 'x') + R"(",)";
@@ -274,14 +369,14 @@ TEST(MisEntryKept, BidsAndAsksOutsideTheLimitsAreLeftOut) {
 }
 
 // The day's limits are 950 and 1160 here, the tick 1 below 1000 and 5 from 1000 on: a best bid or
-// ask a tick past a limit is kept, one further out is no quote of this day.
-TEST(MisEntryKept, ABestBidOrAskPastTheLimitsAndATickIsLeftOut) {
+// ask at a limit is kept, one a tick past it is no quote of this day.
+TEST(MisEntryKept, ABestBidOrAskPastTheLimitsIsLeftOut) {
   struct Case {
     const char* price;
     bool kept;
   };
-  for (const Case& c : {Case{"1165.0000", true}, Case{"1170.0000", false}, Case{"949.0000", true},
-                        Case{"945.0000", false}}) {
+  for (const Case& c : {Case{"1160.0000", true}, Case{"1165.0000", false}, Case{"950.0000", true},
+                        Case{"949.0000", false}}) {
     const std::string list = std::string(c.price) + "_";
     const MisAnswer bid = parseMisAnswer(
         answerWith(replaced(kStock, R"("b":"1060.0000_1055.0000_")", R"("b":")" + list + "\"")));
