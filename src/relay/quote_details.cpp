@@ -51,7 +51,6 @@ site::StockPageData pageDataWithState(std::string_view code, const ServiceStockQ
   if (outcome.state == QuoteState::Trial) {
     showTrial(q, outcome, page, details);
     details.time = q.fields.time;
-    if (!q.fields.time.empty()) page.timeOfDay = std::string_view(q.fields.time).substr(0, 5);
   }
   const bool trading = moment.market == MarketState::Trial || moment.market == MarketState::Open;
   const auto age = moment.now - q.answeredAt;

@@ -133,5 +133,192 @@ INSTANTIATE_TEST_SUITE_P(
                    QuoteState::Trial}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.label); });
 
+// The fake service's own forms of 2330's answer (its table: a trade of 1065 at 13:30:00, bids
+// 1060 and 1055, asks 1065 and 1070), read by the relay after the close.
+struct FormCase {
+  const char* label;
+  std::vector<std::string> controls;  // the fake's /control queries
+  const char* price;
+  QuoteState state;
+  PriceSource source;
+  const char* time;
+  std::size_t bids, asks;  // levels of the best five on the page
+};
+
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.label; }
+
+class RelayFakeForms : public testing::TestWithParam<FormCase> {};
+
+TEST_P(RelayFakeForms, EachFormOnThePage) {
+  const FormCase& c = GetParam();
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  upstream.control("date=" + kDay);
+  for (const std::string& control : c.controls) upstream.control(control);
+  RelayProcess relay(folder, relayArgs(upstream, kDay + "T140000"));
+  const Seen s = seen(relay);
+  ASSERT_TRUE(s.details) << s.page << relay.log();
+  EXPECT_EQ(s.cut.price, c.price);
+  EXPECT_EQ(s.details->state, c.state) << stateId(s.details->state);
+  EXPECT_EQ(s.details->source, c.source) << sourceId(s.details->source);
+  EXPECT_EQ(s.details->time, c.time);
+  EXPECT_EQ(s.details->bids.size(), c.bids);
+  EXPECT_EQ(s.details->asks.size(), c.asks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, RelayFakeForms,
+    testing::Values(
+        FormCase{"snapshot_with_a_trade",
+                 {},
+                 "1065",
+                 QuoteState::Normal,
+                 PriceSource::Trade,
+                 "13:30:00",
+                 2,
+                 2},
+        // Newer answers: no trade in the snapshot, the last one in "trade" a second before it.
+        FormCase{"snapshot_without_a_trade_with_trade",
+                 {"snapshot=2330:between"},
+                 "1065",
+                 QuoteState::Normal,
+                 PriceSource::Trade,
+                 "13:29:59",
+                 2,
+                 2},
+        // Older answers: neither; the best bid, said to be one, at the answer's time.
+        FormCase{"snapshot_without_a_trade_without_trade",
+                 {"snapshot=2330:bare"},
+                 "1060",
+                 QuoteState::Normal,
+                 PriceSource::Bid,
+                 "13:30:00",
+                 2,
+                 2},
+        FormCase{"ip_close_postponed",
+                 {"ip=2330:4"},
+                 "1065",
+                 QuoteState::CloseDelayed,
+                 PriceSource::Trade,
+                 "13:30:00",
+                 2,
+                 2},
+        FormCase{"ip_open_postponed",
+                 {"ip=2330:5"},
+                 "1065",
+                 QuoteState::OpenDelayed,
+                 PriceSource::Trade,
+                 "13:30:00",
+                 2,
+                 2},
+        FormCase{"ip_postponed_without_which",
+                 {"ip=2330:6"},
+                 "1065",
+                 QuoteState::Postponed,
+                 PriceSource::Trade,
+                 "13:30:00",
+                 2,
+                 2},
+        FormCase{"ip_trend_down",
+                 {"ip=2330:1"},
+                 "1065",
+                 QuoteState::Normal,
+                 PriceSource::Trade,
+                 "13:30:00",
+                 2,
+                 2},
+        FormCase{"ip_trend_up",
+                 {"ip=2330:2"},
+                 "1065",
+                 QuoteState::Normal,
+                 PriceSource::Trade,
+                 "13:30:00",
+                 2,
+                 2},
+        FormCase{"ip_undescribed",
+                 {"ip=2330:7"},
+                 "1065",
+                 QuoteState::Normal,
+                 PriceSource::Trade,
+                 "13:30:00",
+                 2,
+                 2},
+        FormCase{"five_levels",
+                 {"levels=2330:5"},
+                 "1065",
+                 QuoteState::Normal,
+                 PriceSource::Trade,
+                 "13:30:00",
+                 5,
+                 5},
+        FormCase{"one_level",
+                 {"levels=2330:1"},
+                 "1065",
+                 QuoteState::Normal,
+                 PriceSource::Trade,
+                 "13:30:00",
+                 1,
+                 1},
+        FormCase{"no_bids",
+                 {"levels=2330:nobids"},
+                 "1065",
+                 QuoteState::Normal,
+                 PriceSource::Trade,
+                 "13:30:00",
+                 0,
+                 2},
+        // No trade and no bid: the reference.
+        FormCase{"no_bids_and_no_trade",
+                 {"levels=2330:nobids", "snapshot=2330:bare"},
+                 "1055",
+                 QuoteState::Normal,
+                 PriceSource::Reference,
+                 "13:30:00",
+                 0,
+                 2},
+        FormCase{"no_asks",
+                 {"levels=2330:noasks"},
+                 "1065",
+                 QuoteState::Normal,
+                 PriceSource::Trade,
+                 "13:30:00",
+                 2,
+                 0}),
+    [](const testing::TestParamInfo<FormCase>& info) { return std::string(info.param.label); });
+
+// The best five as the page carries them: prices on the tick grid, a market order as 0.
+TEST(RelayFakeForms, TheBestFiveLevelByLevel) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  upstream.control("date=" + kDay);
+  upstream.control("levels=2330:5");
+  RelayProcess relay(folder, relayArgs(upstream, kDay + "T140000"));
+  const Seen s = seen(relay);
+  ASSERT_TRUE(s.details) << s.page;
+  EXPECT_EQ(s.details->bids,
+            (std::vector<DepthLevel>{
+                {"1060", "10"}, {"1055", "11"}, {"1050", "12"}, {"1045", "13"}, {"1040", "14"}}));
+  EXPECT_EQ(s.details->asks.front(), (DepthLevel{"1065", "10"}));
+  EXPECT_EQ(s.details->asks.back(), (DepthLevel{"1085", "14"}));
+  // A market order at the head of the bids, a level off the grid among the asks.
+  upstream.control(
+      "set=" +
+      percentEncoded(entryWith(R"("z":"1065.0000","t":"13:30:00","b":"0.0000_1055.0000_",)"
+                               R"("g":"9_7_","a":"1065.0000_1067.0000_1070.0000_","f":"3_4_5_")")));
+  upstream.control("levels=2330:");
+  ASSERT_TRUE(eventually(
+      [&] {
+        const auto d = seen(relay).details;
+        return d && !d->bids.empty() && d->bids.front().price == "0";
+      },
+      10s))
+      << relay.log();
+  const Seen later = seen(relay);
+  EXPECT_EQ(later.details->bids, (std::vector<DepthLevel>{{"0", "9"}, {"1055", "7"}}));
+  EXPECT_EQ(later.details->asks, (std::vector<DepthLevel>{{"1065", "3"}, {"1070", "5"}}))
+      << "1067 is off the grid of 5 from 1000 on";
+  EXPECT_NE(relay.log().find("a malformed \"a\" (of 2330)"), std::string::npos) << relay.log();
+}
+
 }  // namespace
 }  // namespace twticker::relay

@@ -21,6 +21,7 @@ the tests' own requests; prints "port N control M" once both listen:
                                  postponed, 6 postponed without saying which)
   /control?levels=CODE:N         the best five of a code with N levels a side (0 to 5), or
                                  "nobids" / "noasks" for that side empty ("-")
+  (each of the three with nothing after the colon gives the code its table's form again)
   /control?lose=1                forgets every session so far, as the service does now and then
   /control?date=YYYYMMDD         the quote date "d" of every entry (default: today in Taipei)
   /control?calendar=TEXT         what /calendar serves (default: a list without this year's days)
@@ -186,7 +187,11 @@ class Handler(BaseHTTPRequestHandler):
                 for form in ("snapshot", "ip", "levels"):
                     if form in query:
                         code, _, value = query[form][0].partition(":")
-                        state["forms"].setdefault(code, {})[form] = value
+                        forms = state["forms"].setdefault(code, {})
+                        if value:
+                            forms[form] = value
+                        else:
+                            forms.pop(form, None)
                 if "lose" in query:
                     state["live"].clear()
                 if "date" in query:
