@@ -26,6 +26,19 @@ std::optional<Trade> tradeOf(const MisQuote& fresh) {
   return snapshot;
 }
 
+// The price of a quote: its last trade; without one, the best bid, said to be one, else the
+// reference. The time is the trade's, else the answer's.
+void takePrice(ServiceStockQuote& q, const MisQuote& fresh) {
+  if (q.lastTrade) {
+    q.price = *q.lastTrade;
+    q.priceSource = PriceSource::Trade;
+  } else {
+    q.price = fresh.bestBid.value_or(fresh.previousClose);
+    q.priceSource = fresh.bestBid ? PriceSource::Bid : PriceSource::Reference;
+  }
+  q.timeOfDay = q.lastTrade ? q.lastTradeTime.substr(0, kTimeOfDayWidth) : fresh.timeOfDay;
+}
+
 }  // namespace
 
 void keepNewestTrade(ServiceStockQuote& q, const MisQuote& fresh) {
@@ -202,21 +215,13 @@ BookQuery QuoteBook::nextQuery(Clock::time_point now) const {
   return query;
 }
 
-void QuoteBook::update(Entry& entry, const MisQuote& fresh) {
+void QuoteBook::update(const std::string& code, Entry& entry, const MisQuote& fresh) {
   ServiceStockQuote q = entry.quote.value_or(ServiceStockQuote{});
   q.exchange = fresh.exchange;
   q.nameBig5 = big5::encode(fresh.nameUtf8);
   q.previousClose = fresh.previousClose;
   keepNewestTrade(q, fresh);
-  // Without a trade: the best bid, said to be one, else the reference.
-  if (q.lastTrade) {
-    q.price = *q.lastTrade;
-    q.priceSource = PriceSource::Trade;
-  } else {
-    q.price = fresh.bestBid.value_or(fresh.previousClose);
-    q.priceSource = fresh.bestBid ? PriceSource::Bid : PriceSource::Reference;
-  }
-  q.timeOfDay = q.lastTrade ? q.lastTradeTime.substr(0, kTimeOfDayWidth) : fresh.timeOfDay;
+  takePrice(q, fresh);
   q.bids = fresh.bids;
   q.asks = fresh.asks;
   q.bestBid = fresh.bestBid;
@@ -225,11 +230,21 @@ void QuoteBook::update(Entry& entry, const MisQuote& fresh) {
   q.high = fresh.high;
   q.low = fresh.low;
   q.volume = fresh.volume;
+  noteLimits(code, entry, fresh);
   q.limitUp = fresh.limitUp;
   q.limitDown = fresh.limitDown;
   q.fields = fresh.state;
   entry.quote = std::move(q);
   entry.state = CodeState::Known;
+}
+
+void QuoteBook::noteLimits(const std::string& code, const Entry& entry, const MisQuote& fresh) {
+  const bool hadLimits = entry.quote && entry.quote->limitUp;
+  if (!fresh.limitUp && (hadLimits || !entry.quote)) {
+    log(code + ": no usable day's limits in its answer; its price is shown without 漲停 or 跌停");
+  } else if (fresh.limitUp && entry.quote && !hadLimits) {
+    log(code + ": its day's limits are usable again");
+  }
 }
 
 // A code listed on one exchange is answered for that one; the listed exchange comes first when
@@ -252,7 +267,7 @@ void QuoteBook::applyWatched(const std::string& code, const MisAnswer& answer,
   const CodeState was = entry.state;
   const MisQuote* found = match(answer, code, entry.quote);
   if (found) {
-    update(entry, *found);
+    update(code, entry, *found);
     entry.quote->answeredAt = now;
     if (was == CodeState::Waiting) log(code + ": found on " + found->exchange);
     if (entry.missing) log(code + ": in the answers again");
@@ -288,7 +303,7 @@ void QuoteBook::applyUnknown(const std::string& code, const MisAnswer& answer,
   entry.requests = 1;
   entry.lastRequested = lastRequested;
   entry.lastAsked = now;
-  update(entry, *found);
+  update(code, entry, *found);
   entry.quote->answeredAt = now;
   log(code + ": found on " + found->exchange + " after all");
 }

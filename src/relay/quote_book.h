@@ -139,7 +139,9 @@ class QuoteBook {
     Clock::time_point lastRequested;
     Clock::time_point lastAsked;
   };
-  void update(Entry& entry, const MisQuote& fresh);
+  // Takes `fresh` into the code's entry; a change between usable limits and none is logged.
+  void update(const std::string& code, Entry& entry, const MisQuote& fresh);
+  void noteLimits(const std::string& code, const Entry& entry, const MisQuote& fresh);
   const MisQuote* match(const MisAnswer& answer, const std::string& code,
                         const std::optional<ServiceStockQuote>& known) const;
   void applyWatched(const std::string& code, const MisAnswer& answer, Clock::time_point now);

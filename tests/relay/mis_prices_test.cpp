@@ -241,8 +241,15 @@ class BookTrades : public testing::Test {
   }
   void SetUp() override { m_book.request("0050", m_now); }
 
+  std::size_t logged(const std::string& part) const {
+    return static_cast<std::size_t>(std::count_if(m_log.begin(), m_log.end(), [&](auto& line) {
+      return line.find(part) != std::string::npos;
+    }));
+  }
+
   Clock::time_point m_now = Clock::time_point() + 1000h;
-  QuoteBook m_book{10min};
+  std::vector<std::string> m_log;
+  QuoteBook m_book{10min, 5min, [this](std::string_view line) { m_log.emplace_back(line); }};
 };
 
 TEST_F(BookTrades, ASnapshotWithoutATradeTakesTheTradeGiven) {
@@ -296,6 +303,21 @@ TEST_F(BookTrades, WithoutAnyTradeTheBestBidIsShownAndSaidToBeOne) {
                       "23_41_7_120_3_", "-"));
   EXPECT_EQ(bare.price, 11590);
   EXPECT_EQ(bare.priceSource, PriceSource::Reference);
+}
+
+// Limits that cannot be the exchange's leave the code its price and say so once, and again when
+// they change.
+TEST_F(BookTrades, AnEntryWithoutUsableLimitsKeepsItsPriceAndSaysSo) {
+  const std::string offCentre = replaced(kSnapshot, R"("w":"104.3500")", R"("w":"120.0000")");
+  EXPECT_EQ(answer(offCentre).price, 11600);
+  EXPECT_FALSE(m_book.quote("0050")->limitUp);
+  answer(offCentre);
+  EXPECT_EQ(logged("0050: no usable day's limits"), 1u);
+  EXPECT_EQ(answer(kSnapshot).limitUp, 12745);
+  EXPECT_EQ(logged("0050: its day's limits are usable again"), 1u);
+  answer(replaced(kSnapshot, R"("u":"127.4500","w":"104.3500")", R"("u":"-","w":"-")"));
+  EXPECT_EQ(logged("0050: no usable day's limits"), 2u);
+  EXPECT_EQ(m_book.state("0050"), CodeState::Known);
 }
 
 TEST_F(BookTrades, ATradeOfAnotherDayIsForgotten) {
