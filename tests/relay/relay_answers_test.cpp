@@ -142,7 +142,8 @@ struct FormCase {
   QuoteState state;
   PriceSource source;
   const char* time;
-  std::size_t bids, asks;  // levels of the best five on the page
+  std::size_t bids, asks;                // levels of the best five on the page
+  std::string start = kDay + "T140000";  // the relay's clock, Taipei: after the close
 };
 
 void PrintTo(const FormCase& c, std::ostream* os) { *os << c.label; }
@@ -155,7 +156,7 @@ TEST_P(RelayFakeForms, EachFormOnThePage) {
   FakeUpstream upstream(folder, false);
   upstream.control("date=" + kDay);
   for (const std::string& control : c.controls) upstream.control(control);
-  RelayProcess relay(folder, relayArgs(upstream, kDay + "T140000"));
+  RelayProcess relay(folder, relayArgs(upstream, c.start));
   const Seen s = seen(relay);
   ASSERT_TRUE(s.details) << s.page << relay.log();
   EXPECT_EQ(s.cut.price, c.price);
@@ -195,6 +196,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "13:30:00",
                  2,
                  2},
+        // The same trade read at 10:00 of its day is one of the future: refused.
+        FormCase{"trade_later_than_the_clock",
+                 {"snapshot=2330:between"},
+                 "1060",
+                 QuoteState::Normal,
+                 PriceSource::Bid,
+                 "13:30:00",
+                 2,
+                 2,
+                 kDay + "T100000"},
         FormCase{"ip_close_postponed",
                  {"ip=2330:4"},
                  "1065",
