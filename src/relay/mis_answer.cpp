@@ -134,6 +134,8 @@ void readPrices(const RawEntry& raw, const PriceRange& range, MisQuote& q) {
   q.low = within(positiveCents(raw.find("l")));
 }
 
+void readFields(const RawEntry& raw, const std::optional<AnswerMoment>& moment, MisQuote& q);
+
 // Reads a checked entry into `q`; returns why it cannot be used, or empty.
 std::string check(const RawEntry& raw, const std::optional<AnswerMoment>& moment, MisQuote& q) {
   if (!raw.notText.empty()) return "field \"" + raw.notText + "\" is not text";
@@ -154,6 +156,13 @@ std::string check(const RawEntry& raw, const std::optional<AnswerMoment>& moment
   const std::string* t = raw.find("t");
   q.timeOfDay = t ? timeOfDayOf(*t) : std::string();
   if (q.timeOfDay.empty()) return "no possible time of day in \"t\"";
+  readFields(raw, moment, q);
+  return {};
+}
+
+// The fields of an entry that stands, each checked on its own; a field refused is named in the
+// state's `ignored`.
+void readFields(const RawEntry& raw, const std::optional<AnswerMoment>& moment, MisQuote& q) {
   const PriceRange range = q.code == kIndexCode ? PriceRange{} : stockRange(raw, q);
   readPrices(raw, range, q);
   if (const std::string* v = raw.find("v")) {
@@ -168,7 +177,6 @@ std::string check(const RawEntry& raw, const std::optional<AnswerMoment>& moment
   q.trade = readTrade({raw.find("trade.t"), raw.find("trade.z"), raw.find("trade.v")}, range,
                       q.date, moment, ignored);
   q.state.ignored = std::move(ignored);
-  return {};
 }
 
 class AnswerReader {
