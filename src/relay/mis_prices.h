@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "page_form/quote_state.h"
 #include "site/format.h"
 
 namespace twticker::relay {
@@ -46,7 +47,8 @@ struct BookLevel {
   std::int64_t lots = 0;
   bool operator==(const BookLevel&) const = default;
 };
-inline constexpr std::size_t kMaxBookLevels = 5;
+// The levels of a side the service gives and the page carries (五檔).
+inline constexpr std::size_t kMaxBookLevels = kMaxDepthLevels;
 
 // The levels of "1060.0000_1055.0000_" with volumes "5_7_", best first: kMaxBookLevels at most
 // (the rest is not read); "-" or nothing is an empty side. A level whose price is off the tick
