@@ -56,6 +56,7 @@ void Big5Label::setDetails(const QByteArray& code, const std::optional<QuoteDeta
   if (details->source == PriceSource::Reference) said += u' ' + tr("參考價");
   if (!words.empty())
     said += u' ' + QString::fromUtf8(words.data(), static_cast<int>(words.size()));
+  if (const QString trouble = troubleWords(*details); !trouble.isEmpty()) said += u' ' + trouble;
   said += depthRow(tr("買"), details->bids) + depthRow(tr("賣"), details->asks);
   say(said, true);
   applyTone();
@@ -71,6 +72,24 @@ QString Big5Label::depthRow(const QString& side, const std::vector<DepthLevel>& 
            QString::fromLatin1(level.lots);
   }
   return row;
+}
+
+QString Big5Label::troubleWords(const QuoteDetails& details) const {
+  QStringList parts;
+  if (details.reason == kReasonUnreachable) {
+    parts << tr("the quote service is out of reach");
+  } else if (details.reason == kReasonBlocked) {
+    parts << (details.waitMinutes
+                  ? tr("the quote service seems to block the relay; asking again in %n minute(s)",
+                       nullptr, *details.waitMinutes)
+                  : tr("the quote service seems to block the relay"));
+  } else if (details.reason == kReasonRefused) {
+    parts << tr("the quote service's answers are refused");
+  }
+  if (!details.since.empty()) {
+    parts << tr("last good quote at %1").arg(QString::fromLatin1(details.since.c_str()));
+  }
+  return parts.join(QStringLiteral("; "));
 }
 
 // A tooltip would draw text that looks like markup as markup: such text is escaped into markup

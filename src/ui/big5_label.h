@@ -56,6 +56,9 @@ class Big5Label : public QLabel, public TextElement {
   // `described`, or when they look like markup (the tooltip then holds them escaped).
   void say(const QString& words, bool described);
   static QString depthRow(const QString& side, const std::vector<DepthLevel>& levels);
+  // Why the relay has no fresh quote (the details' reason and last good time) in the user's
+  // language; empty when the page does not say.
+  QString troubleWords(const QuoteDetails& details) const;
   void setLook(const QColor& text, const QColor& fill, bool italic);
 
   QByteArray m_bytes;
