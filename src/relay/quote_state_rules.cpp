@@ -12,8 +12,6 @@ constexpr int kTrialOpenStart = secondOfDay(8, 30);
 constexpr int kOpen = secondOfDay(9, 0);
 constexpr int kTrialCloseStart = secondOfDay(13, 25);
 constexpr int kClose = secondOfDay(13, 30);
-// "ip" 6 (both postponed) names the open in the morning and the close after noon.
-constexpr int kNoon = secondOfDay(12, 0);
 // A halt's start may run ahead of the relay's clock by this much (the two clocks differ); one
 // further ahead ("since 23:00:00" at 10:00) is no halt of today's.
 constexpr int kHaltClockSlack = 60;
@@ -61,10 +59,12 @@ StateOutcome quoteStateOf(const StateInputs& in, int second) {
   if (haltBegun(f.haltedSince, second)) {
     out.state = QuoteState::Halted;
     out.resume = f.resumeAt;
-  } else if (f.postponed == Postponed::Open || (f.postponed == Postponed::Both && second < kNoon)) {
+  } else if (f.postponed == Postponed::Open) {
     out.state = QuoteState::OpenDelayed;
-  } else if (f.postponed != Postponed::None) {
+  } else if (f.postponed == Postponed::Close) {
     out.state = QuoteState::CloseDelayed;
+  } else if (f.postponed == Postponed::Unclaimed) {
+    out.state = QuoteState::Postponed;
   } else if (trialShows(in, second)) {
     out.state = QuoteState::Trial;
     out.shownPrice = f.trialPrice;

@@ -121,6 +121,15 @@ PageMoment Relay::momentNow() const {
           troubleNow()};
 }
 
+AnswerMoment Relay::answerMoment() const {
+  const TaipeiTime taipei = taipeiTime(m_options.wallClock());
+  const auto& day = taipei.day;
+  const int number = static_cast<int>(day.year()) * 10000 +
+                     static_cast<int>(static_cast<unsigned>(day.month())) * 100 +
+                     static_cast<int>(static_cast<unsigned>(day.day()));
+  return {std::to_string(number), taipei.second};
+}
+
 void Relay::work() {
   std::unique_lock lock(m_mutex);
   while (!m_stopping) {
@@ -200,7 +209,7 @@ void Relay::runQuery(std::unique_lock<std::mutex>& lock) {
   m_cookiesFresh = false;
   lock.unlock();
   const Fetched fetched = m_upstream.query(query.channels, epochMilliseconds());
-  const MisAnswer answer = fetched.ok ? parseMisAnswer(fetched.body) : MisAnswer{};
+  const MisAnswer answer = fetched.ok ? parseMisAnswer(fetched.body, answerMoment()) : MisAnswer{};
   lock.lock();
   m_pacer.landed(Clock::now());
   if (m_stopping) return;

@@ -95,6 +95,8 @@ class Relay : public site::PageSource {
   // A good answer's state fields that were ignored (logged once each) and its quote date.
   void checkStateFields(const MisAnswer& answer);
   PageMoment momentNow() const;
+  // Taipei's date and second now, for what an answer's trades may say.
+  AnswerMoment answerMoment() const;
   ServiceTrouble troubleNow() const;
 
   RelayOptions m_options;
