@@ -116,17 +116,17 @@ void readPrices(const RawEntry& raw, const PriceRange& range, MisQuote& q) {
     q.lastTrade.reset();
     q.state.ignored.emplace_back("z");
   }
-  q.bestBid = within(firstOfList(raw.find("b")));
-  q.bestAsk = within(firstOfList(raw.find("a")));
+  q.figures.bid = within(firstOfList(raw.find("b")));
+  q.figures.ask = within(firstOfList(raw.find("a")));
   bool refused = false;
   q.bids = bookLevels(raw.find("b"), raw.find("g"), range, q.code, refused);
   if (refused) q.state.ignored.emplace_back("b");
   refused = false;
   q.asks = bookLevels(raw.find("a"), raw.find("f"), range, q.code, refused);
   if (refused) q.state.ignored.emplace_back("a");
-  q.open = within(positiveCents(raw.find("o")));
-  q.high = within(positiveCents(raw.find("h")));
-  q.low = within(positiveCents(raw.find("l")));
+  q.figures.open = within(positiveCents(raw.find("o")));
+  q.figures.high = within(positiveCents(raw.find("h")));
+  q.figures.low = within(positiveCents(raw.find("l")));
 }
 
 void readFields(const RawEntry& raw, const std::optional<AnswerMoment>& moment, MisQuote& q);
@@ -161,7 +161,7 @@ void readFields(const RawEntry& raw, const std::optional<AnswerMoment>& moment, 
   const PriceRange range = q.code == kIndexCode ? PriceRange{} : stockRange(raw, q);
   readPrices(raw, range, q);
   if (const std::string* v = raw.find("v")) {
-    if (const auto lots = parseCents(*v); lots && *lots % 100 == 0) q.volume = *lots / 100;
+    if (const auto lots = parseCents(*v); lots && *lots % 100 == 0) q.figures.volume = *lots / 100;
   }
   if (const std::string* d = raw.find("d"); d && d->size() == 8) q.date = *d;
   std::vector<std::string> ignored = std::move(q.state.ignored);
