@@ -25,7 +25,7 @@ std::size_t filesIn(const fs::path& folder) {
 }
 
 TEST(SettingsFile, ReadGivesTheTextOrTheReason) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const std::string file = dir.write("set.ini", "[All]\r\n1=2330\r\n");
   EXPECT_EQ(readSettingsFile(file).text, "[All]\r\n1=2330\r\n");
   const FileRead missing = readSettingsFile((dir.path() / "gone.ini").string());
@@ -37,7 +37,7 @@ TEST(SettingsFile, ReadGivesTheTextOrTheReason) {
 }
 
 TEST(SettingsFile, SaveReplacesTheFileKeepingItsPermissions) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const std::string file = dir.write("set.ini", "old");
   ::chmod(file.c_str(), 0600);
   EXPECT_EQ(saveFileReplacing(file, "[All]\n1=2330\n"), std::nullopt);
@@ -48,14 +48,14 @@ TEST(SettingsFile, SaveReplacesTheFileKeepingItsPermissions) {
 }
 
 TEST(SettingsFile, SaveMakesMissingFolders) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const fs::path file = dir.path() / "config" / "twticker" / "set.ini";
   EXPECT_EQ(saveFileReplacing(file.string(), "x"), std::nullopt);
   EXPECT_EQ(contents(file), "x");
 }
 
 TEST(SettingsFile, AFolderInThePlaceOfTheFileIsAReason) {
-  test::TempDir dir;
+  test::TempFolder dir;
   fs::create_directory(dir.path() / "set.ini");
   const auto problem = saveFileReplacing((dir.path() / "set.ini").string(), "x");
   ASSERT_TRUE(problem);
@@ -95,7 +95,7 @@ TEST(SettingsFile, AFailureAtEachStepLeavesTheOldFile) {
        }},
   };
   for (const auto& [step, fail] : failures) {
-    test::TempDir dir;
+    test::TempFolder dir;
     const std::string file = dir.write("set.ini", "; old\n[All]\n1=2330\n");
     SaveCalls calls = systemSaveCalls();
     fail(calls);
