@@ -151,29 +151,33 @@ QString nearestFolderAbove(const QString& path) {
 
 }  // namespace
 
-void SettingsKeeper::watch() {
-  if (m_options.settingsPath.empty()) return;
+bool SettingsKeeper::watch() {
+  if (m_options.settingsPath.empty()) return false;
   const QString file = QString::fromStdString(m_options.settingsPath);
   // The folder too: an editor's save renames another file over this one, and the watch on the
   // old file goes with it.
   const QString folder = QFileInfo(file).absolutePath();
-  watchAt(folder, S_IFDIR, m_watchedFolder);
-  // While the folder is gone, the closest folder above it: one made in its place is seen.
-  watchAncestor(m_watchedFolder ? QString() : nearestFolderAbove(folder));
+  bool renewed = watchAt(folder, S_IFDIR, m_watchedFolder);
+  // And the closest folder above it that is there: a watch never tells that the folder itself
+  // was renamed away, nor that another was made in its place.
+  watchAncestor(nearestFolderAbove(folder));
   // The file itself: a write in place changes nothing in the folder.
-  watchAt(file, S_IFREG, m_watchedFile);
+  renewed = watchAt(file, S_IFREG, m_watchedFile) || renewed;
+  return renewed;
 }
 
-void SettingsKeeper::watchAt(const QString& path, mode_t kind,
+bool SettingsKeeper::watchAt(const QString& path, mode_t kind,
                              std::optional<WatchedIdentity>& watched) {
   const std::optional<WatchedIdentity> now = identityOf(path, kind);
   const bool listed = m_watcher.files().contains(path) || m_watcher.directories().contains(path);
-  if (now == watched && listed == now.has_value()) return;
+  if (now == watched && listed == now.has_value()) return false;
   // Another file or folder in the same place (a folder renamed away and made anew, a file
   // renamed over): the old watch follows the old one, so it goes and the new one is watched.
   if (listed) m_watcher.removePath(path);
+  const bool renewed = now != watched;
   watched = now;
   if (now && !m_watcher.addPath(path)) watched.reset();
+  return renewed;
 }
 
 void SettingsKeeper::watchAncestor(const QString& ancestor) {
@@ -181,15 +185,14 @@ void SettingsKeeper::watchAncestor(const QString& ancestor) {
     m_watcher.removePath(m_watchedAncestor);
   }
   m_watchedAncestor = ancestor;
-  if (!ancestor.isEmpty() && !m_watcher.directories().contains(ancestor)) {
-    m_watcher.addPath(ancestor);
-  }
+  if (!m_watcher.directories().contains(ancestor)) m_watcher.addPath(ancestor);
 }
 
-void SettingsKeeper::onDiskChanged() {
-  m_session.guarded([this] {
-    watch();
-    m_reloadTimer.start();
+void SettingsKeeper::onDiskChanged(const QString& path) {
+  m_session.guarded([this, &path] {
+    // Above the folder, only a change of the folder or the file itself counts: the others that
+    // share that folder (all of ~/.config) are no reason to read set.ini again.
+    if (watch() || path != m_watchedAncestor) m_reloadTimer.start();
   });
 }
 

@@ -62,12 +62,14 @@ class SettingsKeeper : public QObject {
  private:
   // The text a save edits, from the file in use; else why there is none to edit.
   std::optional<std::string> readSaveBase(std::string& base) const;
-  // Watches set.ini, its folder, and while the folder is gone the closest folder above it.
-  void watch();
-  // Watches `path` while it is a file or folder of `kind`, again whenever another takes its place.
-  void watchAt(const QString& path, mode_t kind, std::optional<WatchedIdentity>& watched);
+  // Watches set.ini, its folder and the closest folder above that is there; true when the file
+  // or the folder is another than the one watched before (or newly there, or gone).
+  bool watch();
+  // Watches `path` while it is a file or folder of `kind`, again whenever another takes its
+  // place; true when it did.
+  bool watchAt(const QString& path, mode_t kind, std::optional<WatchedIdentity>& watched);
   void watchAncestor(const QString& ancestor);
-  void onDiskChanged();
+  void onDiskChanged(const QString& path);
   void reload();
   void apply(const std::string& text);
   std::optional<std::string> setStartAtLogin(bool on);
@@ -83,7 +85,7 @@ class SettingsKeeper : public QObject {
   QFileSystemWatcher m_watcher;
   std::optional<WatchedIdentity> m_watchedFolder;
   std::optional<WatchedIdentity> m_watchedFile;
-  QString m_watchedAncestor;  // empty while the folder is there
+  QString m_watchedAncestor;  // the closest folder above set.ini's that is there
   QTimer m_reloadTimer;
 };
 
