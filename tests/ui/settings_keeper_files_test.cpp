@@ -211,5 +211,38 @@ TEST_F(KeeperFiles, ASymlinkedFileIsSavedThroughToItsTarget) {
   EXPECT_EQ(firstCode(), QByteArray("2002"));
 }
 
+// No set.ini anywhere at start: the first save makes the user's, which from then on is the file
+// in use, watched, and what the next save edits.
+TEST_F(KeeperFiles, TheFileAFirstSaveMakesIsWatchedAndKeptByTheNextSave) {
+  writeFile(path, ini("2330"));
+  ticker = makeTicker(nullptr, [&](TickerOptions& o) { o.settingsPath = path.string(); });
+  stopPollers(*ticker);
+  const std::string config = m_root.path().toStdString() + "/config";
+  SettingsKeeperOptions options;
+  options.executablePath = "/usr/bin/twticker";
+  options.environment.variable = [config](std::string_view name) -> std::optional<std::string> {
+    if (name == "XDG_CONFIG_HOME") return config;
+    return std::nullopt;
+  };
+  options.environment.readableFile = [](const std::string&) { return false; };
+  options.reloadDelay = 10;
+  keeper = std::make_unique<SettingsKeeper>(m_session, *ticker, std::move(options));
+  const fs::path made = config + "/twticker/set.ini";
+  ASSERT_EQ(keeper->save(formWithCode(0, "2002"), std::nullopt), std::nullopt);
+  ASSERT_TRUE(fs::exists(made));
+  EXPECT_EQ(keeper->settingsPath(), made.string());
+  // Edited in place by hand, with a note: applied.
+  writeFile(made, "; note\n" + bytesOf(made) + "[All]\n3=1101\n");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticker->configuredCodes()[2].text() == "1101"; }, 2000));
+  // The next save edits that file: the note and the hand's code stay.
+  SettingsForm form = keeper->settingsWindow()->form();
+  form.codes[1] = "2330";
+  ASSERT_EQ(keeper->save(form, std::nullopt), std::nullopt);
+  const std::string saved = bytesOf(made);
+  EXPECT_TRUE(saved.starts_with("; note\n")) << saved;
+  EXPECT_NE(saved.find("3=1101"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("2=2330"), std::string::npos) << saved;
+}
+
 }  // namespace
 }  // namespace twticker::test
