@@ -160,7 +160,8 @@ bool SettingsKeeper::watch() {
   bool renewed = watchAt(folder, S_IFDIR, m_watchedFolder);
   // And the closest folder above it that is there: a watch never tells that the folder itself
   // was renamed away, nor that another was made in its place.
-  watchAncestor(nearestFolderAbove(folder));
+  const QString above = nearestFolderAbove(folder);
+  watchAncestor(above == folder ? QString() : above);
   // The file itself: a write in place changes nothing in the folder.
   renewed = watchAt(file, S_IFREG, m_watchedFile) || renewed;
   return renewed;
@@ -185,7 +186,9 @@ void SettingsKeeper::watchAncestor(const QString& ancestor) {
     m_watcher.removePath(m_watchedAncestor);
   }
   m_watchedAncestor = ancestor;
-  if (!m_watcher.directories().contains(ancestor)) m_watcher.addPath(ancestor);
+  if (!ancestor.isEmpty() && !m_watcher.directories().contains(ancestor)) {
+    m_watcher.addPath(ancestor);
+  }
 }
 
 void SettingsKeeper::onDiskChanged(const QString& path) {

@@ -85,7 +85,7 @@ class SettingsKeeper : public QObject {
   QFileSystemWatcher m_watcher;
   std::optional<WatchedIdentity> m_watchedFolder;
   std::optional<WatchedIdentity> m_watchedFile;
-  QString m_watchedAncestor;  // the closest folder above set.ini's that is there
+  QString m_watchedAncestor;  // the closest folder above set.ini's that is there; empty: none
   QTimer m_reloadTimer;
 };
 
