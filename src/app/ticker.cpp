@@ -3,7 +3,6 @@
 #include "app/ticker.h"
 
 #include "app/settings_keeper.h"
-#include "core/settings_file.h"
 #include "core/texts.h"
 #include "platform/session.h"
 #include "platform/tray_icon.h"
@@ -24,8 +23,7 @@ QByteArray bytes(const std::string& text) {
 }  // namespace
 
 Ticker::Settings Ticker::loadSettings(const std::string& path) {
-  // Read as the keeper reads it again: never waiting on a FIFO put in set.ini's place.
-  const Profile profile = Profile::parse(readSettingsFile(path).text.value_or(std::string()));
+  const Profile profile = Profile::load(path);
   return {readSettings(profile), readAlertSettings(profile)};
 }
 
