@@ -73,6 +73,9 @@ void PollCycle::tick(int poller) {
   } else {
     writeIndex(*parts.label, parts.client->body());
   }
+  // Read, the page is no longer needed: seven pollers each holding their last one would keep
+  // a few hundred KiB for nothing.
+  parts.client->releaseBody();
 }
 
 void PollCycle::writeQuote(const QuoteExtraction& line, TextElement& label, const QByteArray& code,

@@ -86,6 +86,7 @@ class LineStates : public WindowTest {
     route("STALE", " data-state=\"stale\" data-market=\"open\" data-age=\"75\"");
     route("TRIAL", " data-state=\"trial\" data-market=\"trial\"");
     route("HOLI", " data-state=\"normal\" data-market=\"holiday\"");
+    route("HALT", " data-state=\"halted\" data-market=\"open\" data-resume=\"10:30:00\"");
   }
 
   void route(const std::string& code, const std::string& attributes) {
@@ -137,6 +138,18 @@ TEST_F(LineStates, WithColoursTheStateIsDrawn) {
   ticker->window().quoteLine(1)->setText({});
   EXPECT_EQ(role(*ticker, 1, QPalette::WindowText), QColor(Qt::black));
   EXPECT_EQ(role(*ticker, 1, QPalette::Window), background);
+}
+
+TEST_F(LineStates, AHaltedLineIsGreyWhateverItsChange) {
+  const std::string ini = "[All]\n1=HALT\n[Display]\nColors=1\n[Server]\nHost=127.0.0.1:" +
+                          std::to_string(server.port()) + "\n";
+  auto ticker = makeTicker(ini.c_str());
+  stopPollers(*ticker);
+  emit ticker->poller(1).timer.timeout();
+  // The fixture's change is a rise, red but for the halt.
+  EXPECT_EQ(role(*ticker, 1, QPalette::WindowText), Big5Label::kQuietColour);
+  EXPECT_EQ(ticker->window().quoteLine(1)->toolTip(),
+            QString::fromUtf8("HALT 台積電 595.0 △15.00 暫停 恢復 10:30:00 交易中"));
 }
 
 TEST_F(LineStates, WithoutColoursTheLinesLookAndBytesStayAndTheWordsSayTheState) {

@@ -224,3 +224,47 @@ TEST_F(Keeper, AFileThatFailsToReadKeepsTheSettingsAndSaysWhyOnce) {
 
 }  // namespace
 }  // namespace twticker::test
+
+namespace twticker::test {
+namespace {
+
+TEST_F(Keeper, AWriteInPlaceIsApplied) {
+  // The same file written over, as `echo >>` or an editor that overwrites does: only the file's
+  // own watch sees it, the folder's does not.
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      << "[All]\n1=2002\n[Server]\nHost=" << host(first) << "\n";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticker->configuredCodes()[0].text() == "2002"; }, 2000));
+}
+
+TEST_F(Keeper, AnUnchangedFileReadAgainLeavesTheAlertsGoing) {
+  const std::string withAlerts = ini + "[Alerts]\n2330=,500\n";
+  renameOver(withAlerts);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ticker->settings().codes[1] == "2330"; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        tick(1);
+        return recorder.calls.size() == 1;
+      },
+      2000));
+  // Touched, and written again with the same bytes: read again, nothing to apply, so the price
+  // already beyond its threshold tells no second time.
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << withAlerts;
+  QTest::qWait(300);
+  tick(1);
+  EXPECT_EQ(recorder.calls.size(), 1u);
+  EXPECT_TRUE(keeperLines.empty());
+}
+
+TEST_F(Keeper, AColourChangeInTheFileReachesTheLinesAtOnce) {
+  tick(1);
+  const Big5Label& line = *ticker->window().quoteLine(1);
+  ASSERT_EQ(line.palette().color(QPalette::WindowText), QColor(Qt::black));
+  renameOver(ini + "[Display]\nColors=1\n");
+  // No tick in between: the line that stands takes the rise's colour.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return line.palette().color(QPalette::WindowText) == Big5Label::kRiseColour; }, 2000));
+}
+
+}  // namespace
+}  // namespace twticker::test
