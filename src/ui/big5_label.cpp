@@ -46,11 +46,13 @@ void Big5Label::setText(const QByteArray& text) {
 }
 
 void Big5Label::setDetails(const QByteArray& code, const std::optional<QuoteDetails>& details) {
-  if (!details) return;  // the tooltip stays the line alone
+  // The code first, whatever the page names: a page that names nothing still says whose line
+  // this is.
+  QString said = (big5::decode(code).simplified() + u' ' + QLabel::text().simplified()).trimmed();
+  if (!details) return say(said, false);
   m_state = details->state;
   m_market = details->market;
   const std::string words = detailsText(*details);
-  QString said = big5::decode(code).simplified() + u' ' + QLabel::text().simplified();
   if (!words.empty())
     said += u' ' + QString::fromUtf8(words.data(), static_cast<int>(words.size()));
   say(said, true);

@@ -252,6 +252,16 @@ TEST(ReadSettingsTest, ColoursOnlyWithColorsSetToOne) {
   EXPECT_FALSE(readSettings(Profile{}).colours);
 }
 
+// The boxes stay unless the key turns them off: a set.ini without it behaves as it always did.
+TEST(ReadSettingsTest, ErrorBoxesOffOnlyWithErrorBoxesSetToZero) {
+  EXPECT_FALSE(readSettings(Profile::parse("[display]\nerrorboxes = 0 \n")).errorBoxes);
+  EXPECT_TRUE(readSettings(Profile::parse("[Display]\nErrorBoxes=1\n")).errorBoxes);
+  EXPECT_TRUE(readSettings(Profile::parse("[Display]\nErrorBoxes=no\n")).errorBoxes);
+  EXPECT_TRUE(readSettings(Profile::parse("[Display]\nErrorBoxes=\n")).errorBoxes);
+  EXPECT_TRUE(readSettings(Profile::parse("[All]\nErrorBoxes=0\n")).errorBoxes);
+  EXPECT_TRUE(readSettings(Profile{}).errorBoxes);
+}
+
 TEST(ReadSettingsTest, UnusableHostGivesNoServer) {
   EXPECT_EQ(readSettings(Profile::parse("[Server]\nHost=a b\n")).server, std::nullopt);
   EXPECT_EQ(readSettings(Profile::parse("[Server]\nHost=host:0\n")).server, std::nullopt);
