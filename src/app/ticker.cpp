@@ -123,7 +123,8 @@ void Ticker::createFetchFailures(const TickerOptions& options) {
   const std::function<void(const std::string&)> log = [this](const std::string& line) {
     m_stderrLine("twticker: " + line);
   };
-  RelayStarter starter(options.relayProgram, options.relayLauncher, log, options.clock);
+  RelayStarter starter(options.relayProgram, options.relayPort, options.relayLauncher, log,
+                       options.clock);
   m_fetchFailures = std::make_unique<FetchFailures>(
       std::move(starter), [this] { return m_settings.server; }, [this] { pollSoon(); },
       m_trayIcon.get());

@@ -16,6 +16,7 @@
 
 #include "core/alert_settings.h"
 #include "core/config_search.h"
+#include "core/local_relay.h"
 #include "core/profile.h"
 #include "core/relay_starter.h"
 #include "platform/desktop_notifier.h"
@@ -54,6 +55,7 @@ struct TickerOptions {
   // its program, empty for none; how it is started and the clock of its grace (tests record the
   // start and move the clock instead).
   std::string relayProgram;
+  std::uint16_t relayPort = kRelayPort;  // the port on this machine that is the relay's
   RelayStarter::Launcher relayLauncher = &startDetachedProgram;
   RelayStarter::Clock clock = &std::chrono::steady_clock::now;
 };

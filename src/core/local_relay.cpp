@@ -3,14 +3,14 @@
 
 namespace twticker {
 
-bool isLocalRelay(const ServerAddress& server) {
-  return server.port == kRelayPort &&
+bool isLocalRelay(const ServerAddress& server, std::uint16_t port) {
+  return server.port == port &&
          (server.host == kRelayBindAddress || lowerAscii(server.host) == "localhost");
 }
 
-std::vector<std::string> relayArguments() {
-  return {"--bind",      std::string(kRelayBindAddress),         "--port",
-          std::to_string(kRelayPort), "--idle-exit", std::to_string(kRelayIdleExitSeconds)};
+std::vector<std::string> relayArguments(std::uint16_t port) {
+  return {"--bind",     std::string(kRelayBindAddress), "--port",
+          std::to_string(port), "--idle-exit", std::to_string(kRelayIdleExitSeconds)};
 }
 
 std::string relayProgramBeside(std::string_view executablePath) {

@@ -20,12 +20,13 @@ inline constexpr int kRelayIdleExitSeconds = 600;
 inline constexpr std::string_view kRelayTurnOnCommand =
     "systemctl --user enable --now quote-relay.socket";
 
-// Whether `server` is this machine's relay: its port on 127.0.0.1 or localhost.
-bool isLocalRelay(const ServerAddress& server);
+// Whether `server` is this machine's relay: its port (`port`, tests choose their own) on
+// 127.0.0.1 or localhost.
+bool isLocalRelay(const ServerAddress& server, std::uint16_t port = kRelayPort);
 
 // The relay's options after its program, the same as its systemd unit's: "--bind", "127.0.0.1",
-// "--port", "8190", "--idle-exit", "600".
-std::vector<std::string> relayArguments();
+// "--port", "8190", "--idle-exit", "600" (the port `port`).
+std::vector<std::string> relayArguments(std::uint16_t port = kRelayPort);
 
 // The relay beside the ticker: `executablePath`'s folder and "quote-relay"; empty for a path
 // without a folder.

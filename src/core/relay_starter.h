@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,9 +33,11 @@ class RelayStarter {
     NotRunning,  // nothing answers and starting it failed (or was used up)
   };
 
-  // `program` is the relay's absolute path, empty when there is none to start; `log` gets one
-  // line for the start and one for its failure.
-  RelayStarter(std::string program, Launcher launcher, std::function<void(const std::string&)> log,
+  // `program` is the relay's absolute path, empty when there is none to start, listening on
+  // `port` (the relay's own but in tests); `log` gets one line for the start and one for its
+  // failure.
+  RelayStarter(std::string program, std::uint16_t port, Launcher launcher,
+               std::function<void(const std::string&)> log,
                Clock clock = &std::chrono::steady_clock::now);
 
   // A fetch from `server` failed with `message`. The first refusal of the relay's port starts the
@@ -50,6 +53,7 @@ class RelayStarter {
   Outcome start();
 
   std::string m_program;
+  std::uint16_t m_port;
   Launcher m_launcher;
   std::function<void(const std::string&)> m_log;
   Clock m_clock;

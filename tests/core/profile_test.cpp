@@ -227,6 +227,7 @@ TEST(ReadSettingsTest, ShippedSettingsAskTheLocalRelay) {
   ASSERT_TRUE(settings.server.has_value());
   EXPECT_EQ(*settings.server, (ServerAddress{"127.0.0.1", 8190}));
   EXPECT_TRUE(settings.colours);
+  EXPECT_FALSE(settings.errorBoxes) << "a failure shows on its line, not in a box";
 }
 
 TEST(ReadSettingsTest, MissingKeysGiveEmptyCodesAndNoServer) {

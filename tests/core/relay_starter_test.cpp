@@ -21,7 +21,7 @@ class RelayStarterTest : public testing::Test {
  protected:
   RelayStarter makeStarter(std::string program = "/usr/bin/quote-relay") {
     return RelayStarter(
-        std::move(program),
+        std::move(program), kRelayPort,
         [this](const std::string& program, const std::vector<std::string>& arguments) {
           starts.push_back(commandText(program, arguments));
           return launchProblem;
