@@ -41,7 +41,7 @@ std::string priceOrDash(std::optional<Cents> price) {
 // field, five or six are cut at six. Codes longer than six are cut there.
 std::string paddedCode(std::string_view code) {
   std::string padded = echoableCode(code).substr(0, kLongCodeWidth);
-  if (padded.empty()) padded = "?";
+  if (padded.empty()) padded.assign(1, '?');
   padded.resize(padded.size() <= kShortCodeWidth ? kShortCodeWidth : kLongCodeWidth, ' ');
   return padded;
 }
