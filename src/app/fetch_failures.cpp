@@ -50,7 +50,8 @@ bool FetchFailures::failed(int poller, const QByteArray& code, const FetchError&
 
 QString FetchFailures::hint() const {
   if (!m_starter.notRunning()) return {};
-  return QCoreApplication::translate("FetchFailures", "quote-relay is not running; turn it on with: %1")
+  return QCoreApplication::translate("FetchFailures",
+                                     "quote-relay is not running; turn it on with: %1")
       .arg(QString::fromLatin1(kRelayTurnOnCommand.data(),
                                static_cast<qsizetype>(kRelayTurnOnCommand.size())));
 }

@@ -120,10 +120,7 @@ void Ticker::createTray(const TickerOptions& options) {
 }
 
 void Ticker::createFetchFailures(const TickerOptions& options) {
-  const std::function<void(const std::string&)> log = [this](const std::string& line) {
-    m_stderrLine("twticker: " + line);
-  };
-  RelayStarter starter(options.relayProgram, options.relayPort, options.relayLauncher, log,
+  RelayStarter starter(options.relayProgram, options.relayPort, options.relayLauncher, m_stderrLine,
                        options.clock);
   m_fetchFailures = std::make_unique<FetchFailures>(
       std::move(starter), [this] { return m_settings.server; }, [this] { pollSoon(); },

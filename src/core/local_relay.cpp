@@ -9,8 +9,8 @@ bool isLocalRelay(const ServerAddress& server, std::uint16_t port) {
 }
 
 std::vector<std::string> relayArguments(std::uint16_t port) {
-  return {"--bind",     std::string(kRelayBindAddress), "--port",
-          std::to_string(port), "--idle-exit", std::to_string(kRelayIdleExitSeconds)};
+  return {"--bind",      std::string(kRelayBindAddress),       "--port", std::to_string(port),
+          "--idle-exit", std::to_string(kRelayIdleExitSeconds)};
 }
 
 std::string relayProgramBeside(std::string_view executablePath) {

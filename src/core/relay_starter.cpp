@@ -42,9 +42,8 @@ RelayStarter::Outcome RelayStarter::start() {
       m_program.empty() ? std::string("no ") + std::string(kRelayProgramName) + " beside twticker"
                         : m_launcher(m_program, arguments);
   if (!problem.empty()) {
-    m_log("nothing answers on " + std::string(kRelayBindAddress) + ":" +
-          std::to_string(m_port) + ", and " + std::string(kRelayProgramName) +
-          " could not be started: " + problem);
+    m_log("nothing answers on " + std::string(kRelayBindAddress) + ":" + std::to_string(m_port) +
+          ", and " + std::string(kRelayProgramName) + " could not be started: " + problem);
     m_state = State::NotRunning;
     return Outcome::NotRunning;
   }

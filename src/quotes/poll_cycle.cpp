@@ -2,8 +2,8 @@
 #include "quotes/poll_cycle.h"
 
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "core/change_tone.h"
 #include "core/index_text.h"

@@ -47,8 +47,12 @@ void Big5Label::setText(const QByteArray& text) {
 
 void Big5Label::setDetails(const QByteArray& code, const std::optional<QuoteDetails>& details) {
   // The code first, whatever the page names: a page that names nothing still says whose line
-  // this is.
-  QString said = (big5::decode(code).simplified() + u' ' + QLabel::text().simplified()).trimmed();
+  // this is (a line that starts with its code says it already).
+  const QString named = big5::decode(code).simplified();
+  const QString line = QLabel::text().simplified();
+  QString said = named.isEmpty() || line == named || line.startsWith(named + u' ')
+                     ? line
+                     : named + u' ' + line;
   if (!details) return say(said, false);
   m_state = details->state;
   m_market = details->market;

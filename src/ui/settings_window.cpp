@@ -59,8 +59,8 @@ SettingsWindow::SettingsWindow(Session& session, const SettingsForm& form,
   createButtons(*grid);
   // Tab order follows the form, top to bottom.
   QList<QWidget*> order(m_codes.begin(), m_codes.end());
-  order << m_host << m_colours << m_errorBoxes << m_alerts << m_addAlert << m_removeAlert << m_move << m_limit
-        << m_halt;
+  order << m_host << m_colours << m_errorBoxes << m_alerts << m_addAlert << m_removeAlert << m_move
+        << m_limit << m_halt;
   if (m_startAtLogin != nullptr) order << m_startAtLogin;
   order << m_ok << m_cancel;
   for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);

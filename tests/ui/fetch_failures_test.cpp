@@ -38,9 +38,7 @@ class FetchFailuresTest : public WindowTest {
     return ticker;
   }
   static void tick(Ticker& ticker, int n) { emit ticker.poller(n).timer.timeout(); }
-  static QString trayTip(Ticker& ticker) {
-    return ticker.trayIcon()->systemTrayIcon().toolTip();
-  }
+  static QString trayTip(Ticker& ticker) { return ticker.trayIcon()->systemTrayIcon().toolTip(); }
 
   RefusingPort refusing;
   std::vector<std::string> log;
@@ -70,7 +68,8 @@ TEST_F(FetchFailuresTest, WithoutTheKeyEveryFailureIsAnErrorBoxAsAlways) {
   tick(*ticker, 1);
   tick(*ticker, 2);
   QTest::qWait(10);  // the reports open from the event loop
-  EXPECT_EQ(m_errors.messages, (std::vector<std::string>{"Connection Failed.", "Connection Failed."}));
+  EXPECT_EQ(m_errors.messages,
+            (std::vector<std::string>{"Connection Failed.", "Connection Failed."}));
   EXPECT_EQ(ticker->window().quoteLine(1)->text(), QByteArray());
   EXPECT_EQ(ticker->window().quoteLine(1)->toolTip(), QString());
 }
@@ -81,9 +80,10 @@ TEST_F(FetchFailuresTest, TheRelaysPortRefusingStartsTheRelayOnceAndAsksAgainSoo
   tick(*ticker, 1);
   const std::string port = std::to_string(refusing.port());
   ASSERT_EQ(starts, std::vector<std::string>{"/opt/twticker/bin/quote-relay --bind 127.0.0.1 "
-                                             "--port " + port + " --idle-exit 600"});
+                                             "--port " +
+                                             port + " --idle-exit 600"});
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0], "twticker: nothing answers on 127.0.0.1:" + port + "; started " + starts[0]);
+  EXPECT_EQ(log[0], "nothing answers on 127.0.0.1:" + port + "; started " + starts[0]);
   // Every running poller asks again in a moment; the query slot, never started, stays stopped.
   for (int n : {1, 2, 3, 4, 6, 7}) EXPECT_EQ(ticker->poller(n).timer.interval(), 1500) << n;
   EXPECT_EQ(ticker->poller(5).timer.interval(), 0);

@@ -101,8 +101,7 @@ TEST_F(ApplySettings, ACodeChangedDuringItsLinesFetchWaitsForItAndNotAPeriod) {
   EXPECT_EQ(ticker->window().quoteLine(3)->text(), "2002  " + kWaiting)
       << "the old code's answer is not the line's any more";
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return ticker->window().quoteLine(3)->text().startsWith("\xA4\xA4\xBF\xFB"); },
-      2000))
+      [&] { return ticker->window().quoteLine(3)->text().startsWith("\xA4\xA4\xBF\xFB"); }, 2000))
       << ticker->window().quoteLine(3)->text().toStdString();
   EXPECT_TRUE(first.requests().back().starts_with("GET /q/q?s=2002 ")) << first.requests().back();
 }
