@@ -5,7 +5,7 @@
 # script's first line and one written by an earlier scripts/run are handled as they should be.
 # Usage: demo_settings_test.sh REPOSITORY
 set -euo pipefail
-# shellcheck source=../../scripts/lib/demo_settings.sh
+# shellcheck source=SCRIPTDIR/../../scripts/lib/demo_settings.sh
 source "$1/scripts/lib/demo_settings.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -78,6 +78,12 @@ end_ticker() {
 
 echo "-- nothing on 127.0.0.1:8190: the ticker starts the relay beside it"
 start_ticker 1
+# Another program may have taken the port since the check above: that is no fault here.
+port_answers='import socket
+socket.create_connection(("127.0.0.1", 8190), 1).close()'
+relay_or_taken() { [[ -s $work/relay.args ]] || "$python" -c "$port_answers" 2>/dev/null; }
+wait_for "the relay's start" relay_or_taken
+[[ -s $work/relay.args ]] || skip "127.0.0.1:8190, the relay's port, was taken meanwhile"
 wait_for "line 1 with the fake service's 台積電" atspi has-text '台積電  1065'
 wait_for "line 2 with its 鴻海" atspi has-text '鴻海  201.0'
 [[ $(cat "$work/relay.args") == "--bind 127.0.0.1 --port 8190 --idle-exit 600" ]] ||
