@@ -46,9 +46,11 @@ std::string paddedCode(std::string_view code) {
   return padded;
 }
 
-// A page shaped as a quote page whose cuts read `shownName`, `priceWords` and a blank change.
+// A page shaped as a quote page whose cuts read `shownName`, `priceWords` and a blank change,
+// with `stateElementText` after them.
 std::string wordsQuotePage(std::string_view shownName, std::string_view echoedCode,
-                           std::string_view title, std::string_view priceWords, Origin origin) {
+                           std::string_view title, std::string_view priceWords,
+                           std::string_view stateElementText, Origin origin) {
   const PageTemplates& t = pageTemplates(origin);
   // Blanks fill the change cut, which would otherwise end in the cell's closing tag.
   const std::string blankChange(kChangeCellWidth, ' ');
@@ -66,7 +68,7 @@ std::string wordsQuotePage(std::string_view shownName, std::string_view echoedCo
                         {"open", kNoPrice},
                         {"high", kNoPrice},
                         {"low", kNoPrice},
-                        {"state", ""}});
+                        {"state", stateElementText}});
 }
 
 std::string marketElement(MarketState market) {
@@ -148,17 +150,18 @@ std::string homePage(std::span<const IndexRowData> indices, std::span<const Stoc
                        {"state", marketElement(market)}});
 }
 
-std::string statusQuotePage(std::string_view code, std::string_view wordBig5, Origin origin) {
+std::string statusQuotePage(std::string_view code, std::string_view wordBig5, Origin origin,
+                            std::string_view stateElementText) {
   const std::string echoed = echoableCode(code);
   return wordsQuotePage(paddedCode(code), echoed, echoed + " " + std::string(wordBig5), wordBig5,
-                        origin);
+                        stateElementText, origin);
 }
 
 std::string emptyCodePage(Origin origin) {
   // Blanks where the name and the price are cut: the line of an empty code shows nothing.
   const std::string blankName(kShortCodeWidth, ' ');
   const std::string blankPrice(kPriceCutBytes, ' ');
-  return wordsQuotePage(blankName, "", "", blankPrice, origin);
+  return wordsQuotePage(blankName, "", "", blankPrice, "", origin);
 }
 
 std::string statusHomePage(std::span<const StockRowData> stocks, std::string_view indexWordsBig5,

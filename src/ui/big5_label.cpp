@@ -59,8 +59,27 @@ void Big5Label::setDetails(const QByteArray& code, const std::optional<QuoteDeta
   const std::string words = detailsText(*details);
   if (!words.empty())
     said += u' ' + QString::fromUtf8(words.data(), static_cast<int>(words.size()));
+  if (const QString trouble = troubleWords(*details); !trouble.isEmpty()) said += u' ' + trouble;
   say(said, true);
   applyTone();
+}
+
+QString Big5Label::troubleWords(const QuoteDetails& details) const {
+  QStringList parts;
+  if (details.reason == kReasonUnreachable) {
+    parts << tr("the quote service is out of reach");
+  } else if (details.reason == kReasonBlocked) {
+    parts << (details.waitMinutes
+                  ? tr("the quote service seems to block the relay; asking again in %n minute(s)",
+                       nullptr, *details.waitMinutes)
+                  : tr("the quote service seems to block the relay"));
+  } else if (details.reason == kReasonRefused) {
+    parts << tr("the quote service's answers are refused");
+  }
+  if (!details.since.empty()) {
+    parts << tr("last good quote at %1").arg(QString::fromLatin1(details.since.c_str()));
+  }
+  return parts.join(QStringLiteral("; "));
 }
 
 // A tooltip would draw text that looks like markup as markup: such text is escaped into markup
