@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "core/autostart.h"
+#include "core/local_relay.h"
 #include "core/profile.h"
 #include "core/texts.h"
 #include "platform/session.h"
@@ -71,6 +72,8 @@ TickerOptions tickerOptionsFor(const std::string& settingsPath, const std::strin
   options.autostartEntry = autostartEntryPath(systemConfigEnvironment()).value_or(std::string());
   options.executablePath = executable;
   options.keepSettings = true;
+  // The installed relay lies beside the installed ticker; a build tree has none there.
+  options.relayProgram = relayProgramBeside(executable);
   return options;
 }
 

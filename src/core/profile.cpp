@@ -155,6 +155,7 @@ TickerSettings readSettings(const Profile& profile) {
   }
   settings.server = parseHostSetting(profile.readString("Server", "Host", " "));
   settings.colours = profile.readString("Display", "Colors", " ") == "1";
+  settings.errorBoxes = profile.readString("Display", "ErrorBoxes", " ") != "0";
   return settings;
 }
 

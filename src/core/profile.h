@@ -67,6 +67,9 @@ struct TickerSettings {
   std::optional<ServerAddress> server;
   // Section "Display", key "Colors" set to 1: rising lines red, falling ones green.
   bool colours = false;
+  // Section "Display", key "ErrorBoxes": 0 shows a failed fetch on its line and in its tooltip;
+  // any other value, or none, opens an error box for it.
+  bool errorBoxes = true;
 };
 
 TickerSettings readSettings(const Profile& profile);

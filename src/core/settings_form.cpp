@@ -66,6 +66,7 @@ SettingsForm formFromProfile(const Profile& profile) {
   form.codes = ticker.codes;
   form.host = profile.readString("Server", "Host", "");
   form.colours = ticker.colours;
+  form.errorBoxes = ticker.errorBoxes;
   const AlertSettings alerts = readAlertSettings(profile).settings;
   for (const auto& [key, value] : profile.entries("Alerts")) {
     if (!alerts.bands.contains(alertCodeKey(key)) || bandFor(form.bands, key) != nullptr) continue;
@@ -137,6 +138,9 @@ std::string applyForm(std::string_view text, const SettingsForm& before,
   }
   if (after.host != before.host) edited.set("Server", "Host", after.host);
   if (after.colours != before.colours) edited.set("Display", "Colors", after.colours ? "1" : "0");
+  if (after.errorBoxes != before.errorBoxes) {
+    edited.set("Display", "ErrorBoxes", after.errorBoxes ? "1" : "0");
+  }
   applyAlerts(edited, before, after, Profile::parse(text).hasSection("Alerts"));
   return edited.text();
 }

@@ -31,6 +31,7 @@ struct SettingsForm {
   std::array<std::string, 5> codes;  // [All] 1..5; empty: the line polls nothing
   std::string host;                  // [Server] Host
   bool colours = false;              // [Display] Colors
+  bool errorBoxes = true;            // [Display] ErrorBoxes
   std::vector<FormBand> bands;       // [Alerts] CODE=LOW,HIGH, the valid ones, in file order
   std::string move;                  // [Alerts] Move; empty: none
   bool limitAlerts = false;          // [Alerts] Limit

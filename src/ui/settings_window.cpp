@@ -59,8 +59,8 @@ SettingsWindow::SettingsWindow(Session& session, const SettingsForm& form,
   createButtons(*grid);
   // Tab order follows the form, top to bottom.
   QList<QWidget*> order(m_codes.begin(), m_codes.end());
-  order << m_host << m_colours << m_alerts << m_addAlert << m_removeAlert << m_move << m_limit
-        << m_halt;
+  order << m_host << m_colours << m_errorBoxes << m_alerts << m_addAlert << m_removeAlert << m_move
+        << m_limit << m_halt;
   if (m_startAtLogin != nullptr) order << m_startAtLogin;
   order << m_ok << m_cancel;
   for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
@@ -110,7 +110,12 @@ void SettingsWindow::createServer(QGridLayout& grid, const SettingsForm& form) {
   m_colours = new QCheckBox(QStringLiteral("&Red up, green down"), this);
   m_colours->setChecked(form.colours);
   m_colours->setAccessibleName(QStringLiteral("Red up, green down"));
-  grid.addWidget(m_colours, 6, 1, 1, 2);
+  grid.addWidget(m_colours, 6, 1);
+  m_errorBoxes = new QCheckBox(tr("Show an &error box for each failed fetch"), this);
+  m_errorBoxes->setChecked(form.errorBoxes);
+  m_errorBoxes->setAccessibleName(tr("Show an error box for each failed fetch"));
+  m_errorBoxes->setToolTip(tr("Off: a failed fetch is shown on its line and in its tooltip"));
+  grid.addWidget(m_errorBoxes, 6, 2);
   connect(m_host, &QLineEdit::textChanged, this, [this] {
     checkFields();
     for (int line = 1; line <= 5; ++line) onCodeEdited(line);
@@ -202,6 +207,7 @@ SettingsForm SettingsWindow::form() const {
   for (std::size_t i = 0; i < m_codes.size(); ++i) form.codes[i] = textOf(m_codes[i]);
   form.host = textOf(m_host);
   form.colours = m_colours->isChecked();
+  form.errorBoxes = m_errorBoxes->isChecked();
   for (int row = 0; row < m_alerts->rowCount(); ++row) {
     FormBand band{cellText(m_alerts, row, 0), cellText(m_alerts, row, 1),
                   cellText(m_alerts, row, 2)};

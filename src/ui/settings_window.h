@@ -1,5 +1,6 @@
 // The settings window: the five codes with each stock's name looked up as it is typed, the quote
-// host, the colours, the alerts and Start at login; OK only while every field is fine.
+// host, the colours, the error boxes, the alerts and Start at login; OK only while every field is
+// fine.
 #pragma once
 
 #include <QDialog>
@@ -50,6 +51,7 @@ class SettingsWindow : public QDialog {
   QLineEdit* hostField() const { return m_host; }
   QLabel* hostProblem() const { return m_hostProblem; }
   QCheckBox* coloursBox() const { return m_colours; }
+  QCheckBox* errorBoxesBox() const { return m_errorBoxes; }
   QTableWidget* alertTable() const { return m_alerts; }
   QLabel* alertProblem() const { return m_alertProblem; }
   QLineEdit* moveField() const { return m_move; }
@@ -84,6 +86,7 @@ class SettingsWindow : public QDialog {
   QLineEdit* m_host = nullptr;
   QLabel* m_hostProblem = nullptr;
   QCheckBox* m_colours = nullptr;
+  QCheckBox* m_errorBoxes = nullptr;
   QTableWidget* m_alerts = nullptr;
   QLabel* m_alertProblem = nullptr;
   QLineEdit* m_move = nullptr;

@@ -159,6 +159,18 @@ TEST(SettingsForm, UnchangedFormLeavesTheTextAsItWas) {
   EXPECT_EQ(applyForm(kUserFile, form, form), kUserFile);
 }
 
+TEST(SettingsForm, ErrorBoxesWrittenOnlyWhenTurnedOffOrBackOn) {
+  const std::string plain = "[All]\n1=2330\n[Display]\nColors=1\n";
+  const SettingsForm before = formFromProfile(Profile::parse(plain));
+  EXPECT_TRUE(before.errorBoxes);
+  SettingsForm after = before;
+  after.errorBoxes = false;
+  const std::string off = applyForm(plain, before, after);
+  EXPECT_EQ(off, "[All]\n1=2330\n[Display]\nColors=1\nErrorBoxes=0\n");
+  expectReadsBack(off, after);
+  EXPECT_EQ(applyForm(off, after, before), "[All]\n1=2330\n[Display]\nColors=1\nErrorBoxes=1\n");
+}
+
 TEST(SettingsForm, AlertsSectionOnlyWhenAnAlertIsAskedFor) {
   const std::string plain = "[All]\n1=2330\n";
   const SettingsForm before = formFromProfile(Profile::parse(plain));

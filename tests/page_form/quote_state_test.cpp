@@ -253,6 +253,9 @@ TEST(QuoteStateTest, TheHomePageSaysTheMarketsState) {
   EXPECT_EQ(readMarketState(element(" data-state=\"normal\" data-market=\"holiday\"")),
             MarketState::Holiday);
   EXPECT_EQ(readMarketState(element(" data-market=\"trial\"")), MarketState::Trial);
+  // Before the day's first trial: 盤前, not the 收盤 of a session still to come.
+  EXPECT_EQ(readMarketState(element(" data-market=\"pre-open\"")), MarketState::PreOpen);
+  EXPECT_EQ(marketWords(MarketState::PreOpen), "盤前");
   EXPECT_EQ(readMarketState(element(" data-market=\"later\"")), MarketState::Unknown);
 }
 

@@ -212,22 +212,35 @@ TEST_F(LineStates, ATooltipShowsMarkupFromThePageAsText) {
   emit ticker->poller(5).timer.timeout();
   ASSERT_TRUE(m_errors.messages.empty());
   Big5Label* line = ticker->window().quoteLine(5);
-  EXPECT_EQ(line->accessibleDescription(), QString::fromUtf8("<b>x</  595.0  △15.00"));
+  EXPECT_EQ(line->accessibleDescription(), QString::fromUtf8("MARK <b>x</ 595.0 △15.00"));
   EXPECT_FALSE(line->toolTip().contains(QStringLiteral("<b>")));
   EXPECT_TRUE(line->toolTip().contains(QStringLiteral("&lt;b&gt;x&lt;/")));
 }
 
-TEST_F(LineStates, APageWithoutTheElementGivesTheTooltipTheLineAlone) {
+TEST_F(LineStates, APageWithoutTheElementGivesTheTooltipTheCodeAndTheLine) {
   auto ticker = windowWith("[Display]\nColors=1\n");
   ticker->window().codeField()->setText("2330");
   emit ticker->window().queryButton()->clicked();
   emit ticker->poller(5).timer.timeout();
   ASSERT_TRUE(m_errors.messages.empty());
   Big5Label* line = ticker->window().quoteLine(5);
-  EXPECT_EQ(line->toolTip(), QString::fromUtf8("台積電  595.0  △15.00"));
+  EXPECT_EQ(line->toolTip(), QString::fromUtf8("2330 台積電 595.0 △15.00"));
   EXPECT_TRUE(line->accessibleDescription().isEmpty());
   EXPECT_EQ(line->quoteState(), QuoteState::Normal);
   EXPECT_EQ(role(*ticker, 5, QPalette::WindowText), Big5Label::kRiseColour);
+}
+
+// A page that names nothing (no marker at all): the tooltip still says whose line it is.
+TEST_F(LineStates, ATooltipNamesTheCodeWhenThePageNamesNothing) {
+  server.route("/q/q?s=9999", Answer::response(200, "<html><body>nothing</body></html>"));
+  auto ticker = windowWith("");
+  ticker->window().codeField()->setText(QByteArray("9999"));
+  emit ticker->window().queryButton()->clicked();
+  emit ticker->poller(5).timer.timeout();
+  ASSERT_TRUE(m_errors.messages.empty());
+  Big5Label* line = ticker->window().quoteLine(5);
+  EXPECT_TRUE(line->toolTip().startsWith(QStringLiteral("9999 "))) << line->toolTip().toStdString();
+  EXPECT_FALSE(line->toolTip().contains(QStringLiteral("<html>")));
 }
 
 }  // namespace
