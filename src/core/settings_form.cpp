@@ -96,7 +96,7 @@ void readRow(const Profile& profile, const AlertSettings& alerts, const SettingR
     case SettingKind::Bands:
       return readBands(profile, alerts, row, form);
     case SettingKind::Switch:
-      form.*row.on = readSettingValue(profile, row) == "1";
+      form.*row.on = readSwitch(profile, row);
       return;
     case SettingKind::Percent: {
       std::string value = readSettingValue(profile, row);

@@ -35,6 +35,7 @@ constexpr std::array<Named, kMarketStateCount> kMarketStates{{
     {"open", "交易中"},
     {"closed", "收盤"},
     {"holiday", "休市"},
+    {"pre-open", "盤前"},
 }};
 
 // Attributes one element may carry before the rest is passed over.

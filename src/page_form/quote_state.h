@@ -62,10 +62,11 @@ enum class MarketState {
   Unknown,  // the page does not say
   Trial,    // 試撮: trial matching before the open or the close
   Open,     // 交易中
-  Closed,   // 收盤: after the session, or before the day's first trial
+  Closed,   // 收盤: after the session
   Holiday,  // 休市: a closed day
+  PreOpen,  // 盤前: a trading day before its first trial: it has not traded yet
 };
-inline constexpr std::size_t kMarketStateCount = 5;
+inline constexpr std::size_t kMarketStateCount = 6;
 
 // An element longer than this (its tag and words) is no element of ours.
 inline constexpr std::size_t kMaxStateElementBytes = 1024;

@@ -70,9 +70,16 @@ void TrayIcon::setMarketWords(const QString& words) {
   updateToolTip();
 }
 
+void TrayIcon::setNotice(const QString& notice) {
+  if (notice == m_notice) return;
+  m_notice = notice;
+  updateToolTip();
+}
+
 void TrayIcon::updateToolTip() {
   QString tip = m_session.applicationTitleText() + u'\n' + m_window.windowTitle();
   if (!m_marketWords.isEmpty()) tip += u' ' + m_marketWords;
+  if (!m_notice.isEmpty()) tip += u'\n' + m_notice;
   m_icon.setToolTip(tip);
 }
 

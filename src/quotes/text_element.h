@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
 #include <string_view>
@@ -22,6 +23,9 @@ class TextElement {
   // What the page said of the line just written for `code`: its state and the day's details
   // (none: the page carries no state element). A later setText drops them too.
   virtual void setDetails(const QByteArray& /*code*/, const std::optional<QuoteDetails>& /*d*/) {}
+  // Why the line's last fetch failed, in words for its tooltip and a screen reader; a later setText
+  // drops them. Elements without a tooltip ignore them.
+  virtual void setFailureWords(const QString& /*words*/) {}
 };
 
 }  // namespace twticker

@@ -48,6 +48,8 @@ bool inTrialWindow(int second) {
 
 MarketState marketStateAt(int second, bool closedDay) {
   if (closedDay) return MarketState::Holiday;
+  // Before the day's first trial the day has not traded yet: not 收盤 of a session to come.
+  if (second < kTrialOpenStart) return MarketState::PreOpen;
   if (inTrialWindow(second)) return MarketState::Trial;
   if (second >= kOpen && second < kTrialCloseStart) return MarketState::Open;
   return MarketState::Closed;

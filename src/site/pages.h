@@ -77,6 +77,10 @@ std::string statusQuotePage(std::string_view code, std::string_view wordBig5,
                             Origin origin = Origin::Relayed,
                             std::string_view stateElementText = {});
 
+// The answer to an empty code: shaped as a quote page whose name, price and change cuts are
+// blanks, so that a ticker's line of an empty code stays blank.
+std::string emptyCodePage(Origin origin = Origin::Simulated);
+
 // The home page while the market index is not known: the first change cell's class holds
 // `indexWordsBig5` (14 bytes, what a ticker's caption shows) in place of "chg up" and the rest.
 std::string statusHomePage(std::span<const StockRowData> stocks, std::string_view indexWordsBig5,

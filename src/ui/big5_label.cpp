@@ -46,11 +46,17 @@ void Big5Label::setText(const QByteArray& text) {
 }
 
 void Big5Label::setDetails(const QByteArray& code, const std::optional<QuoteDetails>& details) {
-  if (!details) return;  // the tooltip stays the line alone
+  // The code first, whatever the page names: a page that names nothing still says whose line
+  // this is (a line that starts with its code says it already).
+  const QString named = big5::decode(code).simplified();
+  const QString line = QLabel::text().simplified();
+  QString said = named.isEmpty() || line == named || line.startsWith(named + u' ')
+                     ? line
+                     : named + u' ' + line;
+  if (!details) return say(said, false);
   m_state = details->state;
   m_market = details->market;
   const std::string words = detailsText(*details);
-  QString said = big5::decode(code).simplified() + u' ' + QLabel::text().simplified();
   // A price that is no trade says what it is.
   if (details->source == PriceSource::Bid) said += u' ' + tr("買價");
   if (details->source == PriceSource::Reference) said += u' ' + tr("參考價");

@@ -26,10 +26,13 @@ class Big5Label : public QLabel, public TextElement {
   // alone until its details are given.
   void setText(const QByteArray& text) override;
   void setTone(ChangeTone tone) override;
-  // The tooltip and the accessible description say the code, the line (with 買價 or 參考價 when
-  // its price is no trade) and the details in words, then the best five as two rows ("買 1010×23
-  // 1005×41", "賣 1015×12"); with colours shown the state is drawn too (see showColours).
+  // The tooltip says the code and the line (with 買價 or 參考價 when its price is no trade), and
+  // with details the details in words, then the best five as two rows ("買 1010×23 1005×41",
+  // "賣 1015×12"), which the accessible description says too; with colours shown the state is
+  // drawn as well (see showColours).
   void setDetails(const QByteArray& code, const std::optional<QuoteDetails>& details) override;
+  // The tooltip and the accessible description say why the last fetch failed.
+  void setFailureWords(const QString& words) override { say(words, true); }
 
   // With colours shown, a rising line is drawn red, a falling one green, any other black; a line
   // at its limit white on filled red (漲停) or green (跌停); a stale or halted line, or one of a

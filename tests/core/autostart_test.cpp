@@ -53,6 +53,14 @@ TEST(AutostartEntryTextTest, ExecQuotesWhatAPlainPathCannotHold) {
   EXPECT_TRUE(text.starts_with("[Desktop Entry]\n")) << text;
   EXPECT_NE(text.find("\nType=Application\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nExec=/usr/bin/twticker\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nTryExec=/usr/bin/twticker\n"), std::string::npos) << text;
+}
+
+// TryExec is a plain string value: a path is written as it is, only the string escapes apply.
+TEST(AutostartEntryTest, TryExecNamesTheProgramWithTheStringEscapes) {
+  const std::string text = autostartEntryText("/opt/my apps/$x\\y/twticker");
+  EXPECT_NE(text.find("\nTryExec=/opt/my apps/$x\\\\y/twticker\n"), std::string::npos) << text;
+  EXPECT_EQ(desktopStringValue("a\nb\tc\rd"), "a\\nb\\tc\\rd");
 }
 
 TEST(AutostartFileTest, WrittenReadAndRemoved) {

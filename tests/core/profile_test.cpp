@@ -227,6 +227,7 @@ TEST(ReadSettingsTest, ShippedSettingsAskTheLocalRelay) {
   ASSERT_TRUE(settings.server.has_value());
   EXPECT_EQ(*settings.server, (ServerAddress{"127.0.0.1", 8190}));
   EXPECT_TRUE(settings.colours);
+  EXPECT_FALSE(settings.errorBoxes) << "a failure shows on its line, not in a box";
 }
 
 TEST(ReadSettingsTest, MissingKeysGiveEmptyCodesAndNoServer) {
@@ -250,6 +251,16 @@ TEST(ReadSettingsTest, ColoursOnlyWithColorsSetToOne) {
   EXPECT_FALSE(readSettings(Profile::parse("[Display]\nColors=yes\n")).colours);
   EXPECT_FALSE(readSettings(Profile::parse("[All]\nColors=1\n")).colours);
   EXPECT_FALSE(readSettings(Profile{}).colours);
+}
+
+// The boxes stay unless the key turns them off: a set.ini without it behaves as it always did.
+TEST(ReadSettingsTest, ErrorBoxesOffOnlyWithErrorBoxesSetToZero) {
+  EXPECT_FALSE(readSettings(Profile::parse("[display]\nerrorboxes = 0 \n")).errorBoxes);
+  EXPECT_TRUE(readSettings(Profile::parse("[Display]\nErrorBoxes=1\n")).errorBoxes);
+  EXPECT_TRUE(readSettings(Profile::parse("[Display]\nErrorBoxes=no\n")).errorBoxes);
+  EXPECT_TRUE(readSettings(Profile::parse("[Display]\nErrorBoxes=\n")).errorBoxes);
+  EXPECT_TRUE(readSettings(Profile::parse("[All]\nErrorBoxes=0\n")).errorBoxes);
+  EXPECT_TRUE(readSettings(Profile{}).errorBoxes);
 }
 
 TEST(ReadSettingsTest, UnusableHostGivesNoServer) {

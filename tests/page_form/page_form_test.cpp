@@ -105,6 +105,17 @@ TEST(StatusPageForm, EveryWordAndCodeWidthIsCutAsWritten) {
   }
 }
 
+// An empty code's page, from either site: every cut is blank, so its line shows nothing.
+TEST(EmptyCodePageForm, EveryCutIsBlankOnBothSites) {
+  for (const site::Origin origin : {site::Origin::Simulated, site::Origin::Relayed}) {
+    const std::string page = site::emptyCodePage(origin);
+    const QuoteExtraction cut = extractQuote(page, true);
+    EXPECT_EQ(cut.updateTime, std::string(kUpdateTimePrefix) + "--:--");
+    EXPECT_EQ(quoteLine(cut), std::string(20, ' ')) << quoteLine(cut);
+    EXPECT_FALSE(readQuoteDetails(page).has_value());
+  }
+}
+
 // The unknown code's page carries none of the quote cells' markers, so the ticker's cuts fall
 // back to the top of the page.
 TEST(UnknownCodePageForm, CarriesNoQuoteMarkerAndIsCutFromItsTop) {

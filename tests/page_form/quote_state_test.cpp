@@ -206,6 +206,40 @@ TEST(QuoteStateTest, TheReasonItsWaitAndTheLastGoodTimeRoundTripOrAreLeftOut) {
   }
 }
 
+// Every time of the day is one, up to 23:59:59; past it, a time or a resume time is none.
+TEST(QuoteStateTest, TimesRunToTheLastHourMinuteAndSecondOfTheDay) {
+  auto halted = [](const std::string& time) {
+    return readQuoteDetails(
+        element(" data-state=\"halted\" data-time=\"" + time + "\" data-resume=\"" + time + "\""));
+  };
+  for (const std::string time : {"00:00:00", "23:00:00", "09:59:00", "13:29:59", "23:59:59"}) {
+    const auto d = halted(time);
+    ASSERT_TRUE(d) << time;
+    EXPECT_EQ(d->time, time);
+    EXPECT_EQ(d->resume, time);
+    EXPECT_EQ(detailsText(*d), time + " 暫停 恢復 " + time);
+  }
+  for (const std::string time : {"24:00:00", "13:60:00", "13:29:60", "3:29:59", "13-29-59"}) {
+    const auto d = halted(time);
+    ASSERT_TRUE(d) << time;
+    EXPECT_EQ(d->time, "") << time;
+    EXPECT_EQ(d->resume, "") << time;
+  }
+}
+
+// An age is whole seconds: a sign, a fraction or anything else makes it none.
+TEST(QuoteStateTest, AStaleAgeIsSecondsNeverNegative) {
+  auto age = [](const std::string& value) {
+    return readQuoteDetails(element(" data-state=\"stale\" data-age=\"" + value + "\""))
+        ->staleSeconds;
+  };
+  EXPECT_EQ(age("0"), 0);
+  EXPECT_EQ(age("75"), 75);
+  for (const std::string value : {"-5", "+5", "-0", "7.5", "5s", ""}) {
+    EXPECT_EQ(age(value), std::nullopt) << value;
+  }
+}
+
 TEST(QuoteStateTest, OnlyTheFirstElementCountsAndItsLengthIsBounded) {
   const std::string first = element(" data-state=\"trial\"");
   EXPECT_EQ(readQuoteDetails(first + element(" data-state=\"halted\""))->state, QuoteState::Trial);
@@ -219,6 +253,9 @@ TEST(QuoteStateTest, TheHomePageSaysTheMarketsState) {
   EXPECT_EQ(readMarketState(element(" data-state=\"normal\" data-market=\"holiday\"")),
             MarketState::Holiday);
   EXPECT_EQ(readMarketState(element(" data-market=\"trial\"")), MarketState::Trial);
+  // Before the day's first trial: 盤前, not the 收盤 of a session still to come.
+  EXPECT_EQ(readMarketState(element(" data-market=\"pre-open\"")), MarketState::PreOpen);
+  EXPECT_EQ(marketWords(MarketState::PreOpen), "盤前");
   EXPECT_EQ(readMarketState(element(" data-market=\"later\"")), MarketState::Unknown);
 }
 

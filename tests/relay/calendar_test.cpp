@@ -2,13 +2,19 @@
 // days, as are make-up trading days), refused whole when malformed or too large; the closed days it
 // gives; and its source, fetched at most once a day, kept in the cache folder, each fault logged
 // once.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "relay/calendar.h"
@@ -154,6 +160,67 @@ TEST_F(CalendarSourceTest, NoUrlMeansWeekendsAloneAndNoFetch) {
   EXPECT_FALSE(none.load(2026y / 1 / 14));
   EXPECT_EQ(m_fetches, 0);
   EXPECT_FALSE(std::filesystem::exists(m_folder.file("quote-relay")));
+}
+
+// A schedule URL on loopback whose one answer gives no length and sends far more than a list may
+// hold, until the client hangs up or four times the bound has gone.
+class EndlessScheduleServer {
+ public:
+  EndlessScheduleServer() : m_listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(m_listener, 1) != 0 ||
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("no loopback listener");
+    }
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { serveOnce(); });
+  }
+  ~EndlessScheduleServer() {
+    shutdown(m_listener, SHUT_RDWR);
+    m_thread.join();
+    close(m_listener);
+  }
+  EndlessScheduleServer(const EndlessScheduleServer&) = delete;
+  EndlessScheduleServer& operator=(const EndlessScheduleServer&) = delete;
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/holidays"; }
+  std::size_t sent() const { return m_sent; }
+
+ private:
+  void serveOnce() {
+    const int client = accept(m_listener, nullptr, nullptr);
+    if (client < 0) return;
+    std::string request(4096, '\0');
+    if (recv(client, request.data(), request.size(), 0) > 0) {
+      const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n[";
+      send(client, head.data(), head.size(), MSG_NOSIGNAL);
+      const std::string chunk(64 * 1024, ' ');
+      while (m_sent < 4 * kMaxCalendarBytes &&
+             send(client, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0) {
+        m_sent += chunk.size();
+      }
+    }
+    close(client);
+  }
+
+  int m_listener;
+  std::uint16_t m_port = 0;
+  std::atomic<std::size_t> m_sent{0};
+  std::thread m_thread;
+};
+
+// An answer without a length is cut at the bound as it comes, not read whole first.
+TEST_F(CalendarSourceTest, AnAnswerWithoutALengthIsStoppedAtTheBound) {
+  EndlessScheduleServer server;
+  CalendarOptions options;
+  options.url = server.url();
+  CalendarSource fetching(options, [this](std::string_view line) { m_log.emplace_back(line); });
+  EXPECT_FALSE(fetching.load(2026y / 1 / 14));
+  ASSERT_FALSE(m_log.empty());
+  EXPECT_EQ(m_log[0], "holiday list: " + server.url() + ": over 1048576 bytes");
 }
 
 }  // namespace

@@ -156,11 +156,13 @@ TEST(QuoteStateRules, MarketStateByTheClockAndTheCalendar) {
     bool closedDay;
     MarketState market;
   } cases[] = {
-      {at(8, 29, 59), false, MarketState::Closed}, {at(8, 30), false, MarketState::Trial},
-      {at(8, 59, 59), false, MarketState::Trial},  {at(9, 0), false, MarketState::Open},
-      {at(13, 24, 59), false, MarketState::Open},  {at(13, 25), false, MarketState::Trial},
-      {at(13, 29, 59), false, MarketState::Trial}, {at(13, 30), false, MarketState::Closed},
-      {at(10, 0), true, MarketState::Holiday},     {at(23, 0), true, MarketState::Holiday},
+      {at(0, 0), false, MarketState::PreOpen},      {at(6, 40), false, MarketState::PreOpen},
+      {at(8, 29, 59), false, MarketState::PreOpen}, {at(8, 30), false, MarketState::Trial},
+      {at(8, 59, 59), false, MarketState::Trial},   {at(9, 0), false, MarketState::Open},
+      {at(13, 24, 59), false, MarketState::Open},   {at(13, 25), false, MarketState::Trial},
+      {at(13, 29, 59), false, MarketState::Trial},  {at(13, 30), false, MarketState::Closed},
+      {at(23, 59, 59), false, MarketState::Closed}, {at(6, 40), true, MarketState::Holiday},
+      {at(10, 0), true, MarketState::Holiday},      {at(23, 0), true, MarketState::Holiday},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(marketStateAt(c.second, c.closedDay), c.market) << c.second << " " << c.closedDay;
