@@ -24,7 +24,7 @@
 #include "platform/tray_icon.h"
 #include "servers/fake_quote_server.h"
 #include "ui/big5_label.h"
-#include "window_fixture.h"
+#include "ui/window_fixture.h"
 
 namespace twticker::test {
 namespace {
