@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QTranslator>
 #include <QWindow>
 
 #include "core/autostart.h"
 #include "core/profile.h"
 #include "core/texts.h"
 #include "platform/session.h"
+#include "platform/translations.h"
 #include "ui/error_box.h"
 
 // The icon's resource lives in this library: registered by hand, since nothing else refers to it.
@@ -57,6 +59,12 @@ void prepareApplication(QApplication& app, Session& session, const std::string& 
   }
   QApplication::setWindowIcon(icon);
   app.setQuitOnLastWindowClosed(false);
+}
+
+void installTranslation(QTranslator& translator, const std::string& executable) {
+  const QString loaded = loadTranslation(translator, QLocale::system(),
+                                         translationFolders(QString::fromStdString(executable)));
+  if (!loaded.isEmpty()) QCoreApplication::installTranslator(&translator);
 }
 
 TickerOptions tickerOptionsFor(const std::string& settingsPath, const std::string& executable) {

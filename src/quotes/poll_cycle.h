@@ -73,7 +73,8 @@ class PollCycle {
 
  private:
   void writeQuote(const QuoteExtraction& line, TextElement& label, const QByteArray& code,
-                  const std::optional<QuoteDetails>& details);
+                  const std::optional<QuoteDetails>& details,
+                  const std::optional<std::string>& name);
   void writeIndex(TextElement& label, const QByteArray& body);
 
   const Session& m_session;

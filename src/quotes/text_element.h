@@ -22,6 +22,9 @@ class TextElement {
   // What the page said of the line just written for `code`: its state and the day's details
   // (none: the page carries no state element). A later setText drops them too.
   virtual void setDetails(const QByteArray& /*code*/, const std::optional<QuoteDetails>& /*d*/) {}
+  // The stock's whole name as the page's name field holds it (the line shows it cut), told
+  // before setDetails; empty: the page holds none. A later setText drops it too.
+  virtual void setFullName(const QByteArray& /*name*/) {}
 };
 
 }  // namespace twticker

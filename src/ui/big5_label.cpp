@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/big5_qt.h"
+#include "platform/quote_words.h"
 
 namespace twticker {
 
@@ -36,6 +37,7 @@ void Big5Label::setText(const QByteArray& text) {
   QLabel::setText(big5::decode(text));
   if (m_sizing == Sizing::FollowText) fitToText();
   say(QLabel::text(), false);
+  m_fullName.clear();
   if (m_tone != ChangeTone::Plain || m_state != QuoteState::Normal ||
       m_market != MarketState::Unknown) {
     m_tone = ChangeTone::Plain;
@@ -45,16 +47,32 @@ void Big5Label::setText(const QByteArray& text) {
   }
 }
 
+void Big5Label::setFullName(const QByteArray& name) { m_fullName = name; }
+
 void Big5Label::setDetails(const QByteArray& code, const std::optional<QuoteDetails>& details) {
-  if (!details) return;  // the tooltip stays the line alone
-  m_state = details->state;
-  m_market = details->market;
-  const std::string words = detailsText(*details);
-  QString said = big5::decode(code).simplified() + u' ' + QLabel::text().simplified();
-  if (!words.empty())
-    said += u' ' + QString::fromUtf8(words.data(), static_cast<int>(words.size()));
+  const QString line = lineWithFullName();
+  // Without details or a longer name the tooltip stays the line alone.
+  if (!details && line.isEmpty()) return;
+  QString said = big5::decode(code).simplified() + u' ' +
+                 (line.isEmpty() ? QLabel::text().simplified() : line);
+  if (details) {
+    m_state = details->state;
+    m_market = details->market;
+    const QString words = detailsWords(*details);
+    if (!words.isEmpty()) said += u' ' + words;
+  }
   say(said, true);
   applyTone();
+}
+
+// The line with the page's whole name in place of the name cut from it ("台灣大哥大 105.5
+// △1.50" for "台灣大  105.5  △1.50"); empty when the page holds no longer name.
+QString Big5Label::lineWithFullName() const {
+  const QString name = big5::decode(m_fullName).simplified();
+  const QString shown = QLabel::text().simplified();
+  const QString cutName = shown.section(u' ', 0, 0);
+  if (name.isEmpty() || name == cutName || !name.startsWith(cutName)) return {};
+  return (name + shown.mid(cutName.size())).simplified();
 }
 
 // A tooltip would draw text that looks like markup as markup: such text is escaped into markup
