@@ -9,6 +9,9 @@ Usage: atspi_tool.py APP COMMAND [ARG]
   has-text PREFIX      exit 0 when a showing label or field's text starts with PREFIX
   count-text PREFIX    prints how many showing labels' texts start with PREFIX
   described WORDS...   exit 0 when, for each of WORDS, a showing label's description holds it
+  focused SECONDS      prints the name of each element that takes the focus within SECONDS, one
+                       a line, as it happens (APP may be "-": any program's); a popup menu's
+                       items, which the tree does not hold, are read this way
 
 Elements are matched by their accessible name or, for a label read out as the text it shows,
 its accessible description, exactly; the first one in the tree (depth first) counts. Exit code 1: not found (the caller waits and asks again), 2: usage. The program must run
@@ -20,6 +23,7 @@ import sys
 import pyatspi
 
 MAX_NODES = 5000  # a tree of junk must not keep the check busy
+MAX_FOCUS_SECONDS = 60  # the longest a focus watch may last
 
 
 def application(name):
@@ -63,10 +67,35 @@ def named(app, name):
     return next((n for n in walk(app) if name in (n.name, n.description)), None)
 
 
+def watch_focus(app_name, seconds):
+    from gi.repository import GLib
+
+    def on_focus(event):
+        try:
+            if event.detail1 != 1:
+                return
+            if app_name != "-" and event.host_application.name != app_name:
+                return
+            print(event.source.name or "", flush=True)
+        except Exception:  # an element gone before it was read: nothing to say of it
+            pass
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    GLib.timeout_add(int(min(seconds, MAX_FOCUS_SECONDS) * 1000), pyatspi.Registry.stop)
+    pyatspi.Registry.start()
+    return 0
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
+    if argv[2] == "focused":
+        try:
+            return watch_focus(argv[1], float(argv[3]))
+        except (IndexError, ValueError):
+            print(__doc__, file=sys.stderr)
+            return 2
     app = application(argv[1])
     if app is None:
         return 1
