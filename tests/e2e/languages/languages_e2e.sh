@@ -2,21 +2,26 @@
 # End-to-end check over AT-SPI of the ticker's two languages, on Xvfb with trayer as the tray
 # host and the fixture quote server: under LANG=zh_TW.UTF-8 and under LANG=C the tray menu, the
 # code field's name and the settings window speak the one language, while the window's own texts
-# (查詢, Close) stay as they are. The catalogues are those built beside the ticker; skipped (exit
-# code 77) without them or where AT-SPI cannot start. Run inside dbus-run-session.
-# Usage: languages_e2e.sh TWTICKER FIXTURE_SERVER DATA_DIR ATSPI_TOOL ARTIFACTS
+# (查詢, Close) stay as they are. The Chinese pass runs the ticker installed from BUILD_DIR into a
+# temporary prefix, which finds its catalogues in the installation; the English one the ticker of
+# the build tree. Skipped (exit code 77) when the build has no catalogues or where AT-SPI cannot
+# start. Run inside dbus-run-session.
+# Usage: languages_e2e.sh BUILD_DIR TWTICKER FIXTURE_SERVER DATA_DIR ATSPI_TOOL ARTIFACTS
 set -euo pipefail
 
-twticker=$1 fixture_server=$2 data=$3 atspi_tool=$4 artifacts=$5
+build=$1 built_ticker=$2 fixture_server=$3 data=$4 atspi_tool=$5 artifacts=$6
 # shellcheck source=SCRIPTDIR/../../../scripts/lib/display.sh
 source "$(dirname "$0")/../../../scripts/lib/display.sh"
 # shellcheck source=SCRIPTDIR/../../lib/atspi.sh
 source "$(dirname "$0")/../../lib/atspi.sh"
 atspi_or_skip
-[[ -f $(dirname "$twticker")/translations/twticker_zh_TW.qm ]] ||
+[[ -f $(dirname "$built_ticker")/translations/twticker_zh_TW.qm ]] ||
   skip "the ticker was built without its catalogues (Qt's LinguistTools)"
 wait_limit=30
 mkdir -p "$artifacts"
+
+cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" || fail "cmake --install"
+[[ -f $work/prefix/share/twticker/translations/twticker_zh_TW.qm ]] || fail "no catalogue installed"
 
 start_display
 start_atspi_bus
@@ -43,11 +48,11 @@ open_tray_menu() {
 }
 text_is() { [[ $(atspi text "$1") == "$2" ]]; }
 
-# speak LOCALE NAME... : the ticker under LANG=LOCALE; the tray menu's items read as the keyboard
-# walks them must be the NAMEs, in order.
+# speak TWTICKER LOCALE NAME... : TWTICKER under LANG=LOCALE; the tray menu's items read as the
+# keyboard walks them must be the NAMEs, in order.
 speak() {
-  local locale=$1
-  shift
+  local twticker=$1 locale=$2
+  shift 2
   local items=("$@")
   (
     unset LANGUAGE LC_ALL LC_MESSAGES
@@ -103,14 +108,14 @@ stop_ticker() {
   wait_until 10 stopped "$ticker" || fail "the ticker did not end"
 }
 
-speak zh_TW.UTF-8 '顯示' '設定…' '登入時啟動' '結束'
+speak "$work/prefix/bin/twticker" zh_TW.UTF-8 '顯示' '設定…' '登入時啟動' '結束'
 atspi text '股票代號' >/dev/null || fail "the code field is not named 股票代號"
 check_settings zh_TW.UTF-8 '設定' '代號 3' '名稱 3' '（空白：此行不顯示股票）' '確定' '取消' '新增提醒'
 atspi text 'Settings' >/dev/null && fail "English in the Chinese settings window"
 stop_ticker
 echo "LANG=zh_TW.UTF-8: the tray menu, the code field and the settings window in Chinese; 查詢 and Close kept"
 
-speak C 'Show' 'Settings…' 'Start at login' 'Quit'
+speak "$built_ticker" C 'Show' 'Settings…' 'Start at login' 'Quit'
 atspi text 'Stock code' >/dev/null || fail "the code field is not named Stock code"
 check_settings C 'Settings' 'Code 3' 'Name 3' '(empty: no stock on this line)' 'OK' 'Cancel' \
   'Add alert'
