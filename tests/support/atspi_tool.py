@@ -11,7 +11,8 @@ Usage: atspi_tool.py APP COMMAND [ARG]
   described WORDS...   exit 0 when, for each of WORDS, a showing label's description holds it
   focused SECONDS      prints the name of each element that takes the focus within SECONDS, one
                        a line, as it happens (APP may be "-": any program's); a popup menu's
-                       items, which the tree does not hold, are read this way
+                       items, which the tree does not hold, are read this way; says
+                       "listening" on stderr once it listens
 
 Elements are matched by their accessible name or, for a label read out as the text it shows,
 its accessible description, exactly; the first one in the tree (depth first) counts. Exit code 1: not found (the caller waits and asks again), 2: usage. The program must run
@@ -81,6 +82,7 @@ def watch_focus(app_name, seconds):
             pass
 
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    print("listening", file=sys.stderr, flush=True)
     GLib.timeout_add(int(min(seconds, MAX_FOCUS_SECONDS) * 1000), pyatspi.Registry.stop)
     pyatspi.Registry.start()
     return 0

@@ -68,9 +68,9 @@ speak() {
   atspi text 'Close' >/dev/null || fail "no Close button under $locale"
 
   # The popup menu is not in the tree: its items are read as the keyboard moves through them.
-  "$atspi_tool" twticker focused 6 >"$work/menu-$locale.txt" &
+  "$atspi_tool" twticker focused 10 >"$work/menu-$locale.txt" 2>"$work/watch-$locale.log" &
   local watcher=$!
-  sleep 1
+  wait_for "the focus watch" grep -q listening "$work/watch-$locale.log"
   open_tray_menu
   xdotool key --delay 200 Down Down Down Down Escape
   wait "$watcher" || true
