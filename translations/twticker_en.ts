@@ -11,4 +11,14 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>twticker::Big5Label</name>
+    <message numerus="yes">
+        <source>the quote service seems to block the relay; asking again in %n minute(s)</source>
+        <translation>
+            <numerusform>the quote service seems to block the relay; asking again in %n minute</numerusform>
+            <numerusform>the quote service seems to block the relay; asking again in %n minutes</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -193,6 +193,31 @@
     </message>
 </context>
 <context>
+    <name>twticker::Big5Label</name>
+    <message>
+        <source>the quote service is out of reach</source>
+        <translation>連不上報價服務</translation>
+    </message>
+    <message numerus="yes">
+        <source>the quote service seems to block the relay; asking again in %n minute(s)</source>
+        <translation>
+            <numerusform>報價服務似乎擋下了轉送程式；%n 分鐘後再問</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>the quote service seems to block the relay</source>
+        <translation>報價服務似乎擋下了轉送程式</translation>
+    </message>
+    <message>
+        <source>the quote service&apos;s answers are refused</source>
+        <translation>報價服務的回應無法採用</translation>
+    </message>
+    <message>
+        <source>last good quote at %1</source>
+        <translation>最後一筆正常報價於 %1</translation>
+    </message>
+</context>
+<context>
     <name>twticker::SettingsKeeper</name>
     <message>
         <source>Settings…</source>

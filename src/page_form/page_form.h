@@ -112,5 +112,9 @@ inline constexpr std::string_view kHighAttribute = "high";
 inline constexpr std::string_view kLowAttribute = "low";
 inline constexpr std::string_view kResumeAttribute = "resume";
 inline constexpr std::string_view kAgeAttribute = "age";
+// Why a line is offline or stale, and since when (written only when known).
+inline constexpr std::string_view kReasonAttribute = "reason";
+inline constexpr std::string_view kWaitAttribute = "wait";
+inline constexpr std::string_view kSinceAttribute = "since";
 
 }  // namespace twticker

@@ -108,6 +108,19 @@ bool isDigits(std::string_view v) {
   return true;
 }
 
+bool isReason(std::string_view v) {
+  return v == kReasonUnreachable || v == kReasonBlocked || v == kReasonRefused;
+}
+
+// Digits up to `most`; none for anything else.
+std::optional<int> boundedNumber(std::string_view v, int most) {
+  if (!isDigits(v) || v.size() > 6) return std::nullopt;
+  int value = 0;
+  std::from_chars(v.data(), v.data() + v.size(), value);
+  if (value > most) return std::nullopt;
+  return value;
+}
+
 // "23456" as "23,456".
 std::string grouped(std::string_view digits) {
   std::string out;
@@ -177,6 +190,10 @@ std::string stateAttributes(const QuoteDetails& d) {
   attribute(kLowAttribute, d.low);
   attribute(kResumeAttribute, d.resume);
   attribute(kAgeAttribute, d.staleSeconds ? std::to_string(*d.staleSeconds) : std::string());
+  // Written only when known: every other page stays as it was.
+  if (!d.reason.empty()) attribute(kReasonAttribute, d.reason);
+  if (d.waitMinutes) attribute(kWaitAttribute, std::to_string(*d.waitMinutes));
+  if (!d.since.empty()) attribute(kSinceAttribute, d.since);
   return out;
 }
 
@@ -201,6 +218,12 @@ std::optional<QuoteDetails> readQuoteDetails(std::string_view page) {
       if (isSignedDecimal(value)) d.percent = value;
     } else if (name == kVolumeAttribute) {
       if (isDigits(value)) d.volume = value;
+    } else if (name == kReasonAttribute) {
+      if (isReason(value)) d.reason = value;
+    } else if (name == kWaitAttribute) {
+      d.waitMinutes = boundedNumber(value, kMaxWaitMinutes);
+    } else if (name == kSinceAttribute) {
+      if (isTimeOfDay(value)) d.since = value;
     } else if (name == kAgeAttribute) {
       int seconds = 0;
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);

@@ -70,8 +70,21 @@ struct QuoteDetails {
   std::string bid, ask, open, high, low;
   std::string resume;               // "HH:MM:SS" a halt ends; empty: not known
   std::optional<int> staleSeconds;  // how old the quote is, for Stale
+  // Why the service gives no fresh quote, on a stale or offline page: a kReason* id, the minutes
+  // until the relay asks a service that blocks it again, and the time ("HH:MM:SS") of the last
+  // good quote. Empty (none) when not known.
+  std::string reason;
+  std::optional<int> waitMinutes;
+  std::string since;
   bool operator==(const QuoteDetails&) const = default;
 };
+
+// The reasons data-reason takes.
+inline constexpr std::string_view kReasonUnreachable = "unreachable";  // no answer at all
+inline constexpr std::string_view kReasonBlocked = "blocked";  // the service seems to block us
+inline constexpr std::string_view kReasonRefused = "refused";  // an answer, but no quotes in it
+// A wait past this many minutes (a day) is no wait of ours.
+inline constexpr int kMaxWaitMinutes = 1440;
 
 // The element's attributes as a site writes them (the words follow from the state).
 std::string stateAttributes(const QuoteDetails& details);

@@ -108,18 +108,19 @@ bool QuoteBook::dropExpired(Clock::time_point now) {
   return m_indexWatched || !m_entries.empty() || !m_unknown.empty();
 }
 
-Clock::time_point QuoteBook::nextDue(Clock::time_point now,
+Clock::time_point QuoteBook::nextDue(Clock::time_point /*now*/,
                                      std::chrono::milliseconds refresh) const {
-  // Waiting and asked for since it began: its entry came back dropped, and asking at once again
-  // would only get the same; it waits for the refresh like the rest.
+  // A new one is asked for kFirstQueryGather after it came, so that the pages a ticker's tick asks
+  // for together go in one query. Waiting and asked for since it began: its entry came back
+  // dropped, and asking at once again would only get the same; it waits for the refresh.
   Clock::time_point due = Clock::time_point::max();
   if (m_indexWatched) {
     const bool unasked = !m_index && m_indexAsked < m_indexWatchedSince;
-    due = unasked ? now : m_indexAsked + refresh;
+    due = unasked ? m_indexWatchedSince + kFirstQueryGather : m_indexAsked + refresh;
   }
   for (const auto& [code, entry] : m_entries) {
     const bool unasked = entry.state == CodeState::Waiting && entry.lastAsked < entry.since;
-    due = std::min(due, unasked ? now : entry.lastAsked + refresh);
+    due = std::min(due, unasked ? entry.since + kFirstQueryGather : entry.lastAsked + refresh);
   }
   for (const auto& [code, unknown] : m_unknown) due = std::min(due, unknown.lastAsked + m_recheck);
   return due;
@@ -215,7 +216,7 @@ const MisQuote* QuoteBook::match(const MisAnswer& answer, const std::string& cod
 }
 
 void QuoteBook::applyWatched(const std::string& code, const MisAnswer& answer,
-                             Clock::time_point now) {
+                             Clock::time_point now, std::chrono::system_clock::time_point wall) {
   const auto it = m_entries.find(code);
   Entry& entry = it->second;
   const CodeState was = entry.state;
@@ -223,6 +224,7 @@ void QuoteBook::applyWatched(const std::string& code, const MisAnswer& answer,
   if (found) {
     update(entry, *found);
     entry.quote->answeredAt = now;
+    entry.quote->answeredWall = wall;
     if (was == CodeState::Waiting) log(code + ": found on " + found->exchange);
     if (entry.missing) log(code + ": in the answers again");
   } else if (was == CodeState::Known && !entry.missing) {
@@ -242,7 +244,7 @@ void QuoteBook::applyWatched(const std::string& code, const MisAnswer& answer,
 }
 
 void QuoteBook::applyUnknown(const std::string& code, const MisAnswer& answer,
-                             Clock::time_point now) {
+                             Clock::time_point now, std::chrono::system_clock::time_point wall) {
   const auto it = m_unknown.find(code);
   const MisQuote* found = match(answer, code, std::nullopt);
   if (!found) {
@@ -259,11 +261,12 @@ void QuoteBook::applyUnknown(const std::string& code, const MisAnswer& answer,
   entry.lastAsked = now;
   update(entry, *found);
   entry.quote->answeredAt = now;
+  entry.quote->answeredWall = wall;
   log(code + ": found on " + found->exchange + " after all");
 }
 
 void QuoteBook::apply(const MisAnswer& answer, const std::vector<std::string>& queried,
-                      Clock::time_point now) {
+                      Clock::time_point now, std::chrono::system_clock::time_point wall) {
   for (const MisQuote& q : answer.quotes) {
     if (q.code == kIndexCode && q.exchange == "tse") {
       const Cents value = q.lastTrade.value_or(m_index ? m_index->value : q.previousClose);
@@ -273,9 +276,9 @@ void QuoteBook::apply(const MisAnswer& answer, const std::vector<std::string>& q
   m_indexAsked = now;
   for (const std::string& code : queried) {
     if (m_entries.contains(code)) {
-      applyWatched(code, answer, now);
+      applyWatched(code, answer, now, wall);
     } else if (m_unknown.contains(code)) {
-      applyUnknown(code, answer, now);
+      applyUnknown(code, answer, now, wall);
     }  // else expired or pushed out while the query was on its way
   }
 }
@@ -283,6 +286,11 @@ void QuoteBook::apply(const MisAnswer& answer, const std::vector<std::string>& q
 const ServiceStockQuote* QuoteBook::quote(std::string_view code) const {
   const auto it = m_entries.find(upperCode(code));
   return it == m_entries.end() || !it->second.quote ? nullptr : &*it->second.quote;
+}
+
+bool QuoteBook::anyQuote() const {
+  return std::any_of(m_entries.begin(), m_entries.end(),
+                     [](const auto& e) { return e.second.quote.has_value(); });
 }
 
 std::vector<std::pair<std::string, const ServiceStockQuote*>> QuoteBook::knownQuotes() const {

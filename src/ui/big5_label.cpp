@@ -60,9 +60,28 @@ void Big5Label::setDetails(const QByteArray& code, const std::optional<QuoteDeta
     m_market = details->market;
     const QString words = detailsWords(*details);
     if (!words.isEmpty()) said += u' ' + words;
+    if (const QString trouble = troubleWords(*details); !trouble.isEmpty()) said += u' ' + trouble;
   }
   say(said, true);
   applyTone();
+}
+
+QString Big5Label::troubleWords(const QuoteDetails& details) const {
+  QStringList parts;
+  if (details.reason == kReasonUnreachable) {
+    parts << tr("the quote service is out of reach");
+  } else if (details.reason == kReasonBlocked) {
+    parts << (details.waitMinutes
+                  ? tr("the quote service seems to block the relay; asking again in %n minute(s)",
+                       nullptr, *details.waitMinutes)
+                  : tr("the quote service seems to block the relay"));
+  } else if (details.reason == kReasonRefused) {
+    parts << tr("the quote service's answers are refused");
+  }
+  if (!details.since.empty()) {
+    parts << tr("last good quote at %1").arg(QString::fromLatin1(details.since.c_str()));
+  }
+  return parts.join(QStringLiteral("; "));
 }
 
 // The line with the page's whole name in place of the name cut from it ("台灣大哥大 105.5

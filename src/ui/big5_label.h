@@ -57,6 +57,9 @@ class Big5Label : public QLabel, public TextElement {
   // Sets the tooltip to `words` shown as plain text; a screen reader is told them too when
   // `described`, or when they look like markup (the tooltip then holds them escaped).
   void say(const QString& words, bool described);
+  // Why the relay has no fresh quote (the details' reason and last good time) in the user's
+  // language; empty when the page does not say.
+  QString troubleWords(const QuoteDetails& details) const;
   void setLook(const QColor& text, const QColor& fill, bool italic);
 
   QByteArray m_bytes;

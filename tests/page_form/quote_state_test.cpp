@@ -107,6 +107,48 @@ TEST(QuoteStateTest, MalformedFieldsAreIgnoredOneByOne) {
   }
 }
 
+// Why a line is stale or offline, and since when: written only when known, read back, and each
+// malformed value left out on its own.
+TEST(QuoteStateTest, TheReasonItsWaitAndTheLastGoodTimeRoundTripOrAreLeftOut) {
+  QuoteDetails blocked;
+  blocked.state = QuoteState::Stale;
+  blocked.staleSeconds = 600;
+  blocked.reason = std::string(kReasonBlocked);
+  blocked.waitMinutes = 10;
+  blocked.since = "13:28:35";
+  EXPECT_EQ(readQuoteDetails(element(stateAttributes(blocked))), blocked);
+  QuoteDetails offline;
+  offline.reason = std::string(kReasonUnreachable);
+  EXPECT_EQ(readQuoteDetails(element(stateAttributes(offline))), offline);
+  EXPECT_EQ(stateAttributes(QuoteDetails{}).find("reason"), std::string::npos)
+      << "a page without a reason stays as it was";
+  QuoteDetails base;
+  const auto with = [&](auto change) {
+    QuoteDetails d = base;
+    change(d);
+    return d;
+  };
+  const struct {
+    const char* attributes;
+    QuoteDetails expected;
+  } cases[] = {
+      {" data-state=\"normal\" data-reason=\"refused\"",
+       with([](QuoteDetails& d) { d.reason = "refused"; })},
+      {" data-state=\"normal\" data-reason=\"tired\"", base},
+      {" data-state=\"normal\" data-wait=\"1440\"",
+       with([](QuoteDetails& d) { d.waitMinutes = 1440; })},
+      {" data-state=\"normal\" data-wait=\"1441\"", base},
+      {" data-state=\"normal\" data-wait=\"-1\"", base},
+      {" data-state=\"normal\" data-wait=\"99999999999\"", base},
+      {" data-state=\"normal\" data-since=\"25:00:00\"", base},
+      {" data-state=\"normal\" data-since=\"09:00:05\"",
+       with([](QuoteDetails& d) { d.since = "09:00:05"; })},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(readQuoteDetails(element(c.attributes)), c.expected) << c.attributes;
+  }
+}
+
 TEST(QuoteStateTest, OnlyTheFirstElementCountsAndItsLengthIsBounded) {
   const std::string first = element(" data-state=\"trial\"");
   EXPECT_EQ(readQuoteDetails(first + element(" data-state=\"halted\""))->state, QuoteState::Trial);

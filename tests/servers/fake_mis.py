@@ -14,11 +14,14 @@ the tests' own requests; prints "port N control M" once both listen:
   /control?z=CODE:PRICE          sets a code's last trade ("-" for none)
   /control?set=ENTRY             adds or replaces a table entry (JSON)
   /control?lose=1                forgets every session so far, as the service does now and then
+  /control?session=needed        answers a query only on the cookie of a live session (below);
+                                 session=none (the default) without one, as the service in 2026
   /control?date=YYYYMMDD         the quote date "d" of every entry (default: today in Taipei)
   /control?calendar=TEXT         what /calendar serves (default: a list without this year's days)
   /calendar                      the exchange's holiday schedule, for the relay's --calendar-url
-A query without the cookie of a live session is answered with rtcode "9999"; one for more than
-fifty codes (101 channels with the index) with 414, as the service refuses long URLs.
+With session=needed a query without the cookie of a live session is answered rtcode "9999";
+one for more than fifty codes (101 channels with the index) with 414, as the service refuses long
+URLs.
   /log                           every service request so far, as JSON lines
 A code in the table is answered on its own exchange; any other code of four digits not starting
 with 9 is a made-up listed stock; everything else is unknown to both exchanges.
@@ -39,7 +42,7 @@ FIRST_SESSION = 123456789
 MAX_CHANNELS = 101
 lock = threading.Lock()
 state = {"mode": "ok", "log": [], "table": {}, "next_session": FIRST_SESSION, "live": set(),
-         "date": None,
+         "date": None, "session": "none",
          "calendar": '[{"Name":"中華民國開國紀念日","Date":"0010101","Weekday":"一"}]'}
 
 
@@ -108,6 +111,8 @@ class Handler(BaseHTTPRequestHandler):
                     state["table"][entry["c"]] = entry
                 if "lose" in query:
                     state["live"].clear()
+                if "session" in query:
+                    state["session"] = query["session"][0]
                 if "date" in query:
                     state["date"] = query["date"][0]
                 if "calendar" in query:
@@ -139,7 +144,8 @@ class Handler(BaseHTTPRequestHandler):
         if url.path != "/stock/api/getStockInfo.jsp":
             return self.send(404, b"<html>404</html>", "text/html")
         with lock:
-            live = self.headers.get("Cookie", "") in state["live"]
+            live = (self.headers.get("Cookie", "") in state["live"]
+                    or state["session"] == "none")
         if not live or mode == "lost":
             return self.send(200, b'{"rtcode":"9999","rtmessage":"session lost"}',
                              "application/json")
