@@ -216,6 +216,11 @@
         <source>last good quote at %1</source>
         <translation>最後一筆正常報價於 %1</translation>
     </message>
+    <message>
+        <source>; </source>
+        <extracomment>Between two reasons of one line.</extracomment>
+        <translation>；</translation>
+    </message>
 </context>
 <context>
     <name>twticker::SettingsKeeper</name>

@@ -81,7 +81,8 @@ QString Big5Label::troubleWords(const QuoteDetails& details) const {
   if (!details.since.empty()) {
     parts << tr("last good quote at %1").arg(QString::fromLatin1(details.since.c_str()));
   }
-  return parts.join(QStringLiteral("; "));
+  //: Between two reasons of one line.
+  return parts.join(tr("; "));
 }
 
 // The line with the page's whole name in place of the name cut from it ("台灣大哥大 105.5

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <string>
@@ -136,6 +137,28 @@ TEST_F(Translations, InTaiwanTheTooltipsAndTheNotificationsSpeakChinese) {
   EXPECT_EQ(alertNotice({AlertKind::AtLimitUp, "2330", 0}), QString::fromUtf8("2330 漲停"));
   EXPECT_EQ(alertNotice({AlertKind::DownToday, "2330", 29}),
             QString::fromUtf8("2330 今日下跌 2.9 %"));
+}
+
+TEST_F(Translations, InTaiwanALinesTooltipIsChineseAfterTheStocksWholeName) {
+  ASSERT_EQ(speak("zh_TW"), QStringLiteral("twticker_zh_TW.qm"));
+  Big5Label line(QByteArray(), QRect(0, 0, 153, 13), Big5Label::Sizing::Fixed, nullptr);
+  line.setText(
+      "\xA4\xE9\xA4\xEB\xA5\xFA  158.5  \xA1\xB5"
+      "2.00");                                                   // 日月光  158.5  △2.00
+  line.setFullName("\xA4\xE9\xA4\xEB\xA5\xFA\xA7\xEB\xB1\xB1");  // 日月光投控
+  QuoteDetails stale;
+  stale.state = QuoteState::Stale;
+  stale.market = MarketState::Open;
+  stale.staleSeconds = 90;
+  stale.reason = std::string(kReasonBlocked);
+  stale.waitMinutes = 10;
+  stale.since = "13:28:35";
+  line.setDetails("3711", stale);
+  EXPECT_EQ(
+      line.toolTip(),
+      QString::fromUtf8("3711 日月光投控 158.5 △2.00 延遲 90 秒前 交易中 "
+                        "報價服務似乎擋下了轉送程式；10 分鐘後再問；最後一筆正常報價於 13:28:35"));
+  EXPECT_EQ(line.accessibleDescription(), line.toolTip());
 }
 
 TEST_F(Translations, ElsewhereEnglishWithItsPlurals) {
