@@ -25,7 +25,7 @@ QuoteExtraction extractQuote(std::string_view body, bool withUpdateTime);
 std::string quoteLine(const QuoteExtraction& extraction);
 
 // A stock's name is longer than the name cut takes ("台灣大哥大"); its field holds it whole.
-// Past this many bytes the field is no name of a stock (the longest listed take about 30).
+// Past this many bytes (32 Big5 characters) the field is taken for no stock's name.
 inline constexpr std::size_t kMaxFullNameBytes = 64;
 
 // The whole value of the page's name field (kNameMarker, kNameGap, the name, a closing quote),
