@@ -10,11 +10,21 @@
 #include <QTableWidget>
 #include <exception>
 
+#include "ui/settings_words.h"
+
 namespace twticker {
 namespace {
 
 // Pixels of the column beside the fields: room for a stock's name or a field's reason.
 constexpr int kReasonWidth = 260;
+// Rows of the alert table in sight at once; more scroll.
+constexpr int kShownAlertRows = 5;
+
+// The table's height for `rows` rows under its header, inside its frame.
+int alertTableHeight(const QTableWidget& table, int rows) {
+  return table.horizontalHeader()->sizeHint().height() +
+         rows * table.verticalHeader()->defaultSectionSize() + 2 * table.frameWidth();
+}
 
 std::string textOf(const QLineEdit* field) { return field->text().trimmed().toStdString(); }
 
@@ -39,10 +49,13 @@ QLineEdit* field(const QString& name, const std::string& text, QWidget* parent) 
 }
 
 // Says why a field is refused, in its own label and as the field's description.
-void showProblem(QLabel* label, QWidget* field, const std::optional<std::string>& problem) {
-  const QString text = problem ? QString::fromStdString(*problem) : QString();
-  label->setText(text);
-  field->setAccessibleDescription(text);
+void showProblem(QLabel* label, QWidget* field, const QString& problem) {
+  label->setText(problem);
+  field->setAccessibleDescription(problem);
+}
+
+QString reasonWords(const std::optional<std::string>& problem) {
+  return problem ? problemWords(*problem) : QString();
 }
 
 }  // namespace
@@ -51,7 +64,7 @@ SettingsWindow::SettingsWindow(Session& session, const SettingsForm& form,
                                std::optional<bool> startAtLogin, Saver saver, QWidget* parent)
     : QDialog(parent), m_session(session), m_saver(std::move(saver)) {
   setObjectName(QStringLiteral("settingsWindow"));
-  setWindowTitle(QStringLiteral("設定"));
+  setWindowTitle(tr("Settings"));
   auto* grid = new QGridLayout(this);
   createCodes(*grid, form);
   createServer(*grid, form);
@@ -74,16 +87,16 @@ SettingsWindow::~SettingsWindow() = default;
 void SettingsWindow::createCodes(QGridLayout& grid, const SettingsForm& form) {
   for (int line = 1; line <= 5; ++line) {
     const auto i = static_cast<std::size_t>(line - 1);
-    const QString name = QStringLiteral("Code %1").arg(line);
+    const QString name = tr("Code %1").arg(line);
     m_codes[i] = field(name, form.codes[i], this);
     m_codes[i]->setObjectName(QStringLiteral("code%1").arg(line));
     m_codes[i]->setMaxLength(static_cast<int>(kMaxFormCodeBytes) + 4);
     m_names[i] = plainLabel({}, this);
     m_names[i]->setObjectName(QStringLiteral("name%1").arg(line));
     // Read out as what it shows; its accessible description tells which line it belongs to.
-    m_names[i]->setAccessibleDescription(QStringLiteral("Name %1").arg(line));
+    m_names[i]->setAccessibleDescription(tr("Name %1").arg(line));
     m_names[i]->setMinimumWidth(kReasonWidth);
-    QLabel* label = plainLabel(QStringLiteral("Code &%1").arg(line), this);
+    QLabel* label = plainLabel(tr("Code &%1").arg(line), this);
     label->setBuddy(m_codes[i]);
     grid.addWidget(label, line - 1, 0);
     grid.addWidget(m_codes[i], line - 1, 1);
@@ -99,17 +112,17 @@ void SettingsWindow::createCodes(QGridLayout& grid, const SettingsForm& form) {
 }
 
 void SettingsWindow::createServer(QGridLayout& grid, const SettingsForm& form) {
-  m_host = field(QStringLiteral("Quote host"), form.host, this);
+  m_host = field(tr("Quote host"), form.host, this);
   m_host->setObjectName(QStringLiteral("host"));
   m_hostProblem = plainLabel({}, this);
-  QLabel* label = plainLabel(QStringLiteral("Quote &host"), this);
+  QLabel* label = plainLabel(tr("Quote &host"), this);
   label->setBuddy(m_host);
   grid.addWidget(label, 5, 0);
   grid.addWidget(m_host, 5, 1);
   grid.addWidget(m_hostProblem, 5, 2);
-  m_colours = new QCheckBox(QStringLiteral("&Red up, green down"), this);
+  m_colours = new QCheckBox(tr("&Red up, green down"), this);
   m_colours->setChecked(form.colours);
-  m_colours->setAccessibleName(QStringLiteral("Red up, green down"));
+  m_colours->setAccessibleName(tr("Red up, green down"));
   grid.addWidget(m_colours, 6, 1);
   m_errorBoxes = new QCheckBox(tr("Show an &error box for each failed fetch"), this);
   m_errorBoxes->setChecked(form.errorBoxes);
@@ -126,26 +139,25 @@ void SettingsWindow::createAlerts(QGridLayout& grid, const SettingsForm& form,
                                   std::optional<bool> startAtLogin) {
   m_alerts = new QTableWidget(0, 3, this);
   m_alerts->setObjectName(QStringLiteral("alerts"));
-  m_alerts->setAccessibleName(QStringLiteral("Price alerts"));
-  m_alerts->setHorizontalHeaderLabels(
-      {QStringLiteral("Code"), QStringLiteral("Low"), QStringLiteral("High")});
+  m_alerts->setAccessibleName(tr("Price alerts"));
+  m_alerts->setHorizontalHeaderLabels({tr("Code"), tr("Low"), tr("High")});
   m_alerts->verticalHeader()->hide();
   // Tab leaves the table for the next field; the arrow keys move between its cells.
   m_alerts->setTabKeyNavigation(false);
-  m_alerts->setMinimumHeight(110);
+  m_alerts->setMinimumHeight(alertTableHeight(*m_alerts, kShownAlertRows));
   for (const FormBand& band : form.bands) addAlertRow(band);
-  QLabel* label = plainLabel(QStringLiteral("&Alerts"), this);
+  QLabel* label = plainLabel(tr("&Alerts"), this);
   label->setBuddy(m_alerts);
   m_alertProblem = plainLabel({}, this);
-  m_addAlert = new QPushButton(QStringLiteral("Add alert"), this);
-  m_removeAlert = new QPushButton(QStringLiteral("Remove alert"), this);
-  m_move = field(QStringLiteral("Move, percent"), form.move, this);
+  m_addAlert = new QPushButton(tr("Add alert"), this);
+  m_removeAlert = new QPushButton(tr("Remove alert"), this);
+  m_move = field(tr("Move, percent"), form.move, this);
   m_moveProblem = plainLabel({}, this);
-  QLabel* moveLabel = plainLabel(QStringLiteral("&Move %"), this);
+  QLabel* moveLabel = plainLabel(tr("&Move %"), this);
   moveLabel->setBuddy(m_move);
-  m_limit = new QCheckBox(QStringLiteral("漲停 / 跌停 alerts (Limit)"), this);
+  m_limit = new QCheckBox(tr("漲停 / 跌停 alerts (Limit)"), this);
   m_limit->setChecked(form.limitAlerts);
-  m_halt = new QCheckBox(QStringLiteral("暫停 alerts (Halt)"), this);
+  m_halt = new QCheckBox(tr("暫停 alerts (Halt)"), this);
   m_halt->setChecked(form.haltAlerts);
   grid.addWidget(label, 7, 0, Qt::AlignTop);
   grid.addWidget(m_alerts, 7, 1, 1, 2);
@@ -158,7 +170,7 @@ void SettingsWindow::createAlerts(QGridLayout& grid, const SettingsForm& form,
   grid.addWidget(m_limit, 11, 1, 1, 2);
   grid.addWidget(m_halt, 12, 1, 1, 2);
   if (startAtLogin) {
-    m_startAtLogin = new QCheckBox(QStringLiteral("&Start at login"), this);
+    m_startAtLogin = new QCheckBox(tr("&Start at login"), this);
     m_startAtLogin->setChecked(*startAtLogin);
     grid.addWidget(m_startAtLogin, 13, 1, 1, 2);
   }
@@ -166,8 +178,12 @@ void SettingsWindow::createAlerts(QGridLayout& grid, const SettingsForm& form,
   connect(m_move, &QLineEdit::textChanged, this, &SettingsWindow::checkFields);
   connect(m_addAlert, &QPushButton::clicked, this, [this] {
     addAlertRow({});
-    m_alerts->setCurrentCell(m_alerts->rowCount() - 1, 0);
+    // The new row in sight and in hand: what is typed next goes into its code cell.
+    const int row = m_alerts->rowCount() - 1;
+    m_alerts->setCurrentCell(row, 0);
+    m_alerts->scrollToItem(m_alerts->item(row, 0));
     m_alerts->setFocus();
+    m_alerts->editItem(m_alerts->item(row, 0));
   });
   connect(m_removeAlert, &QPushButton::clicked, this, [this] {
     if (m_alerts->currentRow() >= 0) m_alerts->removeRow(m_alerts->currentRow());
@@ -178,10 +194,10 @@ void SettingsWindow::createAlerts(QGridLayout& grid, const SettingsForm& form,
 void SettingsWindow::createButtons(QGridLayout& grid) {
   m_saveProblem = plainLabel({}, this);
   m_saveProblem->setObjectName(QStringLiteral("saveProblem"));
-  m_saveProblem->setAccessibleDescription(QStringLiteral("Save problem"));
+  m_saveProblem->setAccessibleDescription(tr("Save problem"));
   m_saveProblem->setWordWrap(true);
-  m_ok = new QPushButton(QStringLiteral("OK"), this);
-  m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  m_ok = new QPushButton(tr("OK"), this);
+  m_cancel = new QPushButton(tr("Cancel"), this);
   // Enter anywhere in the form saves; Esc cancels (QDialog's own).
   m_ok->setDefault(true);
   m_cancel->setAutoDefault(false);
@@ -227,25 +243,28 @@ void SettingsWindow::checkFields() {
   const SettingsForm current = form();
   for (std::size_t i = 0; i < m_codes.size(); ++i) {
     if (const auto problem = codeProblem(current.codes[i])) {
-      showProblem(m_names[i], m_codes[i], problem);
+      showProblem(m_names[i], m_codes[i], problemWords(*problem));
+    } else if (current.codes[i].empty()) {
+      // An empty code is a line left empty on purpose: said beside the field, never looked up.
+      showProblem(m_names[i], m_codes[i], emptyCodeWords());
     } else {
       m_codes[i]->setAccessibleDescription({});
     }
   }
-  showProblem(m_hostProblem, m_host, twticker::hostProblem(current.host));
-  showProblem(m_moveProblem, m_move, twticker::moveProblem(current.move));
-  std::optional<std::string> alertProblem;
+  showProblem(m_hostProblem, m_host, reasonWords(twticker::hostProblem(current.host)));
+  showProblem(m_moveProblem, m_move, reasonWords(twticker::moveProblem(current.move)));
+  QString alertProblem;
   for (const FormBand& band : current.bands) {
-    if ((alertProblem = bandProblem(band))) {
-      alertProblem =
-          (band.code.empty() ? std::string("An alert") : band.code) + ": " + *alertProblem;
+    if (const auto problem = bandProblem(band)) {
+      alertProblem = formProblemWords(
+          (band.code.empty() ? tr("An alert").toStdString() : band.code) + ": " + *problem);
       break;
     }
   }
   // A code listed twice is the form's problem, not a row's.
   if (const auto problem = formProblem(current);
-      !alertProblem && problem && problem->starts_with("Alert")) {
-    alertProblem = problem;
+      alertProblem.isEmpty() && problem && problem->starts_with("Alert")) {
+    alertProblem = formProblemWords(*problem);
   }
   showProblem(m_alertProblem, m_alerts, alertProblem);
   m_ok->setEnabled(!formProblem(current));
@@ -253,7 +272,9 @@ void SettingsWindow::checkFields() {
 
 void SettingsWindow::onCodeEdited(int line) {
   const auto i = static_cast<std::size_t>(line - 1);
-  if (codeProblem(textOf(m_codes[i]))) return;
+  const std::string code = textOf(m_codes[i]);
+  // A refused or empty code keeps what checkFields said beside it.
+  if (code.empty() || codeProblem(code)) return;
   m_names[i]->clear();
   m_lookupTimers[i].start();
 }
@@ -273,7 +294,7 @@ void SettingsWindow::accept() {
     problem = "an unknown failure";
   }
   if (problem) {
-    m_saveProblem->setText(QStringLiteral("Not saved: %1").arg(QString::fromStdString(*problem)));
+    m_saveProblem->setText(tr("Not saved: %1").arg(QString::fromStdString(*problem)));
     return;
   }
   QDialog::accept();
