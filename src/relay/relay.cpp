@@ -30,7 +30,9 @@ Relay::Relay(RelayOptions options, Logger logger)
       m_upstream(m_options.upstream),
       m_book(m_options.expiry, m_options.recheck, m_logger),
       m_pacer(m_options.pace),
-      m_calendarSource(m_options.calendar, m_logger) {
+      m_calendarSource(m_options.calendar, m_logger),
+      // The day's record lives beside the holiday schedule.
+      m_dayCache(m_options.calendar.cacheDir, m_logger) {
   const auto now = Clock::now();
   for (const std::string& code : m_options.preload) m_book.request(code, now);
 }
@@ -56,6 +58,8 @@ bool Relay::stop(milliseconds limit) {
     return false;
   }
   m_worker.join();
+  lock.lock();
+  m_dayCache.save(m_dayBook, std::nullopt);  // an idle exit or a stop loses nothing
   return true;
 }
 
@@ -150,7 +154,9 @@ void Relay::step(std::unique_lock<std::mutex>& lock) {
     }
     return;
   }
-  if (m_haveCookies) {
+  if (m_haveCookies && indexSeriesDue()) {
+    fetchIndexSeries(lock);
+  } else if (m_haveCookies) {
     runQuery(lock);
   } else {
     fetchCookies(lock);
@@ -195,6 +201,7 @@ void Relay::runQuery(std::unique_lock<std::mutex>& lock) {
   logDropped(answer.dropped);
   checkStateFields(answer);
   m_book.apply(answer, query.codes, Clock::now());
+  recordDay(answer, query.codes);
   m_pacer.succeeded();
   if (m_failing) m_logger("upstream answers again");
   m_failing = false;
