@@ -35,6 +35,7 @@ Relay::Relay(RelayOptions options, Logger logger)
       m_dayCache(m_options.calendar.cacheDir, m_logger) {
   const auto now = Clock::now();
   for (const std::string& code : m_options.preload) m_book.request(code, now);
+  startRecordDay();
 }
 
 Relay::~Relay() { stop(); }

@@ -27,13 +27,17 @@ bool answerOfToday(const MisAnswer& answer, const std::string& today) {
 
 }  // namespace
 
-void Relay::recordDay(const MisAnswer& answer, const std::vector<std::string>& codes) {
+bool Relay::startRecordDay() {
   const std::string today = dayText(taipeiTime(m_options.wallClock()).day);
-  if (today != m_dayBook.date()) {
-    m_dayBook.startDay(today);
-    m_dayCache.load(m_dayBook);
-  }
-  if (!answerOfToday(answer, today)) return;
+  if (today == m_dayBook.date()) return false;
+  m_dayBook.startDay(today);
+  m_dayCache.load(m_dayBook);
+  return true;
+}
+
+void Relay::recordDay(const MisAnswer& answer, const std::vector<std::string>& codes) {
+  startRecordDay();
+  if (!answerOfToday(answer, m_dayBook.date())) return;
   m_dayBook.record(m_book, codes, answer);
   m_dayCache.save(m_dayBook, Clock::now());
 }
@@ -73,8 +77,8 @@ std::optional<std::string> Relay::dayRecord(std::string_view code) const {
 }
 
 int Relay::dayRecordMaxAge() const {
-  return static_cast<int>(
-      std::chrono::duration_cast<std::chrono::seconds>(m_options.refresh).count());
+  // Whole seconds, rounded up: a record is new no sooner than the next refresh.
+  return static_cast<int>((m_options.refresh.count() + 999) / 1000);
 }
 
 }  // namespace twticker::relay
