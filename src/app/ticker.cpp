@@ -9,6 +9,8 @@
 #include "quotes/price_alerts.h"
 #include "ui/big5_label.h"
 #include "ui/code_field.h"
+#include "ui/day_chart_hover.h"
+#include "ui/day_chart_popup.h"
 
 namespace twticker {
 
@@ -40,7 +42,8 @@ Ticker::Ticker(Session& session, const TickerOptions& options, Settings settings
       m_window(session),
       m_pollers{{Poller(session), Poller(session), Poller(session), Poller(session),
                  Poller(session), Poller(session), Poller(session)}},
-      m_cycle(session, m_updateTimeText, m_window.caption(), m_settings.server) {
+      m_cycle(session, m_updateTimeText, m_window.caption(), m_settings.server),
+      m_dayChartClient(session) {
   static_assert(kPollerCount == 7, "one Poller(session) above for each poller");
   m_cycle.setPeriodDivisor(m_periodDivisor);
   m_window.showColours(m_settings.colours);
@@ -48,6 +51,7 @@ Ticker::Ticker(Session& session, const TickerOptions& options, Settings settings
   connectWindow();
   createTray(options);
   createPriceAlerts(std::move(settings.alerts));
+  createDayChart();
   if (options.keepSettings) {
     SettingsKeeperOptions keeping;
     keeping.settingsPath = options.settingsPath;
@@ -193,6 +197,7 @@ void Ticker::applySettings(const TickerSettings& ticker, AlertSettings alerts) {
   }
   m_cycle.setServer(ticker.server);
   m_window.showColours(ticker.colours);
+  m_dayChartPopup->showColours(ticker.colours);
   m_settings = ticker;
   // The alerts start over: thresholds already beyond notify again once, as at start.
   startAlerts(std::move(alerts));

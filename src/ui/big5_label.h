@@ -36,6 +36,9 @@ class Big5Label : public QLabel, public TextElement {
   // font, and only the words of the tooltip carry the state.
   void showColours(bool shown);
 
+  // What the tooltip says, as plain words: the line, and its details once given.
+  const QString& detailsWords() const { return m_said; }
+
   // The state drawn now (Normal for a line without details).
   QuoteState quoteState() const { return m_state; }
 
@@ -57,6 +60,7 @@ class Big5Label : public QLabel, public TextElement {
   void setLook(const QColor& text, const QColor& fill, bool italic);
 
   QByteArray m_bytes;
+  QString m_said;
   Sizing m_sizing;
   ChangeTone m_tone = ChangeTone::Plain;
   QuoteState m_state = QuoteState::Normal;
