@@ -1,8 +1,11 @@
 // The day chart's popup.
 #include "ui/day_chart_popup.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/day_chart_view.h"
 
@@ -13,6 +16,7 @@ DayChartPopup::DayChartPopup(DayRecordFetch fetch, QWidget* parent, SteadyNow no
       m_fetch(std::move(fetch)),
       m_now(std::move(now)) {
   setObjectName(QStringLiteral("dayChartPopup"));
+  setWindowTitle(tr("Day chart"));
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setAttribute(Qt::WA_ShowWithoutActivating);
   auto* layout = new QVBoxLayout(this);
@@ -21,6 +25,8 @@ DayChartPopup::DayChartPopup(DayRecordFetch fetch, QWidget* parent, SteadyNow no
   m_chartView = new DayChartView(this);
   m_details = new QLabel(this);
   m_details->setTextFormat(Qt::PlainText);  // the line's words, never markup
+  m_details->setWordWrap(true);
+  m_details->setFixedWidth(DayChartView::kWidth);
   layout->addWidget(m_chartView);
   layout->addWidget(m_details);
   m_refreshTimer.setSingleShot(false);
@@ -47,7 +53,8 @@ void DayChartPopup::open(const QByteArray& code, const QString& title, const QSt
     m_chartView->hide();
   }
   adjustSize();
-  move(globalPos + QPoint(2, 16));
+  m_anchor = globalPos;
+  place();
   show();
   m_refreshTimer.setInterval(static_cast<int>(m_refresh.count()));
   m_refreshTimer.start();
@@ -69,6 +76,19 @@ void DayChartPopup::fetchNow() {
   setAccessibleDescription(m_chartView->isVisible() ? m_chartView->accessibleDescription()
                                                     : m_details->text());
   adjustSize();
+  place();
+}
+
+void DayChartPopup::place() {
+  // Below the pointer, or above it where the screen ends: the window often sits at its bottom.
+  QPoint at = m_anchor + QPoint(2, 16);
+  if (const QScreen* screen = QGuiApplication::screenAt(m_anchor)) {
+    const QRect room = screen->availableGeometry();
+    if (at.y() + height() > room.bottom()) at.setY(m_anchor.y() - height() - 4);
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
+    at.setY(std::max(at.y(), room.top()));
+  }
+  move(at);
 }
 
 void DayChartPopup::hideEvent(QHideEvent* event) {

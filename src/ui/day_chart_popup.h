@@ -41,6 +41,7 @@ class DayChartPopup : public QFrame {
 
  private:
   void fetchNow();
+  void place();
 
   DayRecordFetch m_fetch;
   SteadyNow m_now;
@@ -48,6 +49,7 @@ class DayChartPopup : public QFrame {
   QLabel* m_details = nullptr;
   QTimer m_refreshTimer;
   std::chrono::milliseconds m_refresh{20000};
+  QPoint m_anchor;
   QByteArray m_code;
   QString m_title;
   std::optional<std::chrono::steady_clock::time_point> m_fetchedAt;
