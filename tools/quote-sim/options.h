@@ -28,7 +28,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args);
 inline constexpr const char* kUsage =
     "usage: quote-sim [--port N] [--bind ADDR] [--seed N] [--step-ms N]\n"
     "  Serves a simulated Taiwan stock quote site over HTTP/1.0: quote pages at /q/q?s=CODE\n"
-    "  and the market index at /, in Big5. Prints \"port N\" once it listens.\n"
+    "  and the market index at /, in Big5, and the walk's day at /q/d?s=CODE. Prints \"port N\"\n"
+    "  once it listens.\n"
     "  --port N     port to listen on; 0 (the default) lets the system pick a free one\n"
     "  --bind ADDR  IPv4 address to listen on (default 127.0.0.1)\n"
     "  --seed N     seed of the price walk, for a repeatable run\n"
