@@ -2,9 +2,11 @@
 #include "ui/day_chart_view.h"
 
 #include <QCoreApplication>
+#include <QPaintDevice>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 #include <algorithm>
+#include <cmath>
 
 #include "page_form/day_record.h"
 #include "ui/big5_label.h"
@@ -30,43 +32,81 @@ QPointF placeOf(const QRectF& plot, const DayChart& chart, int second, std::int6
 
 void drawTrialGround(QPainter& painter, const QRectF& plot, const ChartColours& colours) {
   for (const auto& [from, to] : {std::pair(kDayFirstSecond, kDayOpenSecond),
-                                std::pair(kDayClosingTrialSecond, kDayCloseSecond)}) {
+                                 std::pair(kDayClosingTrialSecond, kDayCloseSecond)}) {
     const double left = plot.left() + chartX(from) * plot.width();
     const double right = plot.left() + chartX(to) * plot.width();
     painter.fillRect(QRectF(left, plot.top(), right - left, plot.height()), colours.trialGround);
   }
 }
 
-// The matched trades' line, and the area between it and yesterday's close.
-void drawPrice(QPainter& painter, const QRectF& plot, const DayChart& chart,
-               const ChartColours& colours) {
-  QPainterPath line;
+// The matched trades' line, at most four corners per device pixel column (its first, lowest,
+// highest and last point): a full day draws as fast as a short one and looks the same.
+QPolygonF priceLine(const QRectF& plot, const DayChart& chart, double devicePixelRatio) {
+  QPolygonF line;
+  int column = -1;
+  QPointF first, low, high, last;
+  const auto flush = [&] {
+    if (column < 0) return;
+    for (const QPointF& corner :
+         {first, low.y() > high.y() ? high : low, low.y() > high.y() ? low : high, last}) {
+      if (line.isEmpty() || line.last() != corner) line << corner;
+    }
+  };
   for (const DayPoint& p : chart.record.points) {
     if (p.trial) continue;
     const QPointF at = placeOf(plot, chart, p.second(), p.price);
-    if (line.elementCount() == 0) {
-      line.moveTo(at);
-    } else {
-      line.lineTo(at);
+    const int here = static_cast<int>(at.x() * devicePixelRatio);
+    if (here != column) {
+      flush();
+      column = here;
+      first = low = high = at;
     }
+    if (at.y() > low.y()) low = at;  // down the screen: a lower price
+    if (at.y() < high.y()) high = at;
+    last = at;
   }
-  if (line.elementCount() == 0) return;
-  const double referenceY = placeOf(plot, chart, kDayFirstSecond, chart.record.reference).y();
-  QPainterPath area = line;
-  area.lineTo(line.currentPosition().x(), referenceY);
-  area.lineTo(line.elementAt(0).x, referenceY);
-  area.closeSubpath();
-  painter.save();
-  painter.setClipRect(QRectF(plot.left(), plot.top(), plot.width(), referenceY - plot.top()));
-  painter.fillPath(area, colours.riseArea);
-  painter.setClipRect(QRectF(plot.left(), referenceY, plot.width(), plot.bottom() - referenceY));
-  painter.fillPath(area, colours.fallArea);
-  painter.restore();
-  painter.setPen(QPen(colours.priceLine, 1.2));
-  painter.drawPath(line);
+  flush();
+  return line;
 }
 
-void drawLevel(QPainter& painter, const QRectF& plot, double y, const QPen& pen) {
+// The area between the line and yesterday's close, one device pixel column at a time (the line's
+// height there, between its corners): a plain fill however often the day crosses the close.
+void drawArea(QPainter& painter, const QRectF& plot, const QPolygonF& line, double referenceY,
+              const ChartColours& colours, double ratio) {
+  const double step = 1.0 / ratio;
+  QPointF from = line.first();
+  for (const QPointF& to : line) {
+    if (to.x() < from.x() + step && &to != &line.first() && &to != &line.last()) continue;
+    for (double x = std::floor(from.x() * ratio) / ratio; x <= to.x(); x += step) {
+      const double share = to.x() > from.x() ? (x - from.x()) / (to.x() - from.x()) : 1.0;
+      const double y = from.y() + std::clamp(share, 0.0, 1.0) * (to.y() - from.y());
+      if (x < plot.left() || x >= plot.right()) continue;
+      painter.fillRect(QRectF(x, std::min(y, referenceY), step, std::abs(y - referenceY)),
+                       y < referenceY ? colours.riseArea : colours.fallArea);
+    }
+    from = to;
+  }
+}
+
+// The line, and the area between it and yesterday's close.
+void drawPrice(QPainter& painter, const QRectF& plot, const DayChart& chart,
+               const ChartColours& colours) {
+  const double ratio = painter.device()->devicePixelRatioF();
+  const QPolygonF line = priceLine(plot, chart, ratio);
+  if (line.isEmpty()) return;
+  const double referenceY = placeOf(plot, chart, kDayFirstSecond, chart.record.reference).y();
+  drawArea(painter, plot, line, referenceY, colours, ratio);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  // Cosmetic: one pixel wide on any screen, which keeps a full day's line fast and sharp.
+  QPen pen(colours.priceLine, 1);
+  pen.setCosmetic(true);
+  painter.setPen(pen);
+  painter.drawPolyline(line);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void drawLevel(QPainter& painter, const QRectF& plot, double y, QPen pen) {
+  pen.setCosmetic(true);
   painter.setPen(pen);
   painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
 }
@@ -84,7 +124,9 @@ void drawLevels(QPainter& painter, const QRectF& plot, const DayChart& chart,
 
 void drawTrialMarks(QPainter& painter, const QRectF& plot, const DayChart& chart,
                     const ChartColours& colours) {
-  painter.setPen(QPen(colours.trialMark, 1));
+  QPen pen(colours.trialMark, 1);
+  pen.setCosmetic(true);
+  painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
   for (const DayPoint& p : chart.record.points) {
     if (p.trial) painter.drawEllipse(placeOf(plot, chart, p.second(), p.price), 2.0, 2.0);
@@ -139,9 +181,7 @@ void drawDayChart(QPainter& painter, const QRectF& area, const DayChart& chart,
   const ChartPlaces places = ChartPlaces::within(area);
   painter.fillRect(area, colours.ground);
   drawTrialGround(painter, places.price, colours);
-  painter.setRenderHint(QPainter::Antialiasing, true);
   drawPrice(painter, places.price, chart, colours);
-  painter.setRenderHint(QPainter::Antialiasing, false);
   drawLevels(painter, places.price, chart, colours);
   painter.setRenderHint(QPainter::Antialiasing, true);
   drawTrialMarks(painter, places.price, chart, colours);
