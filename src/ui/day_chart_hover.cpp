@@ -23,7 +23,7 @@ DayChartHover::DayChartHover(TickerWindow& window, DayChartPopup& popup,
 bool DayChartHover::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Leave || event->type() == QEvent::Hide ||
       event->type() == QEvent::MouseButtonPress) {
-    if (watched == &m_window || event->type() == QEvent::Leave) m_popup.hide();
+    m_popup.hide();
     return false;
   }
   if (event->type() != QEvent::ToolTip) return false;
@@ -37,14 +37,20 @@ bool DayChartHover::eventFilter(QObject* watched, QEvent* event) {
 
 bool DayChartHover::onLineToolTip(int slot, const QPoint& globalPos) {
   const std::optional<QByteArray> code = m_codeOfSlot(slot);
-  if (!code || code->trimmed().isEmpty()) return false;  // the plain tooltip, as before
+  if (!code || code->trimmed().isEmpty()) {
+    m_popup.hide();
+    return false;  // the plain tooltip, as before
+  }
   Big5Label* line = m_window.quoteLine(slot);
   m_popup.open(code->trimmed(), big5::decode(code->trimmed()), line->detailsWords(), globalPos);
   return true;
 }
 
 bool DayChartHover::onWindowToolTip(const QPoint& localPos, const QPoint& globalPos) {
-  if (m_window.childAt(localPos) != nullptr) return false;
+  if (m_window.childAt(localPos) != nullptr) {
+    m_popup.hide();
+    return false;
+  }
   m_popup.open(QByteArray(kIndexRecordCode.data(), static_cast<int>(kIndexRecordCode.size())),
                tr("the index"), big5::decode(m_window.caption().text()), globalPos);
   return true;

@@ -136,6 +136,11 @@ TEST(IndexSeries, BadAnswersGiveNoSeries) {
     EXPECT_TRUE(series.points.empty());
   }
   EXPECT_EQ(parseIndexSeries(R"({"rtcode":"0000"})").error, "") << "no minutes yet";
+  // Blank lines before the JSON, as the service sends them.
+  EXPECT_EQ(parseIndexSeries("\n\n\n"
+                             R"({"ohlcArray":[{"t":"09:01:00","c":"17000"}]})")
+                .points.size(),
+            1u);
 }
 
 TEST_F(Day, TheNextDayStartsEmpty) {

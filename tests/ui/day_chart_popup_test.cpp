@@ -126,9 +126,12 @@ TEST_F(HoverWindow, RestingOnALineOpensItsChartAboveItsDetails) {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(line, &leave);
   EXPECT_FALSE(popup.isVisible());
-  // A slot that polls no code keeps its plain tooltip.
+  // A slot that polls no code keeps its plain tooltip, and closes a popup still open.
+  hover(line, QPoint(5, 5));
+  EXPECT_TRUE(popup.isVisible());
   hover(ticker->window().quoteLine(3), QPoint(5, 5));
   EXPECT_FALSE(popup.isVisible());
+  EXPECT_EQ(askedFor("/q/d?s=2330"), 1u) << "opened again within the refresh: no new fetch";
   EXPECT_TRUE(m_errors.messages.empty());
 }
 
