@@ -3,6 +3,7 @@
 // empty the next trading day.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -181,6 +182,52 @@ TEST_F(RelayDay, ATamperedFileIsRefusedAndSaidOnce) {
   ASSERT_TRUE(eventually([&] { return hasPrice("2330", 54600); }, 10s));
   EXPECT_FALSE(hasPrice("2330", 999900));
   EXPECT_EQ(logged("corrupt, ignored"), 1u);
+}
+
+}  // namespace
+}  // namespace twticker::relay
+
+namespace twticker::relay {
+namespace {
+
+// The program itself: killed outright after its first point, and ended by its idle exit, it
+// serves the day it had once started again.
+TEST(RelayDayProgram, ACrashAndAnIdleExitKeepTheDay) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  upstream.control("date=20260112");
+  upstream.control("set=" + percentEncoded(kStock));
+  const std::vector<std::string> args = {"--upstream",   upstream.baseUrl(),
+                                         "--start-time", "20260112T100000",
+                                         "--codes",      "2330",
+                                         "--refresh-ms", "50",
+                                         "--window-ms",  "300",
+                                         "--idle-exit",  "1"};
+  const std::string file = folder.path() + "/cache/day-record.txt";
+  std::string served;
+  {
+    RelayProcess relay(folder, args);
+    ASSERT_TRUE(eventually(
+        [&] {
+          served = relay.page("/q/d?s=2330");
+          return served.find("10:00:05 546.00 1000") != std::string::npos;
+        },
+        10s));
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(file); }, 10s))
+        << "the first point is written at once";
+    kill(relay.process().pid(), SIGKILL);
+    relay.process().waitForExit(10s);
+  }
+  upstream.control("mode=html503");
+  {
+    RelayProcess relay(folder, args);
+    EXPECT_EQ(relay.page("/q/d?s=2330"), served) << "after a crash";
+    EXPECT_EQ(relay.process().waitForExit(20s), 0) << "the idle exit";
+  }
+  {
+    RelayProcess relay(folder, args);
+    EXPECT_EQ(relay.page("/q/d?s=2330"), served) << "after an idle exit";
+  }
 }
 
 }  // namespace
