@@ -65,7 +65,7 @@ void Relay::fetchIndexSeries(std::unique_lock<std::mutex>& lock) {
     return;
   }
   m_dayBook.addIndexSeries(series.points);
-  m_logger("upstream: the index's minute series of the day: " +
+  m_logger("the index's minute series of the day: " +
            std::to_string(series.points.size()) + " minutes");
 }
 
