@@ -137,6 +137,16 @@ TEST_F(ChartPixels, SharpOnAHighDensityScreen) {
   EXPECT_EQ(image.pixelColor(close10 + QPoint(0, 12)), colours.ground);
 }
 
+TEST_F(ChartPixels, TheViewDrawsItsChartInTheLinesColours) {
+  const DayChart chart = knownDay();
+  DayChartView view;
+  view.setChart(QStringLiteral("2330"), chart);
+  const QPoint above = pixelOf(chart, at(10, 0), 50000) + QPoint(0, -6);
+  EXPECT_EQ(view.grab().toImage().pixelColor(above), ChartColours::of(false).riseArea);
+  view.showColours(true);
+  EXPECT_EQ(view.grab().toImage().pixelColor(above), ChartColours::of(true).riseArea);
+}
+
 TEST(DayChartWords, SumTheDayForAScreenReader) {
   DayChartView view;
   view.setChart(QStringLiteral("2330"), knownDay());
