@@ -39,16 +39,19 @@ void DayCache::load(DayBook& book) {
   }
 }
 
-void DayCache::save(DayBook& book, std::optional<Clock::time_point> now) {
-  if (m_path.empty() || !book.changedSinceSaved()) return;
-  if (now && m_lastSaved && *now - *m_lastSaved < kDaySaveInterval) return;
+bool DayCache::due(const DayBook& book, std::optional<Clock::time_point> now) const {
+  if (m_path.empty() || !book.changedSinceSaved()) return false;
+  return !now || !m_lastSaved || *now - *m_lastSaved >= kDaySaveInterval;
+}
+
+void DayCache::write(const std::string& text, std::optional<Clock::time_point> now) {
   if (now) m_lastSaved = *now;
   std::error_code error;
   std::filesystem::create_directories(m_dir, error);
   const std::string temporary = m_path + ".new";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << book.cacheText();
+    out << text;
     if (!out.flush())
       return logOnce(temporary + ": cannot be written; the day's record is not kept");
   }

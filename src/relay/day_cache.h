@@ -26,9 +26,15 @@ class DayCache {
   // The book's day from the file when it holds that day's record; a file that is too large, not
   // ours, of another day or corrupt is ignored (and said once).
   void load(DayBook& book);
-  // Writes the book (by temporary file and rename) when it changed since the last write and that
-  // was kDaySaveInterval ago, or at once with `now` none (at the end).
-  void save(DayBook& book, std::optional<Clock::time_point> now);
+  // Whether the book is to be written now: it changed since the last write and that was
+  // kDaySaveInterval ago, or at once with `now` none (at the end).
+  bool due(const DayBook& book, std::optional<Clock::time_point> now) const;
+  // Writes the text of the book (DayBook::cacheText()) by temporary file and rename; the writer
+  // need not hold what guards the book.
+  void write(const std::string& text, std::optional<Clock::time_point> now);
+  void save(DayBook& book, std::optional<Clock::time_point> now) {
+    if (due(book, now)) write(book.cacheText(), now);
+  }
 
   const std::string& path() const { return m_path; }
 

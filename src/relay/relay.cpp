@@ -202,11 +202,11 @@ void Relay::runQuery(std::unique_lock<std::mutex>& lock) {
   logDropped(answer.dropped);
   checkStateFields(answer);
   m_book.apply(answer, query.codes, Clock::now());
-  recordDay(answer, query.codes);
   m_pacer.succeeded();
   if (m_failing) m_logger("upstream answers again");
   m_failing = false;
   m_blockLogged = false;
+  recordDay(lock, answer, query.codes);
   wakeServer();
 }
 

@@ -91,7 +91,8 @@ class Relay : public site::PageSource {
   void checkStateFields(const MisAnswer& answer);
   PageMoment momentNow() const;
   // After a good answer: the day's record grows (see relay/day_book.h), kept at most once a minute.
-  void recordDay(const MisAnswer& answer, const std::vector<std::string>& codes);
+  void recordDay(std::unique_lock<std::mutex>& lock, const MisAnswer& answer,
+                 const std::vector<std::string>& codes);
   // Today's record, from the cache file when it holds today's; true when the day changed.
   bool startRecordDay();
   // The index's minute series, asked for once a trading day after the open.

@@ -35,11 +35,18 @@ bool Relay::startRecordDay() {
   return true;
 }
 
-void Relay::recordDay(const MisAnswer& answer, const std::vector<std::string>& codes) {
+void Relay::recordDay(std::unique_lock<std::mutex>& lock, const MisAnswer& answer,
+                      const std::vector<std::string>& codes) {
   startRecordDay();
   if (!answerOfToday(answer, m_dayBook.date())) return;
   m_dayBook.record(m_book, codes, answer);
-  m_dayCache.save(m_dayBook, Clock::now());
+  const auto now = Clock::now();
+  if (!m_dayCache.due(m_dayBook, now)) return;
+  // The file is written without the lock: pages are served meanwhile. Only the worker writes it.
+  const std::string text = m_dayBook.cacheText();
+  lock.unlock();
+  m_dayCache.write(text, now);
+  lock.lock();
 }
 
 bool Relay::indexSeriesDue() const {
@@ -65,8 +72,8 @@ void Relay::fetchIndexSeries(std::unique_lock<std::mutex>& lock) {
     return;
   }
   m_dayBook.addIndexSeries(series.points);
-  m_logger("the index's minute series of the day: " +
-           std::to_string(series.points.size()) + " minutes");
+  m_logger("the index's minute series of the day: " + std::to_string(series.points.size()) +
+           " minutes");
 }
 
 std::optional<std::string> Relay::dayRecord(std::string_view code) const {
