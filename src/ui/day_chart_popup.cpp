@@ -63,11 +63,25 @@ void DayChartPopup::open(const QByteArray& code, const QString& title, const QSt
 }
 
 void DayChartPopup::fetchNow() {
-  if (!isVisible() || m_code.isEmpty()) return;
+  // The fetch keeps the event loop running: a refresh or another line's popup may come meanwhile
+  // and waits for the next refresh.
+  if (!isVisible() || m_code.isEmpty() || m_fetching) return;
   m_fetchedAt = m_now();
   const QByteArray code = m_code;
-  std::optional<QByteArray> text = m_fetch(code);
-  if (!isVisible() || code != m_code) return;  // closed or moved on while the fetch waited
+  m_fetching = true;
+  std::optional<QByteArray> text;
+  try {
+    text = m_fetch(code);
+  } catch (...) {
+    text.reset();  // no chart; nothing escapes into the event loop
+  }
+  m_fetching = false;
+  if (!isVisible() || code != m_code) {
+    // Closed or moved on to another line while the fetch waited: that line's record now.
+    m_fetchedAt.reset();
+    if (isVisible()) QTimer::singleShot(0, this, &DayChartPopup::fetchNow);
+    return;
+  }
   std::optional<DayChart> chart;
   if (text)
     chart = dayChartOf(std::string_view(text->constData(), static_cast<std::size_t>(text->size())));

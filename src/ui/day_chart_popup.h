@@ -53,6 +53,7 @@ class DayChartPopup : public QFrame {
   QByteArray m_code;
   QString m_title;
   std::optional<std::chrono::steady_clock::time_point> m_fetchedAt;
+  bool m_fetching = false;
 };
 
 }  // namespace twticker

@@ -71,6 +71,30 @@ TEST_F(Popup, WhileOpenItAsksAgainOncePerRefresh) {
   EXPECT_EQ(asked.size(), closed) << "nothing asked for once closed";
 }
 
+// The fetch runs the event loop: the pointer may rest on another line before it returns.
+TEST(PopupWhileFetching, AnotherLineAskedForMeanwhileGetsItsRecordNext) {
+  std::vector<QByteArray> asked;
+  DayChartPopup* popup = nullptr;
+  DayChartPopup owner([&](const QByteArray& code) -> std::optional<QByteArray> {
+    asked.push_back(code);
+    if (code == "2330") {
+      popup->open("2317", "2317", "", QPoint(10, 10));  // as a hover inside the nested loop
+      QCoreApplication::processEvents();                // its own fetch must wait, not re-enter
+    }
+    std::string record = kRecord;
+    record.replace(record.find("code 2330"), 9, "code " + code.toStdString());
+    return qbytes(record);
+  });
+  popup = &owner;
+  owner.open("2330", "2330", "", QPoint(10, 10));
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1], "2317");
+  ASSERT_TRUE(owner.chartView()->chart());
+  EXPECT_EQ(owner.chartView()->chart()->record.code, "2317");
+}
+
 TEST_F(Popup, ASiteWithoutRecordsShowsTheDetailsAlone) {
   answer = QByteArray("<html><body>404 Not Found</body></html>");
   popup.open("2330", "2330", QStringLiteral("2330 <b>x</b>"), QPoint(10, 10));
