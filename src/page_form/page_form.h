@@ -112,5 +112,12 @@ inline constexpr std::string_view kHighAttribute = "high";
 inline constexpr std::string_view kLowAttribute = "low";
 inline constexpr std::string_view kResumeAttribute = "resume";
 inline constexpr std::string_view kAgeAttribute = "age";
+inline constexpr std::string_view kSourceAttribute = "source";
+inline constexpr std::string_view kBidsAttribute = "bids";
+inline constexpr std::string_view kAsksAttribute = "asks";
+// Why a line is offline or stale, and since when (written only when known).
+inline constexpr std::string_view kReasonAttribute = "reason";
+inline constexpr std::string_view kWaitAttribute = "wait";
+inline constexpr std::string_view kSinceAttribute = "since";
 
 }  // namespace twticker

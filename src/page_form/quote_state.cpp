@@ -21,7 +21,11 @@ constexpr std::array<Named, kQuoteStateCount> kQuoteStates{{
     {"open-delayed", "延後開盤"},
     {"close-delayed", "延後收盤"},
     {"stale", "延遲"},
+    {"postponed", "延後"},
 }};
+
+constexpr std::array<std::string_view, kPriceSourceCount> kPriceSources{"", "trade", "bid", "trial",
+                                                                        "reference"};
 
 constexpr std::array<Named, kMarketStateCount> kMarketStates{{
     {"unknown", ""},
@@ -40,8 +44,8 @@ bool valueByte(char c) {
 }
 
 // A value as the element may carry it: short, of the bytes above only; anything else is none.
-std::string checkedValue(std::string_view value) {
-  if (value.size() > kMaxStateValueBytes) return {};
+std::string checkedValue(std::string_view value, std::size_t most = kMaxStateValueBytes) {
+  if (value.size() > most) return {};
   for (char c : value) {
     if (!valueByte(c)) return {};
   }
@@ -108,6 +112,54 @@ bool isDigits(std::string_view v) {
   return true;
 }
 
+bool isPrice(std::string_view v) {
+  return isSignedDecimal(v) && v.front() != '-' && v.front() != '+';
+}
+
+// The best five as an attribute carries them: "1050:23,1045:41", best first.
+std::string depthText(const std::vector<DepthLevel>& levels) {
+  std::string text;
+  for (std::size_t i = 0; i < levels.size() && i < kMaxDepthLevels; ++i) {
+    if (i > 0) text += ',';
+    text += levels[i].price + ':' + levels[i].lots;
+  }
+  return checkedValue(text, kMaxDepthValueBytes);
+}
+
+// The levels of such an attribute; none at all when any of them is malformed or there are more
+// than kMaxDepthLevels, so that a side is never shown with a level left out.
+std::vector<DepthLevel> depthLevels(std::string_view raw) {
+  const std::string value = checkedValue(raw, kMaxDepthValueBytes);
+  std::vector<DepthLevel> levels;
+  std::string_view rest = value;
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view level = rest.substr(0, comma);
+    const std::size_t colon = level.find(':');
+    if (levels.size() == kMaxDepthLevels || colon == std::string_view::npos) return {};
+    DepthLevel read{std::string(level.substr(0, colon)), std::string(level.substr(colon + 1))};
+    if (!isPrice(read.price) || !isDigits(read.lots)) return {};
+    levels.push_back(std::move(read));
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+    if (rest.empty()) return {};  // a trailing comma: cut short
+  }
+  return levels;
+}
+
+bool isReason(std::string_view v) {
+  return v == kReasonUnreachable || v == kReasonBlocked || v == kReasonRefused;
+}
+
+// Digits up to `most`; none for anything else.
+std::optional<int> boundedNumber(std::string_view v, int most) {
+  if (!isDigits(v) || v.size() > 6) return std::nullopt;
+  int value = 0;
+  std::from_chars(v.data(), v.data() + v.size(), value);
+  if (value > most) return std::nullopt;
+  return value;
+}
+
 // "23456" as "23,456".
 std::string grouped(std::string_view digits) {
   std::string out;
@@ -148,6 +200,15 @@ std::optional<MarketState> marketStateFromId(std::string_view id) {
   return std::nullopt;
 }
 
+std::string_view sourceId(PriceSource source) { return kPriceSources.at(static_cast<int>(source)); }
+
+std::optional<PriceSource> priceSourceFromId(std::string_view id) {
+  for (std::size_t i = 0; i < kPriceSources.size(); ++i) {
+    if (kPriceSources[i] == id) return static_cast<PriceSource>(i);
+  }
+  return std::nullopt;
+}
+
 std::string_view stateWords(QuoteState state) {
   return kQuoteStates.at(static_cast<int>(state)).words;
 }
@@ -158,11 +219,12 @@ std::string_view marketWords(MarketState market) {
 
 std::string stateAttributes(const QuoteDetails& d) {
   std::string out;
-  auto attribute = [&](std::string_view name, std::string_view value) {
+  auto attribute = [&](std::string_view name, std::string_view value,
+                       std::size_t most = kMaxStateValueBytes) {
     out += kStateAttributePrefix;
     out += name;
     out += "=\"";
-    out += checkedValue(value);
+    out += checkedValue(value, most);
     out += '"';
   };
   attribute(kStateAttribute, stateId(d.state));
@@ -177,6 +239,13 @@ std::string stateAttributes(const QuoteDetails& d) {
   attribute(kLowAttribute, d.low);
   attribute(kResumeAttribute, d.resume);
   attribute(kAgeAttribute, d.staleSeconds ? std::to_string(*d.staleSeconds) : std::string());
+  attribute(kSourceAttribute, sourceId(d.source));
+  attribute(kBidsAttribute, depthText(d.bids), kMaxDepthValueBytes);
+  attribute(kAsksAttribute, depthText(d.asks), kMaxDepthValueBytes);
+  // Written only when known: every other page stays as it was.
+  if (!d.reason.empty()) attribute(kReasonAttribute, d.reason);
+  if (d.waitMinutes) attribute(kWaitAttribute, std::to_string(*d.waitMinutes));
+  if (!d.since.empty()) attribute(kSinceAttribute, d.since);
   return out;
 }
 
@@ -187,7 +256,11 @@ std::optional<QuoteDetails> readQuoteDetails(std::string_view page) {
   bool stateKnown = true;
   eachAttribute(*tag, [&](std::string_view name, std::string_view raw) {
     const std::string value = checkedValue(raw);
-    if (name == kStateAttribute) {
+    if (name == kBidsAttribute || name == kAsksAttribute) {
+      (name == kBidsAttribute ? d.bids : d.asks) = depthLevels(raw);
+    } else if (name == kSourceAttribute) {
+      d.source = priceSourceFromId(value).value_or(PriceSource::Unknown);
+    } else if (name == kStateAttribute) {
       const auto state = quoteStateFromId(value);
       stateKnown = state.has_value();
       if (state) d.state = *state;
@@ -201,6 +274,12 @@ std::optional<QuoteDetails> readQuoteDetails(std::string_view page) {
       if (isSignedDecimal(value)) d.percent = value;
     } else if (name == kVolumeAttribute) {
       if (isDigits(value)) d.volume = value;
+    } else if (name == kReasonAttribute) {
+      if (isReason(value)) d.reason = value;
+    } else if (name == kWaitAttribute) {
+      d.waitMinutes = boundedNumber(value, kMaxWaitMinutes);
+    } else if (name == kSinceAttribute) {
+      if (isTimeOfDay(value)) d.since = value;
     } else if (name == kAgeAttribute) {
       int seconds = 0;
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
@@ -214,10 +293,7 @@ std::optional<QuoteDetails> readQuoteDetails(std::string_view page) {
                            : name == kHighAttribute ? &d.high
                            : name == kLowAttribute  ? &d.low
                                                     : nullptr;
-      if (price != nullptr && isSignedDecimal(value) && value.front() != '-' &&
-          value.front() != '+') {
-        *price = value;
-      }
+      if (price != nullptr && isPrice(value)) *price = value;
     }
   });
   if (!stateKnown) return std::nullopt;

@@ -104,19 +104,44 @@ ParsedHolidays parseHolidaySchedule(std::string_view text) {
   return parsed;
 }
 
-bool TradingDays::closed(sys_days day) const {
-  if (m_typhoonDay == day) return true;
+bool TradingDays::closedByCalendar(sys_days day) const {
   if (m_list && m_list->trading.contains(day)) return false;
   if (m_list && m_list->closed.contains(day)) return true;
   return weekday(day).iso_encoding() >= 6;
 }
 
-bool TradingDays::checkQuoteDate(std::string_view quoteDate, sys_days today, int second) {
-  if (second < kQuoteDateCheckSecond || closed(today)) return false;
+bool TradingDays::closed(sys_days day) const {
+  if (m_tradedDay == day) return false;
+  return m_typhoonDay == day || closedByCalendar(day);
+}
+
+DateVerdict TradingDays::checkQuoteDate(std::string_view quoteDate, sys_days today, int second) {
   const auto quoted = dayOf(quoteDate);
-  if (!quoted || *quoted >= today) return false;
+  if (!quoted || *quoted > today) return DateVerdict::None;
+  if (*quoted == today) {
+    const bool wasClosed = closed(today);
+    m_tradedDay = today;
+    m_typhoonDay.reset();
+    m_oldDateSince.reset();
+    m_oldDateAnswers = 0;
+    return wasClosed ? DateVerdict::Reopened : DateVerdict::None;
+  }
+  // A day seen trading stays open: old dates after it are the service's stale entries.
+  if (second < kQuoteDateCheckSecond || closed(today) || m_tradedDay == today) {
+    return DateVerdict::None;
+  }
+  const sys_seconds moment = today + seconds(second);
+  if (!m_oldDateSince || floor<days>(*m_oldDateSince) != today) {
+    m_oldDateSince = moment;
+    m_oldDateAnswers = 0;
+  }
+  ++m_oldDateAnswers;
+  if (m_oldDateAnswers < kOldDateAnswersMeaningClosed ||
+      moment - *m_oldDateSince < kOldDateSpanMeaningClosed) {
+    return DateVerdict::None;
+  }
   m_typhoonDay = today;
-  return true;
+  return DateVerdict::Closed;
 }
 
 }  // namespace twticker::relay

@@ -18,9 +18,19 @@ inline constexpr std::string_view kDefaultCalendarUrl =
 inline constexpr std::size_t kMaxCalendarBytes = 1024 * 1024;
 // Rows in one list: a year has fewer than forty.
 inline constexpr std::size_t kMaxCalendarRows = 2000;
-// After this time of a trading day the service's quote date is today's; an older one means the
-// market did not open (a typhoon closure, which no schedule lists).
+// After this time of a trading day the service's quote date is today's; an older one, in
+// answer after answer for minutes, means the market did not open (a typhoon closure, which no
+// schedule lists). One old date among today's is a stale entry of the service's, no closure.
 inline constexpr int kQuoteDateCheckSecond = 9 * 3600 + 10 * 60;
+inline constexpr int kOldDateAnswersMeaningClosed = 5;
+inline constexpr std::chrono::minutes kOldDateSpanMeaningClosed{5};
+
+// What a quote date said of today.
+enum class DateVerdict {
+  None,      // nothing new
+  Closed,    // today is closed from now on (a typhoon closure)
+  Reopened,  // today trades after all: a closure inferred before, or a listed holiday
+};
 
 struct HolidayList {
   std::set<std::chrono::sys_days> closed;   // listed days without trading
@@ -49,17 +59,27 @@ class TradingDays {
   void setList(std::optional<HolidayList> list) { m_list = std::move(list); }
   bool hasList() const { return m_list.has_value(); }
 
-  // Whether the exchanges do not trade on `day`: a weekend not listed as a trading day, a listed
-  // holiday, or the day of a typhoon closure.
+  // Whether the exchanges do not trade on `day`: not when an answer was dated that day (it
+  // traded, whatever a list says); else a weekend not listed as a trading day, a listed holiday,
+  // or the day of a typhoon closure.
   bool closed(std::chrono::sys_days day) const;
 
-  // An answer's quote date ("d" of the market index) at `second` of `today`: past 09:10 on a day
-  // that should trade, a date that is not today closes today. Returns whether this closed it.
-  bool checkQuoteDate(std::string_view quoteDate, std::chrono::sys_days today, int second);
+  // An answer's quote date ("d" of the market index) at `second` of `today`. A date of today
+  // says today trades (and reopens a day closed before); past 09:10 on a day that should trade
+  // and has not been seen trading, an older date in kOldDateAnswersMeaningClosed answers in a row
+  // over kOldDateSpanMeaningClosed closes today.
+  DateVerdict checkQuoteDate(std::string_view quoteDate, std::chrono::sys_days today, int second);
 
  private:
+  // Closed by the calendar alone: weekends and the list.
+  bool closedByCalendar(std::chrono::sys_days day) const;
+
   std::optional<HolidayList> m_list;
   std::optional<std::chrono::sys_days> m_typhoonDay;
+  std::optional<std::chrono::sys_days> m_tradedDay;  // an answer was dated this day
+  // The run of answers with an old date: since when, and how many.
+  std::optional<std::chrono::sys_seconds> m_oldDateSince;
+  int m_oldDateAnswers = 0;
 };
 
 }  // namespace twticker::relay

@@ -2,12 +2,14 @@
 #include "relay/calendar_source.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace twticker::relay {
 namespace {
@@ -48,33 +50,68 @@ std::string dayText(sys_days day) {
   return std::to_string(value);
 }
 
-// The cache file's day and list; none when it is missing, unreadable or too large.
-std::optional<std::pair<std::string, std::string>> readCache(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text;
-  text.resize(kMaxCalendarBytes + 16);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  const std::size_t newline = text.find('\n');
-  if (newline != 8 || text.size() > kMaxCalendarBytes + 9) return std::nullopt;
-  return std::pair(text.substr(0, 8), text.substr(9));
+// The cache file's text, at most `limit` bytes; none when it is missing or unreadable. Opened
+// without blocking and read only when it is a regular file: a FIFO or a device there would hold
+// the worker for good. `why` says what else was there.
+std::optional<std::string> readRegularFile(const std::string& path, std::size_t limit,
+                                           std::string& why) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    why = "not a regular file";
+    close(fd);
+    return std::nullopt;
+  }
+  std::string text(limit, '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  text.resize(got);
+  return text;
 }
 
-// Written beside and renamed, so that a reader never sees half a file.
+// The cache file's day and list; none when it is missing, unreadable or too large.
+std::optional<std::pair<std::string, std::string>> readCache(const std::string& path,
+                                                             std::string& why) {
+  const auto text = readRegularFile(path, kMaxCalendarBytes + 16, why);
+  if (!text) return std::nullopt;
+  const std::size_t newline = text->find('\n');
+  if (newline != 8 || text->size() > kMaxCalendarBytes + 9) return std::nullopt;
+  return std::pair(text->substr(0, 8), text->substr(9));
+}
+
+bool writeAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Written into a fresh file of its own beside it (mkstemp: never through a link or file planted
+// there) and renamed, so that a reader never sees half a file.
 bool writeCache(const std::string& dir, const std::string& day, const std::string& body) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (error) return false;
   const std::string path = dir + "/" + std::string(kCacheFile);
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << day << '\n' << body;
-    if (!out.flush()) return false;
-  }
-  std::filesystem::rename(temporary, path, error);
-  return !error;
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = writeAll(fd, day + "\n" + body);
+  const bool closed = close(fd) == 0;
+  if (written && closed && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  unlink(temporary.c_str());
+  return false;
 }
 
 }  // namespace
@@ -116,7 +153,9 @@ std::optional<HolidayList> CalendarSource::load(sys_days today) {
   const std::string cachePath = m_options.cacheDir.empty()
                                     ? std::string()
                                     : m_options.cacheDir + "/" + std::string(kCacheFile);
-  const auto cached = cachePath.empty() ? std::nullopt : readCache(cachePath);
+  std::string unreadable;
+  const auto cached = cachePath.empty() ? std::nullopt : readCache(cachePath, unreadable);
+  if (!unreadable.empty()) logOnce("holiday list: " + cachePath + " ignored: " + unreadable);
   if (cached && cached->first == day) {
     if (auto list = read(cached->second, "in " + cachePath)) return list;
   }

@@ -24,14 +24,18 @@ std::string_view nextLine(std::string_view& text) {
 }  // namespace
 
 std::optional<LastTrade> lastTradeOf(const ServiceStockQuote& quote) {
-  const std::optional<int> second = clockSecond(quote.fields.time);
-  if (!second) return std::nullopt;
   const std::int64_t volume = quote.volume.value_or(0);
   if (quote.fields.trial && quote.fields.trialPrice) {
-    return LastTrade{*second, *quote.fields.trialPrice, volume, true};
+    const std::optional<int> second = clockSecond(quote.fields.time);
+    if (!second) return std::nullopt;
+    return LastTrade{*second, *quote.fields.trialPrice, volume, true, quote.lastTradeDate};
   }
   if (!quote.lastTrade) return std::nullopt;
-  return LastTrade{*second, *quote.lastTrade, volume, false};
+  // The trade's own time when the book knows it, else the answer's.
+  const std::optional<int> second =
+      clockSecond(quote.lastTradeTime.empty() ? quote.fields.time : quote.lastTradeTime);
+  if (!second) return std::nullopt;
+  return LastTrade{*second, *quote.lastTrade, volume, false, quote.lastTradeDate};
 }
 
 void DayBook::startDay(const std::string& date) {
@@ -68,7 +72,7 @@ void DayBook::record(const QuoteBook& book, const std::vector<std::string>& code
       record.limitDown = quote->limitDown;
     }
     const std::optional<LastTrade> trade = lastTradeOf(*quote);
-    if (!trade) continue;
+    if (!trade || (!trade->date.empty() && trade->date != m_date)) continue;
     if (const auto point = dayPoint(trade->second, trade->price, trade->volume, trade->trial)) {
       add(record, *point);
     }

@@ -17,12 +17,13 @@
 namespace twticker::relay {
 
 // What the day record plots for a quote: the last trade the book holds (a trial match as such),
-// with its time and the day's volume; none before the day's first.
+// with its time, its date when known and the day's volume; none before the day's first.
 struct LastTrade {
   int second = 0;
   Cents price = 0;
   std::int64_t volume = 0;
   bool trial = false;
+  std::string date;  // YYYYMMDD; empty when the answers did not say
 };
 std::optional<LastTrade> lastTradeOf(const ServiceStockQuote& quote);
 

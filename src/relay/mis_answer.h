@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "relay/mis_prices.h"
 #include "relay/state_fields.h"
 #include "site/format.h"
 
@@ -24,11 +25,13 @@ struct MisQuote {
   std::string code;                      // "c"
   std::string nameUtf8;                  // "n", at most kMaxNameBytes
   std::optional<Cents> lastTrade;        // "z"; none when the latest snapshot has no trade ("-")
+  std::optional<Trade> trade;            // "trade": the last trade, whatever the snapshot
   Cents previousClose = 0;               // "y"
-  std::optional<Cents> limitUp;          // "u" (stocks only)
-  std::optional<Cents> limitDown;        // "w" (stocks only)
+  std::optional<Cents> limitUp;          // "u" (stocks only), when the limits are usable
+  std::optional<Cents> limitDown;        // "w" (stocks only), when the limits are usable
   std::optional<Cents> bestBid;          // first of "b"
   std::optional<Cents> bestAsk;          // first of "a"
+  std::vector<BookLevel> bids, asks;     // the best five: "b" with "g", "a" with "f"
   std::optional<Cents> open, high, low;  // "o", "h", "l" when given
   std::optional<std::int64_t> volume;    // "v", lots, when given
   std::string timeOfDay;                 // "HH:MM" of "t"
@@ -74,10 +77,13 @@ inline constexpr std::size_t kMaxNameBytes = 64;
 // Reads the service's answer in one pass: a JSON object with rtcode "0000" and a msgArray.
 // Text that is no JSON, another rtcode, or a cap crossed makes the whole answer bad. Each entry
 // is checked on its own and dropped, with the reason, unless it carries c, ex (tse or otc), a
-// name of UTF-8 text without control characters, a positive y, z as "-" or a positive price, a
-// possible time of day t, and for stocks the day's limits u and w with z between them (a tick
-// of slack). Bids, asks, open, high and low outside the limits are left out.
-MisAnswer parseMisAnswer(std::string_view body);
+// name of UTF-8 text without control characters, a positive y, z as "-" or a positive price, and
+// a possible time of day t. The rest is checked field by field, a field refused named in the
+// state's `ignored`: the day's limits u and w are kept only when they can be the exchange's
+// (limitsUsable); z, the trade, the trial price, bids, asks, open, high and low outside them
+// (without them: far from y) are left out, as is a trade later than `moment` on its day.
+MisAnswer parseMisAnswer(std::string_view body,
+                         const std::optional<AnswerMoment>& moment = std::nullopt);
 
 using site::tickAt;
 

@@ -23,6 +23,7 @@ milliseconds* timeLimit(Options& o, const std::string& name) {
   if (name == "--max-backoff-ms") return &pace.maxBackoff;
   if (name == "--blocked-backoff-ms") return &pace.blockedBackoff;
   if (name == "--max-blocked-backoff-ms") return &pace.maxBlockedBackoff;
+  if (name == "--blocked-after-ms") return &o.relay.blockedAfter;
   if (name == "--timeout-ms") return &o.relay.upstream.timeout;
   if (name == "--expire-ms") return &o.relay.expiry;
   if (name == "--first-wait-ms") return &o.firstAnswerWait;
@@ -74,7 +75,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   parsed.options.relay.calendar.url = kDefaultCalendarUrl;
   parsed.options.relay.calendar.cacheDir = defaultCacheDir();
   parsed.error = site::walkOptions(
-      args, parsed.options.help,
+      args, parsed.options.help, parsed.options.version,
       [&](const auto& name, const auto& value) { return apply(parsed.options, name, value); });
   return parsed;
 }

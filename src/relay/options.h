@@ -17,6 +17,7 @@ struct Options {
   // The relay ends (exit code 0) once this long has passed with no client; zero: never.
   milliseconds idleExit{0};
   bool help = false;
+  bool version = false;
 };
 
 struct ParsedOptions {
@@ -30,6 +31,7 @@ inline constexpr const char* kUsage =
     "usage: quote-relay [--port N] [--bind ADDR] [--upstream URL] [--ca-file PATH]\n"
     "                   [--codes C1,C2,...] [--idle-exit SECONDS] [--calendar-url URL]\n"
     "                   [--cache-dir PATH]\n"
+    "       quote-relay --help | --version\n"
     "  Serves the exchange's live quotes as the quote pages twticker reads: /q/q?s=CODE and\n"
     "  the market index at /, in Big5 over HTTP/1.0, and the day so far of each watched code\n"
     "  at /q/d?s=CODE (the index: /q/d?s=t00), one line per point with its time (HH:MM:SS)\n"
@@ -41,6 +43,7 @@ inline constexpr const char* kUsage =
     "  --upstream URL  the quote service (default https://mis.twse.com.tw)\n"
     "  --ca-file PATH  a CA certificate to trust besides the system's\n"
     "  --codes LIST    codes to watch from the start, comma-separated\n"
+    "  --version       print the version and end\n"
     "  --idle-exit S   end with exit code 0 after S seconds without a client (0, the\n"
     "                  default: never)\n"
     "  --calendar-url URL  the exchange's holiday schedule (JSON; default\n"
@@ -60,6 +63,7 @@ inline constexpr const char* kUsage =
     "  --timeout-ms N (10000), --backoff-ms N (5000, doubling), --max-backoff-ms N (60000),\n"
     "  --expire-ms N (600000), --first-wait-ms N (3000), --blocked-backoff-ms N (600000:\n"
     "  the wait once the service seems to block the relay, doubling), --max-blocked-backoff-ms\n"
-    "  N (3600000)\n";
+    "  N (3600000), --blocked-after-ms N (60000: resets and time-outs read as a block only\n"
+    "  after going on this long)\n";
 
 }  // namespace twticker::relay

@@ -37,10 +37,10 @@ void Pacer::failed(Clock::time_point at) {
   m_retryAt = at + m_backoff;
 }
 
-Clock::time_point Pacer::windowAllows(Clock::time_point now) const {
+Clock::time_point Pacer::windowAllows(Clock::time_point now, bool spread) const {
   if (m_limits.maxInWindow == 0) return Clock::time_point::max();
   Clock::time_point allowed = now;
-  if (m_limits.spread && !m_recent.empty()) {
+  if (spread && m_limits.spread && !m_recent.empty()) {
     const auto gap = m_limits.window / static_cast<milliseconds::rep>(m_limits.maxInWindow);
     allowed = std::max(allowed, m_recent.back() + gap);
   }
@@ -48,8 +48,9 @@ Clock::time_point Pacer::windowAllows(Clock::time_point now) const {
   return std::max(allowed, m_recent.front() + m_limits.window);
 }
 
-Clock::time_point Pacer::nextRequest(Clock::time_point now, Clock::time_point wanted) const {
-  return std::max(m_failures > 0 ? m_retryAt : wanted, windowAllows(now));
+Clock::time_point Pacer::nextRequest(Clock::time_point now, Clock::time_point wanted,
+                                     bool spread) const {
+  return std::max(m_failures > 0 ? m_retryAt : wanted, windowAllows(now, spread));
 }
 
 }  // namespace twticker::relay

@@ -42,14 +42,19 @@ class Pacer {
   // is the least back-off of any fault until a good answer).
   void blocked(Clock::time_point at);
 
-  // The earliest moment from `now` on at which one more request stays within the window.
-  Clock::time_point windowAllows(Clock::time_point now) const;
+  // The earliest moment from `now` on at which one more request stays within the window; with
+  // `spread`, also a spread's gap after the last one when the limits ask for it.
+  Clock::time_point windowAllows(Clock::time_point now, bool spread = true) const;
 
   // When a request wanted at `wanted` may go: after a fault, when the back-off has passed
-  // instead; never before the window allows.
-  Clock::time_point nextRequest(Clock::time_point now, Clock::time_point wanted) const;
+  // instead; never before the window allows. Without `spread` it may follow the last request at
+  // once while the window has room (the session page the service asked for, and the query again).
+  Clock::time_point nextRequest(Clock::time_point now, Clock::time_point wanted,
+                                bool spread = true) const;
 
   milliseconds backoff() const { return m_backoff; }
+  // When the back-off ends (while backingOff()).
+  Clock::time_point retryAt() const { return m_retryAt; }
   bool backingOff() const { return m_failures > 0; }
 
  private:

@@ -16,7 +16,44 @@ bool droppedFrom(const MisAnswer& answer, const std::string& code) {
                      [&](const DroppedEntry& d) { return d.code == code; });
 }
 
+// The trade an answer's entry gives: "z" at the entry's time, or "trade" when it is later.
+std::optional<Trade> tradeOf(const MisQuote& fresh) {
+  std::optional<Trade> snapshot;
+  if (fresh.lastTrade) {
+    snapshot = Trade{*fresh.lastTrade, fresh.state.time, std::nullopt};
+  }
+  if (fresh.trade && (!snapshot || fresh.trade->time > snapshot->time)) return fresh.trade;
+  return snapshot;
+}
+
+// The price of a quote: its last trade; without one, the best bid, said to be one, else the
+// reference. The time is the trade's, else the answer's.
+void takePrice(ServiceStockQuote& q, const MisQuote& fresh) {
+  if (q.lastTrade) {
+    q.price = *q.lastTrade;
+    q.priceSource = PriceSource::Trade;
+  } else {
+    q.price = fresh.bestBid.value_or(fresh.previousClose);
+    q.priceSource = fresh.bestBid ? PriceSource::Bid : PriceSource::Reference;
+  }
+  q.timeOfDay = q.lastTrade ? q.lastTradeTime.substr(0, kTimeOfDayWidth) : fresh.timeOfDay;
+}
+
 }  // namespace
+
+void keepNewestTrade(ServiceStockQuote& q, const MisQuote& fresh) {
+  if (q.lastTrade && q.lastTradeDate != fresh.date) {  // another session's
+    q.lastTrade.reset();
+    q.lastTradeTime.clear();
+    q.lastTradeLots.reset();
+  }
+  const std::optional<Trade> trade = tradeOf(fresh);
+  if (!trade || (q.lastTrade && trade->time < q.lastTradeTime)) return;
+  q.lastTrade = trade->price;
+  q.lastTradeDate = fresh.date;
+  q.lastTradeTime = trade->time;
+  q.lastTradeLots = trade->lots;
+}
 
 QuoteBook::QuoteBook(std::chrono::milliseconds expiry, std::chrono::milliseconds recheck,
                      BookLogger logger)
@@ -108,18 +145,19 @@ bool QuoteBook::dropExpired(Clock::time_point now) {
   return m_indexWatched || !m_entries.empty() || !m_unknown.empty();
 }
 
-Clock::time_point QuoteBook::nextDue(Clock::time_point now,
+Clock::time_point QuoteBook::nextDue(Clock::time_point /*now*/,
                                      std::chrono::milliseconds refresh) const {
-  // Waiting and asked for since it began: its entry came back dropped, and asking at once again
-  // would only get the same; it waits for the refresh like the rest.
+  // A new one is asked for kFirstQueryGather after it came, so that the pages a ticker's tick asks
+  // for together go in one query. Waiting and asked for since it began: its entry came back
+  // dropped, and asking at once again would only get the same; it waits for the refresh.
   Clock::time_point due = Clock::time_point::max();
   if (m_indexWatched) {
     const bool unasked = !m_index && m_indexAsked < m_indexWatchedSince;
-    due = unasked ? now : m_indexAsked + refresh;
+    due = unasked ? m_indexWatchedSince + kFirstQueryGather : m_indexAsked + refresh;
   }
   for (const auto& [code, entry] : m_entries) {
     const bool unasked = entry.state == CodeState::Waiting && entry.lastAsked < entry.since;
-    due = std::min(due, unasked ? now : entry.lastAsked + refresh);
+    due = std::min(due, unasked ? entry.since + kFirstQueryGather : entry.lastAsked + refresh);
   }
   for (const auto& [code, unknown] : m_unknown) due = std::min(due, unknown.lastAsked + m_recheck);
   return due;
@@ -178,27 +216,36 @@ BookQuery QuoteBook::nextQuery(Clock::time_point now) const {
   return query;
 }
 
-void QuoteBook::update(Entry& entry, const MisQuote& fresh) {
+void QuoteBook::update(const std::string& code, Entry& entry, const MisQuote& fresh) {
   ServiceStockQuote q = entry.quote.value_or(ServiceStockQuote{});
   q.exchange = fresh.exchange;
   q.nameBig5 = big5::encode(fresh.nameUtf8);
-  q.timeOfDay = fresh.timeOfDay;
   q.previousClose = fresh.previousClose;
-  if (fresh.lastTrade) q.lastTrade = fresh.lastTrade;
-  // Without a trade in the latest snapshot: the last trade seen, else the best bid, else the
-  // previous close.
-  q.price = q.lastTrade ? *q.lastTrade : fresh.bestBid.value_or(fresh.previousClose);
+  keepNewestTrade(q, fresh);
+  takePrice(q, fresh);
+  q.bids = fresh.bids;
+  q.asks = fresh.asks;
   q.bestBid = fresh.bestBid;
   q.bestAsk = fresh.bestAsk;
   q.open = fresh.open;
   q.high = fresh.high;
   q.low = fresh.low;
   q.volume = fresh.volume;
+  noteLimits(code, entry, fresh);
   q.limitUp = fresh.limitUp;
   q.limitDown = fresh.limitDown;
   q.fields = fresh.state;
   entry.quote = std::move(q);
   entry.state = CodeState::Known;
+}
+
+void QuoteBook::noteLimits(const std::string& code, const Entry& entry, const MisQuote& fresh) {
+  const bool hadLimits = entry.quote && entry.quote->limitUp;
+  if (!fresh.limitUp && (hadLimits || !entry.quote)) {
+    log(code + ": no usable day's limits in its answer; its price is shown without 漲停 or 跌停");
+  } else if (fresh.limitUp && entry.quote && !hadLimits) {
+    log(code + ": its day's limits are usable again");
+  }
 }
 
 // A code listed on one exchange is answered for that one; the listed exchange comes first when
@@ -215,14 +262,15 @@ const MisQuote* QuoteBook::match(const MisAnswer& answer, const std::string& cod
 }
 
 void QuoteBook::applyWatched(const std::string& code, const MisAnswer& answer,
-                             Clock::time_point now) {
+                             Clock::time_point now, std::chrono::system_clock::time_point wall) {
   const auto it = m_entries.find(code);
   Entry& entry = it->second;
   const CodeState was = entry.state;
   const MisQuote* found = match(answer, code, entry.quote);
   if (found) {
-    update(entry, *found);
+    update(code, entry, *found);
     entry.quote->answeredAt = now;
+    entry.quote->answeredWall = wall;
     if (was == CodeState::Waiting) log(code + ": found on " + found->exchange);
     if (entry.missing) log(code + ": in the answers again");
   } else if (was == CodeState::Known && !entry.missing) {
@@ -242,7 +290,7 @@ void QuoteBook::applyWatched(const std::string& code, const MisAnswer& answer,
 }
 
 void QuoteBook::applyUnknown(const std::string& code, const MisAnswer& answer,
-                             Clock::time_point now) {
+                             Clock::time_point now, std::chrono::system_clock::time_point wall) {
   const auto it = m_unknown.find(code);
   const MisQuote* found = match(answer, code, std::nullopt);
   if (!found) {
@@ -257,13 +305,14 @@ void QuoteBook::applyUnknown(const std::string& code, const MisAnswer& answer,
   entry.requests = 1;
   entry.lastRequested = lastRequested;
   entry.lastAsked = now;
-  update(entry, *found);
+  update(code, entry, *found);
   entry.quote->answeredAt = now;
+  entry.quote->answeredWall = wall;
   log(code + ": found on " + found->exchange + " after all");
 }
 
 void QuoteBook::apply(const MisAnswer& answer, const std::vector<std::string>& queried,
-                      Clock::time_point now) {
+                      Clock::time_point now, std::chrono::system_clock::time_point wall) {
   for (const MisQuote& q : answer.quotes) {
     if (q.code == kIndexCode && q.exchange == "tse") {
       const Cents value = q.lastTrade.value_or(m_index ? m_index->value : q.previousClose);
@@ -273,9 +322,9 @@ void QuoteBook::apply(const MisAnswer& answer, const std::vector<std::string>& q
   m_indexAsked = now;
   for (const std::string& code : queried) {
     if (m_entries.contains(code)) {
-      applyWatched(code, answer, now);
+      applyWatched(code, answer, now, wall);
     } else if (m_unknown.contains(code)) {
-      applyUnknown(code, answer, now);
+      applyUnknown(code, answer, now, wall);
     }  // else expired or pushed out while the query was on its way
   }
 }
@@ -283,6 +332,11 @@ void QuoteBook::apply(const MisAnswer& answer, const std::vector<std::string>& q
 const ServiceStockQuote* QuoteBook::quote(std::string_view code) const {
   const auto it = m_entries.find(upperCode(code));
   return it == m_entries.end() || !it->second.quote ? nullptr : &*it->second.quote;
+}
+
+bool QuoteBook::anyQuote() const {
+  return std::any_of(m_entries.begin(), m_entries.end(),
+                     [](const auto& e) { return e.second.quote.has_value(); });
 }
 
 std::vector<std::pair<std::string, const ServiceStockQuote*>> QuoteBook::knownQuotes() const {

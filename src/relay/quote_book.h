@@ -16,15 +16,20 @@
 
 namespace twticker::relay {
 
-// Codes watched at once; a new code past this takes the place of the code asked for once only
-// that was asked for least recently (or, with none, of the code asked for least recently), so
-// that codes clients keep asking for outlast a flood of one-off ones.
-inline constexpr std::size_t kMaxWatchedCodes = 200;
+// Codes watched at once: ten queries of fifty, so that at the pace (three queries in five
+// seconds) each is refreshed within 17 s, well inside the stale limit, and a few hundred codes
+// that tickers keep asking for all fit. A new code past this takes the place of the code asked
+// for once only that was asked for least recently (or, with none, of the code asked for least
+// recently), so that codes clients keep asking for outlast a flood of one-off ones.
+inline constexpr std::size_t kMaxWatchedCodes = 500;
 // Codes neither exchange knows, remembered apart (they hold no place among the watched) so that
 // they are answered at once and asked again only now and then.
 inline constexpr std::size_t kMaxUnknownCodes = 1000;
 // Codes in one query: the service refuses long URLs, and fifty keep one near 1.5 KB.
 inline constexpr std::size_t kMaxCodesPerQuery = 50;
+// How long a code's first query waits for the codes asked for with it: a ticker's pollers ask
+// within a few milliseconds of each other, and a code left out waits most of a pace window.
+inline constexpr std::chrono::milliseconds kFirstQueryGather{40};
 // Places of a query kept for unknown codes due for their recheck, ahead of known codes, so that
 // a full table of known codes cannot keep a recheck due (and the next query wanted) forever.
 inline constexpr std::size_t kMaxRechecksPerQuery = 10;
@@ -34,15 +39,24 @@ inline constexpr std::size_t kMaxRechecksPerQuery = 10;
 struct ServiceStockQuote {
   std::string exchange;  // "tse" or "otc"
   std::string nameBig5;
-  std::string timeOfDay;  // "HH:MM", when the quote was taken
+  std::string timeOfDay;  // "HH:MM" of the last trade, else of the answer
   Cents price = 0;
+  PriceSource priceSource = PriceSource::Reference;  // what `price` is
   Cents previousClose = 0;
-  std::optional<Cents> lastTrade;  // the last "z" that was a number
+  // The last trade of the session: the newest of "z" (at "t") and "trade" seen, from answers of
+  // its date ("d"); forgotten when an answer of another date comes.
+  std::optional<Cents> lastTrade;
+  std::string lastTradeDate;                  // YYYYMMDD, or empty when the answers had none
+  std::string lastTradeTime;                  // "HH:MM:SS"
+  std::optional<std::int64_t> lastTradeLots;  // its volume, when "trade" gave it
   std::optional<Cents> bestBid, bestAsk, open, high, low;
+  std::vector<BookLevel> bids, asks;  // the best five of the last good answer
   std::optional<std::int64_t> volume;
   std::optional<Cents> limitUp, limitDown;  // the day's limits ("u", "w")
   StateFields fields;                       // what the last good answer said of the code's state
   Clock::time_point answeredAt;             // of the last good answer that covered the code
+  // The same moment by the wall clock: whether that answer came in the session or after it.
+  std::chrono::system_clock::time_point answeredWall;
 };
 
 // The index as the exchange's service last answered it, with its name already in Big5.
@@ -93,9 +107,9 @@ class QuoteBook {
   // Drops what nobody asked for within the expiry; then whether anything is left to ask for.
   bool dropExpired(Clock::time_point now);
 
-  // When the next query is wanted: at once for a code (or the index) waiting and not yet asked
-  // for since it began waiting, else when the code asked longest ago (a waiting one whose entry
-  // the service dropped too) is `refresh` old or an unknown code is due for its recheck;
+  // When the next query is wanted: kFirstQueryGather after a code (or the index) began waiting
+  // when it has not been asked for since, else when the code asked longest ago (a waiting one whose
+  // entry the service dropped too) is `refresh` old or an unknown code is due for its recheck;
   // Clock::time_point::max() when nothing is watched.
   Clock::time_point nextDue(Clock::time_point now, std::chrono::milliseconds refresh) const;
   // The next query, kMaxCodesPerQuery codes at most: the waiting codes clients asked for more
@@ -106,9 +120,10 @@ class QuoteBook {
 
   // A complete answer (rtcode "0000", the index in it) to a query for `queried`: a code it
   // covers gets its quote; a code asked for on both exchanges that it lacks is unknown; a known
-  // code it lacks keeps its last quote; a code whose entry was dropped stays as it was.
+  // code it lacks keeps its last quote; a code whose entry was dropped stays as it was. `wall` is
+  // `now` by the wall clock.
   void apply(const MisAnswer& answer, const std::vector<std::string>& queried,
-             Clock::time_point now);
+             Clock::time_point now, std::chrono::system_clock::time_point wall = {});
 
   const ServiceStockQuote* quote(std::string_view code) const;
   const ServiceIndexQuote* index() const { return m_index ? &*m_index : nullptr; }
@@ -116,6 +131,8 @@ class QuoteBook {
   std::vector<std::pair<std::string, const ServiceStockQuote*>> knownQuotes() const;
 
   std::size_t watchedCount() const { return m_entries.size(); }
+  // Whether any code has a quote to serve.
+  bool anyQuote() const;
   std::size_t unknownCount() const { return m_unknown.size(); }
 
  private:
@@ -132,11 +149,15 @@ class QuoteBook {
     Clock::time_point lastRequested;
     Clock::time_point lastAsked;
   };
-  void update(Entry& entry, const MisQuote& fresh);
+  // Takes `fresh` into the code's entry; a change between usable limits and none is logged.
+  void update(const std::string& code, Entry& entry, const MisQuote& fresh);
+  void noteLimits(const std::string& code, const Entry& entry, const MisQuote& fresh);
   const MisQuote* match(const MisAnswer& answer, const std::string& code,
                         const std::optional<ServiceStockQuote>& known) const;
-  void applyWatched(const std::string& code, const MisAnswer& answer, Clock::time_point now);
-  void applyUnknown(const std::string& code, const MisAnswer& answer, Clock::time_point now);
+  void applyWatched(const std::string& code, const MisAnswer& answer, Clock::time_point now,
+                    std::chrono::system_clock::time_point wall);
+  void applyUnknown(const std::string& code, const MisAnswer& answer, Clock::time_point now,
+                    std::chrono::system_clock::time_point wall);
   // Makes room among the watched (and the unknown) codes for one more.
   void makeRoom();
   void rememberUnknown(const std::string& code, Clock::time_point lastRequested,
@@ -154,6 +175,10 @@ class QuoteBook {
   Clock::time_point m_indexAsked;
   std::optional<ServiceIndexQuote> m_index;
 };
+
+// Keeps in `q` the newest trade of the session: the one of `fresh` ("z" at its time, or "trade"
+// when later) unless the trade held is later still; a trade held from another date is dropped.
+void keepNewestTrade(ServiceStockQuote& q, const MisQuote& fresh);
 
 // The page data of a quote; its views point into `code` and `quote`.
 site::StockPageData pageData(std::string_view code, const ServiceStockQuote& quote);

@@ -1,6 +1,8 @@
 // The rules of a code's and the market's state.
 #include "relay/quote_state_rules.h"
 
+#include <string_view>
+
 #include "relay/market_hours.h"
 
 namespace twticker::relay {
@@ -10,8 +12,25 @@ constexpr int kTrialOpenStart = secondOfDay(8, 30);
 constexpr int kOpen = secondOfDay(9, 0);
 constexpr int kTrialCloseStart = secondOfDay(13, 25);
 constexpr int kClose = secondOfDay(13, 30);
-// "ip" 6 (both postponed) names the open in the morning and the close after noon.
-constexpr int kNoon = secondOfDay(12, 0);
+// A halt's start may run ahead of the relay's clock by this much (the two clocks differ); one
+// further ahead ("since 23:00:00" at 10:00) is no halt of today's.
+constexpr int kHaltClockSlack = 60;
+
+// "HH:MM:SS" (known to be a clock time) as a second of the day.
+int secondOf(std::string_view time) {
+  const auto two = [&](std::size_t at) { return (time[at] - '0') * 10 + (time[at + 1] - '0'); };
+  return secondOfDay(two(0), two(3), two(6));
+}
+
+bool haltBegun(const std::string& since, int second) {
+  return since.size() == 8 && secondOf(since) <= second + kHaltClockSlack;
+}
+
+bool trialShows(const StateInputs& in, int second) {
+  if (!in.fields.trial) return false;
+  if (inTrialWindow(second)) return true;
+  return in.answeredSecond && inTrialWindow(*in.answeredSecond) && *in.answeredSecond <= second;
+}
 
 }  // namespace
 
@@ -37,14 +56,16 @@ MarketState marketStateAt(int second, bool closedDay) {
 StateOutcome quoteStateOf(const StateInputs& in, int second) {
   StateOutcome out;
   const StateFields& f = in.fields;
-  if (!f.haltedSince.empty()) {
+  if (haltBegun(f.haltedSince, second)) {
     out.state = QuoteState::Halted;
     out.resume = f.resumeAt;
-  } else if (f.postponed == Postponed::Open || (f.postponed == Postponed::Both && second < kNoon)) {
+  } else if (f.postponed == Postponed::Open) {
     out.state = QuoteState::OpenDelayed;
-  } else if (f.postponed != Postponed::None) {
+  } else if (f.postponed == Postponed::Close) {
     out.state = QuoteState::CloseDelayed;
-  } else if (f.trial && inTrialWindow(second)) {
+  } else if (f.postponed == Postponed::Unclaimed) {
+    out.state = QuoteState::Postponed;
+  } else if (trialShows(in, second)) {
     out.state = QuoteState::Trial;
     out.shownPrice = f.trialPrice;
   } else if (in.limitUp && (in.lastTrade == in.limitUp || in.bestBid == in.limitUp)) {

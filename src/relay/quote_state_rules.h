@@ -34,6 +34,7 @@ MarketState marketStateAt(int second, bool closedDay);
 struct StateInputs {
   std::optional<Cents> lastTrade, bestBid, bestAsk, limitUp, limitDown;
   StateFields fields;
+  std::optional<int> answeredSecond{};  // the second of today the fields were answered at
 };
 
 struct StateOutcome {
@@ -42,9 +43,11 @@ struct StateOutcome {
   std::optional<Cents> shownPrice;  // the trial price, while a trial shows
 };
 
-// The state of a code at a second of the day, first of: Halted ("st"), OpenDelayed or
-// CloseDelayed ("ip"), Trial ("ts" inside a trial window), LimitUp (the last trade or the best
-// bid at "u"), LimitDown (the last trade or the best ask at "w"), Normal.
+// The state of a code at a second of the day, first of: Halted ("st" no later than the clock),
+// OpenDelayed, CloseDelayed or Postponed ("ip"), Trial ("ts" inside a trial window, or answered
+// inside one with no answer since: the switch at 09:00 or 13:30 is not seen until an answer after
+// it), LimitUp (the last trade or the best bid at "u"), LimitDown (the last trade or the best ask
+// at "w"), Normal.
 StateOutcome quoteStateOf(const StateInputs& inputs, int second);
 
 // A quote no good answer has covered for `staleAfter` or longer is stale (in trading hours).

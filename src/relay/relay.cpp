@@ -19,7 +19,8 @@ std::int64_t epochMilliseconds() {
       .count();
 }
 
-// Resets and time-outs in a row that say the service is blocking the relay.
+// Resets and time-outs in a row that say the service is blocking the relay, when they have gone
+// on for the blockedAfter time too.
 constexpr int kRefusalsMeaningBlocked = 3;
 
 }  // namespace
@@ -99,10 +100,39 @@ std::string Relay::quote(std::string_view code) const {
   return quotePageOf(m_book, code, m_failing, &moment);
 }
 
+ServiceTrouble Relay::troubleNow() const {
+  ServiceTrouble trouble;
+  if (!m_failing) return trouble;
+  trouble.reason = m_troubleReason;
+  if (m_troubleReason == kReasonBlocked && m_pacer.backingOff()) {
+    // Whole minutes, rounded up: "asked again in 1 minute" until the try.
+    const auto left = std::max(m_pacer.retryAt() - Clock::now(), Clock::duration::zero());
+    trouble.waitMinutes = static_cast<int>(std::min<std::int64_t>(
+        std::chrono::ceil<std::chrono::minutes>(left).count(), kMaxWaitMinutes));
+  }
+  if (m_lastGoodWall) trouble.lastGood = taipeiClockText(*m_lastGoodWall);
+  return trouble;
+}
+
 PageMoment Relay::momentNow() const {
   const TaipeiTime taipei = taipeiTime(m_options.wallClock());
   const bool closed = m_days.closed(std::chrono::sys_days(taipei.day));
-  return {taipei.second, marketStateAt(taipei.second, closed), Clock::now(), m_options.staleAfter};
+  return {taipei.second,
+          marketStateAt(taipei.second, closed),
+          Clock::now(),
+          m_options.staleAfter,
+          std::chrono::sys_days(taipei.day),
+          [this](std::chrono::sys_days day) { return m_days.closed(day); },
+          troubleNow()};
+}
+
+AnswerMoment Relay::answerMoment() const {
+  const TaipeiTime taipei = taipeiTime(m_options.wallClock());
+  const auto& day = taipei.day;
+  const int number = static_cast<int>(day.year()) * 10000 +
+                     static_cast<int>(static_cast<unsigned>(day.month())) * 100 +
+                     static_cast<int>(static_cast<unsigned>(day.day()));
+  return {std::to_string(number), taipei.second};
 }
 
 void Relay::work() {
@@ -112,7 +142,7 @@ void Relay::work() {
       step(lock);
     } catch (const std::exception& e) {
       if (!lock.owns_lock()) lock.lock();
-      fault(e.what(), Clock::now());
+      fault(e.what(), Clock::now(), kReasonRefused);
     }
   }
   m_workerDone = true;
@@ -144,8 +174,10 @@ void Relay::step(std::unique_lock<std::mutex>& lock) {
     m_workerWake.wait(lock);  // nothing watched: idle until a client asks
     return;
   }
-  const Clock::time_point wanted = m_book.nextDue(now, refreshNow());
-  const Clock::time_point due = m_pacer.nextRequest(now, wanted);
+  // The session page the service asked for, and the query again on it, follow at once.
+  const bool sessionSteps = m_needSession || m_cookiesFresh;
+  const Clock::time_point wanted = sessionSteps ? now : m_book.nextDue(now, refreshNow());
+  const Clock::time_point due = m_pacer.nextRequest(now, wanted, !sessionSteps);
   if (due > now) {
     if (due == Clock::time_point::max()) {
       m_workerWake.wait(lock);
@@ -155,12 +187,12 @@ void Relay::step(std::unique_lock<std::mutex>& lock) {
     }
     return;
   }
-  if (m_haveCookies && indexSeriesDue()) {
-    fetchIndexSeries(lock);
-  } else if (m_haveCookies) {
-    runQuery(lock);
-  } else {
+  if (m_needSession) {
     fetchCookies(lock);
+  } else if (!sessionSteps && indexSeriesDue()) {
+    fetchIndexSeries(lock);
+  } else {
+    runQuery(lock);
   }
 }
 
@@ -172,6 +204,7 @@ void Relay::fetchCookies(std::unique_lock<std::mutex>& lock) {
   m_pacer.landed(Clock::now());
   if (m_stopping) return;
   if (!page.ok) return failedFetch(page, "session page: " + page.error, Clock::now());
+  m_needSession = false;
   m_haveCookies = true;
   m_cookiesFresh = true;
 }
@@ -183,28 +216,35 @@ void Relay::runQuery(std::unique_lock<std::mutex>& lock) {
   m_cookiesFresh = false;
   lock.unlock();
   const Fetched fetched = m_upstream.query(query.channels, epochMilliseconds());
-  const MisAnswer answer = fetched.ok ? parseMisAnswer(fetched.body) : MisAnswer{};
+  const MisAnswer answer = fetched.ok ? parseMisAnswer(fetched.body, answerMoment()) : MisAnswer{};
   lock.lock();
   m_pacer.landed(Clock::now());
   if (m_stopping) return;
   if (!fetched.ok) return failedFetch(fetched, fetched.error, Clock::now());
   m_refusedInARow = 0;
   if (answer.cookiesLost && !freshCookies) {
-    // The service no longer knows the cookies: new ones at once, within the window.
-    m_logger("upstream: the session was lost (rtcode 9999); taking a new one");
+    // The service wants a session, or no longer knows ours: the session page at once, within
+    // the window, then the query again.
+    m_logger(m_haveCookies ? "upstream: the session was lost (rtcode 9999); taking a new one"
+                           : "upstream: the service wants a session (rtcode 9999); taking one");
+    m_needSession = true;
     m_haveCookies = false;
     m_upstream.dropCookies();
     return;
   }
-  if (!answer.error.empty()) return fault(answer.error, Clock::now());
+  if (!answer.error.empty()) return fault(answer.error, Clock::now(), kReasonRefused);
   // Without the index the answer was cut short: it says nothing of the codes it lacks.
-  if (!answer.indexPresent) return fault("an answer without the market index", Clock::now());
+  if (!answer.indexPresent) {
+    return fault("an answer without the market index", Clock::now(), kReasonRefused);
+  }
   logDropped(answer.dropped);
   checkStateFields(answer);
-  m_book.apply(answer, query.codes, Clock::now());
+  m_book.apply(answer, query.codes, Clock::now(), m_options.wallClock());
   m_pacer.succeeded();
   if (m_failing) m_logger("upstream answers again");
   m_failing = false;
+  m_troubleReason = {};
+  m_lastGoodWall = m_options.wallClock();
   m_blockLogged = false;
   recordDay(lock, answer, query.codes);
   wakeServer();
@@ -231,9 +271,14 @@ void Relay::checkStateFields(const MisAnswer& answer) {
     }
     if (q.code == kIndexCode && q.exchange == "tse") {
       const TaipeiTime taipei = taipeiTime(m_options.wallClock());
-      if (m_days.checkQuoteDate(q.date, std::chrono::sys_days(taipei.day), taipei.second)) {
+      const DateVerdict verdict =
+          m_days.checkQuoteDate(q.date, std::chrono::sys_days(taipei.day), taipei.second);
+      if (verdict == DateVerdict::Closed) {
         m_logger("upstream: the quote date " + q.date +
-                 " is not today's: the market is closed for the rest of the day");
+                 " is not today's, answer after answer: the market is closed for the rest of "
+                 "the day");
+      } else if (verdict == DateVerdict::Reopened) {
+        m_logger("upstream: the quote date is today's: the market trades today after all");
       }
     }
   }
@@ -256,13 +301,16 @@ void Relay::logDropped(const std::vector<DroppedEntry>& dropped) {
   }
 }
 
-void Relay::fault(const std::string& what, Clock::time_point at) {
+std::string Relay::servingWords() const {
+  return m_book.anyQuote() ? "serving the last good quotes" : "no good quotes to serve yet";
+}
+
+void Relay::fault(const std::string& what, Clock::time_point at, std::string_view reason) {
   m_pacer.failed(at);
   m_failing = true;
-  m_haveCookies = false;
-  m_cookiesFresh = false;
-  m_upstream.dropCookies();
-  m_logger("upstream: " + printable(what) + "; serving the last good quotes, next try in " +
+  m_troubleReason = reason;
+  dropSession();
+  m_logger("upstream: " + printable(what) + "; " + servingWords() + ", next try in " +
            std::to_string(m_pacer.backoff().count()) + " ms");
   wakeServer();
 }
@@ -273,26 +321,38 @@ std::string Relay::blockSign(const Fetched& fetched) {
     m_refusedInARow = 0;
     return {};
   }
-  if (++m_refusedInARow < kRefusalsMeaningBlocked) return {};
-  return std::to_string(m_refusedInARow) + " resets or time-outs in a row";
+  const auto now = Clock::now();
+  if (m_refusedInARow++ == 0) m_firstRefusal = now;
+  const auto lasted = now - m_firstRefusal;
+  if (m_refusedInARow < kRefusalsMeaningBlocked || lasted < m_options.blockedAfter) return {};
+  return std::to_string(m_refusedInARow) + " resets or time-outs in a row over " +
+         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(lasted).count()) + " s";
 }
 
 void Relay::failedFetch(const Fetched& fetched, const std::string& what, Clock::time_point at) {
   const std::string sign = blockSign(fetched);
-  if (sign.empty()) return fault(what, at);
+  if (sign.empty()) return fault(what, at, fetched.answered ? kReasonRefused : kReasonUnreachable);
   // A blocked client that keeps knocking stays blocked: ask again seldom, and say so once.
   m_pacer.blocked(at);
   m_failing = true;
-  m_haveCookies = false;
-  m_cookiesFresh = false;
-  m_upstream.dropCookies();
+  m_troubleReason = kReasonBlocked;
+  dropSession();
   if (!m_blockLogged) {
     m_logger("upstream: the service seems to block this relay (" + sign + "; " + printable(what) +
-             "); serving the last good quotes, asking again in " +
+             "); " + servingWords() + ", asking again in " +
              std::to_string(m_pacer.backoff().count()) + " ms and ever more seldom");
     m_blockLogged = true;
   }
   wakeServer();
+}
+
+void Relay::dropSession() {
+  // A service that has wanted a session gets a new one before the next query, as after a fault
+  // it may no longer know the old one; one that answers without a session is asked without.
+  m_needSession = m_needSession || m_haveCookies;
+  m_haveCookies = false;
+  m_cookiesFresh = false;
+  m_upstream.dropCookies();
 }
 
 void Relay::wakeServer() const {

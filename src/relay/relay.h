@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -34,8 +35,11 @@ struct RelayOptions {
   milliseconds closedDayRefresh{1800000};  // on a closed day, after each code's first answer
   milliseconds staleAfter{kStaleAfter};    // a quote this old in trading hours is stale
   CalendarOptions calendar;                // the holiday schedule; without a URL weekends alone
-  milliseconds recheck{300000};      // a code neither exchange knows is asked again this often
-  milliseconds expiry{600000};       // a code nobody asked for this long is no longer fetched
+  milliseconds recheck{300000};  // a code neither exchange knows is asked again this often
+  milliseconds expiry{600000};   // a code nobody asked for this long is no longer fetched
+  // Resets and time-outs read as a block only when they have gone on this long: a blip on the
+  // network costs a few back-offs, not the blocked back-off.
+  milliseconds blockedAfter{60000};
   std::vector<std::string> preload;  // codes watched from the start
   // The longest the worker waits without a look at the clock: the refresh changes with the time
   // of day, and an off-hours wait is cut at the open.
@@ -79,17 +83,26 @@ class Relay : public site::PageSource {
   // The refresh for this moment of the day; a change between the two is logged.
   milliseconds refreshNow();
   void logDropped(const std::vector<DroppedEntry>& dropped);
-  void fault(const std::string& what, Clock::time_point at);
+  // A fault; `reason` (a kReason* id of the page's form) is what the pages say of it.
+  void fault(const std::string& what, Clock::time_point at, std::string_view reason);
+  // What the log says the pages serve meanwhile.
+  std::string servingWords() const;
   // A failed request that looks like a block (see blockSign()) or any other fault.
   void failedFetch(const Fetched& fetched, const std::string& what, Clock::time_point at);
   // Why the failed requests so far say the service is blocking the relay; empty when they do not.
   std::string blockSign(const Fetched& fetched);
+  // After a fault: the cookies are dropped, the next query takes a new session when the service
+  // has wanted one.
+  void dropSession();
   void wakeServer() const;
   // The holiday schedule, looked for once a day once no code waits for its first answer.
   void loadCalendarIfDue(std::unique_lock<std::mutex>& lock);
   // A good answer's state fields that were ignored (logged once each) and its quote date.
   void checkStateFields(const MisAnswer& answer);
   PageMoment momentNow() const;
+  // Taipei's date and second now, for what an answer's trades may say.
+  AnswerMoment answerMoment() const;
+  ServiceTrouble troubleNow() const;
   // After a good answer: the day's record grows (see relay/day_book.h), kept at most once a minute.
   void recordDay(std::unique_lock<std::mutex>& lock, const MisAnswer& answer,
                  const std::vector<std::string>& codes);
@@ -113,13 +126,19 @@ class Relay : public site::PageSource {
   std::string m_indexSeriesDay;  // the day the index's series was last asked for
   std::set<std::string> m_ignoredFieldsLogged;
   bool m_stopping = false;
-  bool m_haveCookies = false;
+  // The first query goes without a session: the service answers most without one, and says
+  // so (rtcode 9999) when it wants the session page first.
+  bool m_needSession = false;
+  bool m_haveCookies = false;   // the session page's cookies are held
   bool m_cookiesFresh = false;  // no query has used the cookies yet
   bool m_failing = false;
-  int m_refusedInARow = 0;     // resets and time-outs, with nothing else between them
-  bool m_blockLogged = false;  // since the last good answer
-  int m_tradingHours = -1;     // the DayPart of the last look at the clock; -1 before it
-  std::string m_lastDropped;   // the last answer's dropped entries, logged when they change
+  std::string_view m_troubleReason;  // while failing: why, as the pages say it
+  std::optional<std::chrono::system_clock::time_point> m_lastGoodWall;  // of the last good answer
+  int m_refusedInARow = 0;           // resets and time-outs, with nothing else between them
+  Clock::time_point m_firstRefusal;  // of that run
+  bool m_blockLogged = false;        // since the last good answer
+  int m_tradingHours = -1;           // the DayPart of the last look at the clock; -1 before it
+  std::string m_lastDropped;         // the last answer's dropped entries, logged when they change
   int m_wakeFd = -1;
   std::thread m_worker;
   bool m_workerDone = false;

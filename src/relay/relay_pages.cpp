@@ -33,7 +33,17 @@ std::string quotePageOf(const QuoteBook& book, std::string_view code, bool servi
   const std::string_view word = state == CodeState::Unknown ? kUnknownWord
                                 : serviceFailing            ? kOfflineWord
                                                             : kWaitingWord;
-  return site::statusQuotePage(code, site::ownBig5(word), site::Origin::Relayed);
+  std::string why;
+  if (word == kOfflineWord && moment && !moment->trouble.reason.empty()) {
+    // Offline: why, and when the service last answered well.
+    QuoteDetails details;
+    details.market = moment->market;
+    details.reason = moment->trouble.reason;
+    details.waitMinutes = moment->trouble.waitMinutes;
+    details.since = moment->trouble.lastGood;
+    why = site::stateElement(details);
+  }
+  return site::statusQuotePage(code, site::ownBig5(word), site::Origin::Relayed, why);
 }
 
 std::string homePageOf(const QuoteBook& book, bool serviceFailing, MarketState market) {

@@ -55,16 +55,20 @@ bool isClockTime(std::string_view t) {
 }
 
 std::optional<Postponed> postponedOf(std::string_view ip) {
-  if (ip.size() != 1 || ip[0] < '0' || ip[0] > '6') return std::nullopt;
+  if (ip.size() != 1) return std::nullopt;
   switch (ip[0]) {
+    case '0':
+    case '1':
+    case '2':
+      return Postponed::None;
     case '4':
       return Postponed::Close;
     case '5':
       return Postponed::Open;
     case '6':
-      return Postponed::Both;
+      return Postponed::Unclaimed;
     default:
-      return Postponed::None;
+      return std::nullopt;
   }
 }
 

@@ -160,6 +160,7 @@ Fetched Upstream::get(const std::string& target) {
   Fetched result;
   if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     result.error = "answer over " + std::to_string(kMaxAnswerBytes) + " bytes";
+    result.answered = true;
     return result;
   }
   if (code != CURLE_OK) {
@@ -173,6 +174,7 @@ Fetched Upstream::get(const std::string& target) {
   if (status != 200) {
     result.error = "HTTP status " + std::to_string(status);
     result.refusal = Refusal::Other;
+    result.answered = true;
     const char* location = nullptr;
     curl_easy_getinfo(m_curl, CURLINFO_REDIRECT_URL, &location);
     if (status / 100 == 3 && location && otherHost(m_options.baseUrl, location)) {

@@ -33,6 +33,7 @@ struct Fetched {
   std::string body;   // when ok
   std::string error;  // when not: one line saying why
   Refusal refusal = Refusal::None;
+  bool answered = false;  // when not ok: the service did answer (a status, an oversize body)
 };
 
 // Whether `location` (a redirect's absolute URL) names a host other than `baseUrl`'s.

@@ -125,7 +125,8 @@ std::string homePage(std::span<const IndexRowData> indices, std::span<const Stoc
                        {"state", marketElement(market)}});
 }
 
-std::string statusQuotePage(std::string_view code, std::string_view wordBig5, Origin origin) {
+std::string statusQuotePage(std::string_view code, std::string_view wordBig5, Origin origin,
+                            std::string_view stateElementText) {
   const PageTemplates& t = pageTemplates(origin);
   const std::string shown = paddedCode(code);
   const std::string echoed = echoableCode(code);
@@ -146,7 +147,7 @@ std::string statusQuotePage(std::string_view code, std::string_view wordBig5, Or
                         {"open", kNoPrice},
                         {"high", kNoPrice},
                         {"low", kNoPrice},
-                        {"state", ""}});
+                        {"state", stateElementText}});
 }
 
 std::string statusHomePage(std::span<const StockRowData> stocks, std::string_view indexWordsBig5,

@@ -64,9 +64,11 @@ std::string homePage(std::span<const IndexRowData> indices, std::span<const Stoc
 // A page shaped as a quote page for a code the site has no quote for, saying so where a quote
 // stands: the code in the name's place (blank-padded to 4 or 6 bytes, so that a ticker's cut ends
 // on it) and a two-character Big5 word in the price's ("2330  查無"); no price, no change. A
-// ticker's line thus reads as words, never as the page's markup.
+// ticker's line thus reads as words, never as the page's markup. `stateElementText` (from
+// stateElement(), after every cut marker) may say why.
 std::string statusQuotePage(std::string_view code, std::string_view wordBig5,
-                            Origin origin = Origin::Relayed);
+                            Origin origin = Origin::Relayed,
+                            std::string_view stateElementText = {});
 
 // The home page while the market index is not known: the first change cell's class holds
 // `indexWordsBig5` (14 bytes, what a ticker's caption shows) in place of "chg up" and the rest.

@@ -23,12 +23,16 @@ std::optional<std::string> applyListenOption(std::string& bindAddress, std::uint
   return std::nullopt;
 }
 
-std::string walkOptions(const std::vector<std::string>& args, bool& help,
+std::string walkOptions(const std::vector<std::string>& args, bool& help, bool& version,
                         const ApplyOption& apply) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     if (name == "--help" || name == "-h") {
       help = true;
+      continue;
+    }
+    if (name == "--version") {
+      version = true;
       continue;
     }
     std::string value;
@@ -50,14 +54,22 @@ SignalPipe stopOnSignals() {
   return SignalPipe({SIGINT, SIGTERM}, SignalPipe::Interrupted::Fail);
 }
 
+std::string versionLine(const char* name) {
+  return std::string(name) + " " + TWTICKER_VERSION + "\n";
+}
+
 int runProgram(const char* name, const char* usage, const std::string& error, bool help,
-               const std::function<int()>& serve) {
+               bool version, const std::function<int()>& serve) {
   if (!error.empty()) {
     std::fprintf(stderr, "%s: %s\n%s", name, error.c_str(), usage);
     return 2;
   }
   if (help) {
     std::fputs(usage, stdout);
+    return 0;
+  }
+  if (version) {
+    std::fputs(versionLine(name).c_str(), stdout);
     return 0;
   }
   try {

@@ -30,18 +30,23 @@ std::optional<std::string> applyListenOption(std::string& bindAddress, std::uint
 // Applies one option with its value; returns an error text or empty.
 using ApplyOption = std::function<std::string(const std::string& name, const std::string& value)>;
 
-// Walks a command line: --help or -h sets `help`; every other option comes with its value, as
-// "--name value" or "--name=value", and goes to `apply`. Returns the first error text, or empty.
-std::string walkOptions(const std::vector<std::string>& args, bool& help, const ApplyOption& apply);
+// Walks a command line: --help or -h sets `help`, --version `version`; every other option comes
+// with its value, as "--name value" or "--name=value", and goes to `apply`. Returns the first
+// error text, or empty.
+std::string walkOptions(const std::vector<std::string>& args, bool& help, bool& version,
+                        const ApplyOption& apply);
 
 // A pipe whose read end becomes readable on SIGINT or SIGTERM, for as long as it lives; SIGPIPE
 // is ignored.
 SignalPipe stopOnSignals();
 
 // main() of a quote site program: a command line error gives the usage on stderr and exit code
-// 2, --help the usage on stdout and 0; else `serve` runs, and whatever it throws is reported
-// under the program's name with exit code 1.
+// 2, --help the usage on stdout and 0, --version the name and version on stdout and 0; else
+// `serve` runs, and whatever it throws is reported under the program's name with exit code 1.
 int runProgram(const char* name, const char* usage, const std::string& error, bool help,
-               const std::function<int()>& serve);
+               bool version, const std::function<int()>& serve);
+
+// "quote-relay 0.1.0\n": the program's name and the project's version.
+std::string versionLine(const char* name);
 
 }  // namespace twticker::site

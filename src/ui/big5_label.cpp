@@ -51,10 +51,45 @@ void Big5Label::setDetails(const QByteArray& code, const std::optional<QuoteDeta
   m_market = details->market;
   const std::string words = detailsText(*details);
   QString said = big5::decode(code).simplified() + u' ' + QLabel::text().simplified();
+  // A price that is no trade says what it is.
+  if (details->source == PriceSource::Bid) said += u' ' + tr("買價");
+  if (details->source == PriceSource::Reference) said += u' ' + tr("參考價");
   if (!words.empty())
     said += u' ' + QString::fromUtf8(words.data(), static_cast<int>(words.size()));
+  if (const QString trouble = troubleWords(*details); !trouble.isEmpty()) said += u' ' + trouble;
+  said += depthRow(tr("買"), details->bids) + depthRow(tr("賣"), details->asks);
   say(said, true);
   applyTone();
+}
+
+// "\n買 1010×23 1005×41": one side of the best five on a row of its own; nothing for an empty side.
+QString Big5Label::depthRow(const QString& side, const std::vector<DepthLevel>& levels) {
+  if (levels.empty()) return {};
+  QString row = u'\n' + side;
+  for (const DepthLevel& level : levels) {
+    const bool market = level.price.find_first_not_of("0.") == std::string::npos;
+    row += u' ' + (market ? tr("市價") : QString::fromLatin1(level.price)) + u'×' +
+           QString::fromLatin1(level.lots);
+  }
+  return row;
+}
+
+QString Big5Label::troubleWords(const QuoteDetails& details) const {
+  QStringList parts;
+  if (details.reason == kReasonUnreachable) {
+    parts << tr("the quote service is out of reach");
+  } else if (details.reason == kReasonBlocked) {
+    parts << (details.waitMinutes
+                  ? tr("the quote service seems to block the relay; asking again in %n minute(s)",
+                       nullptr, *details.waitMinutes)
+                  : tr("the quote service seems to block the relay"));
+  } else if (details.reason == kReasonRefused) {
+    parts << tr("the quote service's answers are refused");
+  }
+  if (!details.since.empty()) {
+    parts << tr("last good quote at %1").arg(QString::fromLatin1(details.since.c_str()));
+  }
+  return parts.join(QStringLiteral("; "));
 }
 
 // A tooltip would draw text that looks like markup as markup: such text is escaped into markup

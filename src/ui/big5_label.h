@@ -26,8 +26,9 @@ class Big5Label : public QLabel, public TextElement {
   // alone until its details are given.
   void setText(const QByteArray& text) override;
   void setTone(ChangeTone tone) override;
-  // The tooltip and the accessible description say the code, the line and the details in words;
-  // with colours shown the state is drawn too (see showColours).
+  // The tooltip and the accessible description say the code, the line (with 買價 or 參考價 when
+  // its price is no trade) and the details in words, then the best five as two rows ("買 1010×23
+  // 1005×41", "賣 1015×12"); with colours shown the state is drawn too (see showColours).
   void setDetails(const QByteArray& code, const std::optional<QuoteDetails>& details) override;
 
   // With colours shown, a rising line is drawn red, a falling one green, any other black; a line
@@ -57,6 +58,10 @@ class Big5Label : public QLabel, public TextElement {
   // Sets the tooltip to `words` shown as plain text; a screen reader is told them too when
   // `described`, or when they look like markup (the tooltip then holds them escaped).
   void say(const QString& words, bool described);
+  static QString depthRow(const QString& side, const std::vector<DepthLevel>& levels);
+  // Why the relay has no fresh quote (the details' reason and last good time) in the user's
+  // language; empty when the page does not say.
+  QString troubleWords(const QuoteDetails& details) const;
   void setLook(const QColor& text, const QColor& fill, bool italic);
 
   QByteArray m_bytes;

@@ -107,6 +107,105 @@ TEST(QuoteStateTest, MalformedFieldsAreIgnoredOneByOne) {
   }
 }
 
+// What the price is and the best five, written and read back; a side with any level malformed,
+// or with more than five, is none at all.
+TEST(QuoteStateTest, ThePricesSourceAndTheBestFive) {
+  QuoteDetails d = fullDetails();
+  d.source = PriceSource::Bid;
+  d.bids = {{"1055", "23"}, {"1050", "41"}, {"1045", "7"}, {"1040", "120"}, {"1035", "3"}};
+  d.asks = {{"0", "5"}};
+  EXPECT_EQ(readQuoteDetails(element(stateAttributes(d))), d);
+  // The longest side the relay writes: nine-digit prices and lots.
+  d.asks.assign(kMaxDepthLevels, DepthLevel{"999999999", "999999999"});
+  EXPECT_EQ(readQuoteDetails(element(stateAttributes(d))), d);
+  for (std::size_t i = 0; i < kPriceSourceCount; ++i) {
+    const auto source = static_cast<PriceSource>(i);
+    EXPECT_EQ(priceSourceFromId(sourceId(source)), source) << i;
+  }
+  struct Case {
+    const char* attributes;
+    std::vector<DepthLevel> bids;
+    PriceSource source;
+  };
+  const Case cases[] = {
+      {R"( data-state="normal" data-bids="1055:23,1050:41" data-source="trade")",
+       {{"1055", "23"}, {"1050", "41"}},
+       PriceSource::Trade},
+      {R"( data-state="normal" data-bids="0:5" data-source="reference")",
+       {{"0", "5"}},
+       PriceSource::Reference},
+      {R"( data-state="normal" data-bids="1055:23,1050" data-source="guess")",
+       {},
+       PriceSource::Unknown},
+      {R"( data-state="normal" data-bids="1055:23,")", {}, PriceSource::Unknown},
+      {R"( data-state="normal" data-bids="-5:23")", {}, PriceSource::Unknown},
+      {R"( data-state="normal" data-bids="1055:2.3")", {}, PriceSource::Unknown},
+      {R"( data-state="normal" data-bids="1055:")", {}, PriceSource::Unknown},
+      {R"( data-state="normal" data-bids="1:1,2:2,3:3,4:4,5:5,6:6")", {}, PriceSource::Unknown},
+      {R"( data-state="normal" data-bids="<b>:1")", {}, PriceSource::Unknown},
+  };
+  for (const Case& c : cases) {
+    const auto read = readQuoteDetails(element(c.attributes));
+    ASSERT_TRUE(read) << c.attributes;
+    EXPECT_EQ(read->bids, c.bids) << c.attributes;
+    EXPECT_EQ(read->source, c.source) << c.attributes;
+  }
+  const std::string tooLong =
+      " data-state=\"normal\" data-bids=\"" + std::string(kMaxDepthValueBytes - 1, '1') + ":1\"";
+  EXPECT_TRUE(readQuoteDetails(element(tooLong))->bids.empty());
+}
+
+// A session postponed without saying which is said as such.
+TEST(QuoteStateTest, APostponedSessionWithoutWhich) {
+  QuoteDetails d;
+  d.state = QuoteState::Postponed;
+  d.market = MarketState::Open;
+  EXPECT_EQ(readQuoteDetails(element(stateAttributes(d)))->state, QuoteState::Postponed);
+  EXPECT_EQ(detailsText(d), "延後 交易中");
+}
+
+// Why a line is stale or offline, and since when: written only when known, read back, and each
+// malformed value left out on its own.
+TEST(QuoteStateTest, TheReasonItsWaitAndTheLastGoodTimeRoundTripOrAreLeftOut) {
+  QuoteDetails blocked;
+  blocked.state = QuoteState::Stale;
+  blocked.staleSeconds = 600;
+  blocked.reason = std::string(kReasonBlocked);
+  blocked.waitMinutes = 10;
+  blocked.since = "13:28:35";
+  EXPECT_EQ(readQuoteDetails(element(stateAttributes(blocked))), blocked);
+  QuoteDetails offline;
+  offline.reason = std::string(kReasonUnreachable);
+  EXPECT_EQ(readQuoteDetails(element(stateAttributes(offline))), offline);
+  EXPECT_EQ(stateAttributes(QuoteDetails{}).find("reason"), std::string::npos)
+      << "a page without a reason stays as it was";
+  QuoteDetails base;
+  const auto with = [&](auto change) {
+    QuoteDetails d = base;
+    change(d);
+    return d;
+  };
+  const struct {
+    const char* attributes;
+    QuoteDetails expected;
+  } cases[] = {
+      {" data-state=\"normal\" data-reason=\"refused\"",
+       with([](QuoteDetails& d) { d.reason = "refused"; })},
+      {" data-state=\"normal\" data-reason=\"tired\"", base},
+      {" data-state=\"normal\" data-wait=\"1440\"",
+       with([](QuoteDetails& d) { d.waitMinutes = 1440; })},
+      {" data-state=\"normal\" data-wait=\"1441\"", base},
+      {" data-state=\"normal\" data-wait=\"-1\"", base},
+      {" data-state=\"normal\" data-wait=\"99999999999\"", base},
+      {" data-state=\"normal\" data-since=\"25:00:00\"", base},
+      {" data-state=\"normal\" data-since=\"09:00:05\"",
+       with([](QuoteDetails& d) { d.since = "09:00:05"; })},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(readQuoteDetails(element(c.attributes)), c.expected) << c.attributes;
+  }
+}
+
 TEST(QuoteStateTest, OnlyTheFirstElementCountsAndItsLengthIsBounded) {
   const std::string first = element(" data-state=\"trial\"");
   EXPECT_EQ(readQuoteDetails(first + element(" data-state=\"halted\""))->state, QuoteState::Trial);

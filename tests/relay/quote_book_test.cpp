@@ -165,7 +165,7 @@ TEST_F(Book, AFullTableDropsTheCodeAskedForLeastRecentlyAndSaysSo) {
   EXPECT_EQ(m_book.state("100001"), CodeState::Waiting) << "pushed out is no answer";
   EXPECT_TRUE(m_book.watched("100000"));
   EXPECT_EQ(logged("100001, asked for least recently, is no longer watched"), 1u);
-  static_assert(kMaxWatchedCodes == 200);
+  static_assert(kMaxWatchedCodes == 500);
 }
 
 // A neighbour asks for a new code a hundred times a second while a ticker asks for its five every
@@ -203,6 +203,34 @@ TEST_F(Book, AFloodOfOneOffCodesLeavesTheCodesClientsKeepAskingFor) {
             1u);
 }
 
+// Tickers ask steadily for 210 codes (each every 20 s) while the relay queries at its pace (three
+// queries of fifty in five seconds): every code is watched and has its quote after two minutes,
+// none pushed out by the codes asked after it (with a table of 200, 130 read 稍候 for good).
+TEST_F(Book, CodesAskedSteadilyThatFitTheTableAllGetTheirQuotes) {
+  constexpr int kCodes = 210;
+  Clock::time_point at = t0;
+  for (int step = 0; step < 1200; ++step, at += 100ms) {  // two minutes in steps of 100 ms
+    // Code i is asked for at i * 20 s / 210 into every 20 s: about one every 95 ms.
+    const int phase = step * 100 % 20000;
+    for (int i = 0; i < kCodes; ++i) {
+      const int slot = i * 20000 / kCodes;
+      if (slot >= phase && slot < phase + 100) m_book.request(std::to_string(3000 + i), at);
+    }
+    if (step % 17 == 0) {  // a query every 1.7 s
+      std::vector<MisQuote> quotes;
+      const BookQuery query = m_book.nextQuery(at);
+      for (const std::string& queried : query.codes) quotes.push_back(quoteOf("tse", queried));
+      m_book.apply(answerOf(quotes), query.codes, at);
+    }
+  }
+  int known = 0;
+  for (int i = 0; i < kCodes; ++i) {
+    known += m_book.state(std::to_string(3000 + i)) == CodeState::Known ? 1 : 0;
+  }
+  EXPECT_EQ(known, kCodes);
+  EXPECT_EQ(logged("is no longer watched"), 0u);
+}
+
 // Codes that wait longer go first; codes a client asked for again go before one-off ones.
 TEST_F(Book, WaitingCodesGoOldestFirstAndCodesAskedAgainBeforeOneOffOnes) {
   for (int i = 0; i < 60; ++i)
@@ -238,7 +266,7 @@ TEST_F(Book, StuckStatesAreAskedAtTheRefresh) {
   dropping.indexPresent = true;
   dropping.dropped = {{"2330", "a price \"z\" outside the day's limits"},
                       {std::string(kIndexCode), "no possible time of day in \"t\""}};
-  ASSERT_EQ(m_book.nextDue(t0, refresh), t0) << "not yet asked: at once";
+  ASSERT_EQ(m_book.nextDue(t0, refresh), t0 + kFirstQueryGather) << "not yet asked: at once";
   m_book.apply(dropping, m_book.nextQuery(t0).codes, t0);
   EXPECT_EQ(m_book.state("2330"), CodeState::Waiting);
   EXPECT_TRUE(m_book.indexWaiting());

@@ -98,12 +98,13 @@ TEST(QuoteStateRules, EachStateAndItsBoundaries) {
        at(9, 1), QuoteState::OpenDelayed},
       {"close_postponed", withFields(stock(10000), fields(false, {}, {}, {}, Postponed::Close)),
        at(13, 31), QuoteState::CloseDelayed},
-      {"both_postponed_in_the_morning",
-       withFields(stock(10000), fields(false, {}, {}, {}, Postponed::Both)), at(9, 1),
-       QuoteState::OpenDelayed},
-      {"both_postponed_after_noon",
-       withFields(stock(10000), fields(false, {}, {}, {}, Postponed::Both)), at(13, 31),
-       QuoteState::CloseDelayed},
+      // "ip" 6 says a session is postponed, not which: neither is claimed, morning or not.
+      {"postponed_unclaimed_in_the_morning",
+       withFields(stock(10000), fields(false, {}, {}, {}, Postponed::Unclaimed)), at(9, 1),
+       QuoteState::Postponed},
+      {"postponed_unclaimed_after_noon",
+       withFields(stock(10000), fields(false, {}, {}, {}, Postponed::Unclaimed)), at(13, 31),
+       QuoteState::Postponed},
       {"postponed_over_a_trial",
        withFields(stock(10000), fields(true, 10100, {}, {}, Postponed::Close)), at(13, 28),
        QuoteState::CloseDelayed},
@@ -115,6 +116,37 @@ TEST(QuoteStateRules, EachStateAndItsBoundaries) {
     EXPECT_EQ(out.state, c.state) << c.label;
     EXPECT_EQ(out.shownPrice, c.shownPrice) << c.label;
     EXPECT_EQ(out.resume, c.resume) << c.label;
+  }
+}
+
+StateInputs answeredAt(StateInputs in, int second) {
+  in.answeredSecond = second;
+  return in;
+}
+
+// A halt's start and a trial's answer against the clock: a halt from later in the day is none;
+// a trial answered in its window carries past the window's end until an answer after it.
+TEST(QuoteStateRules, HaltsAndTrialsAgainstTheClock) {
+  const StateInputs trial = withFields(stock({}), fields(true, 10100));
+  const RuleCase cases[] = {
+      {"halt_since_23_at_10", withFields(stock(10000), fields(false, {}, "23:00:00")), at(10, 0),
+       QuoteState::Normal},
+      {"halt_a_minute_ahead_of_the_clock", withFields(stock(10000), fields(false, {}, "10:01:00")),
+       at(10, 0), QuoteState::Halted},
+      {"halt_just_past_the_slack", withFields(stock(10000), fields(false, {}, "10:01:01")),
+       at(10, 0), QuoteState::Normal},
+      {"trial_answered_at_08_59_50_shown_at_09_00_20", answeredAt(trial, at(8, 59, 50)),
+       at(9, 0, 20), QuoteState::Trial, 10100},
+      {"trial_answered_at_13_29_50_shown_at_13_30_10", answeredAt(trial, at(13, 29, 50)),
+       at(13, 30, 10), QuoteState::Trial, 10100},
+      {"trial_flag_answered_at_09_00_05", answeredAt(trial, at(9, 0, 5)), at(9, 0, 20),
+       QuoteState::Normal},
+      {"trial_flag_at_night_answered_who_knows_when", trial, at(20, 0), QuoteState::Normal},
+  };
+  for (const RuleCase& c : cases) {
+    const StateOutcome out = quoteStateOf(c.inputs, c.second);
+    EXPECT_EQ(out.state, c.state) << c.label;
+    EXPECT_EQ(out.shownPrice, c.shownPrice) << c.label;
   }
 }
 
@@ -218,7 +250,7 @@ TEST(StateFields, EachFieldReadOnItsOwnAndAMalformedOneIgnored) {
        }()},
       {"ip_close", {{"ip", "4"}}, fields(false, {}, {}, {}, Postponed::Close)},
       {"ip_open", {{"ip", "5"}}, fields(false, {}, {}, {}, Postponed::Open)},
-      {"ip_both", {{"ip", "6"}}, fields(false, {}, {}, {}, Postponed::Both)},
+      {"ip_unclaimed", {{"ip", "6"}}, fields(false, {}, {}, {}, Postponed::Unclaimed)},
       {"ip_trend_says_nothing", {{"ip", "2"}}, StateFields{}},
       {"ip_of_another_value",
        {{"ip", "7"}, {"t", "1O:00:00"}},
@@ -238,6 +270,51 @@ TEST(StateFields, EachFieldReadOnItsOwnAndAMalformedOneIgnored) {
     EXPECT_EQ(f.postponed, c.expected.postponed) << c.label;
     EXPECT_EQ(f.ignored, c.expected.ignored) << c.label;
   }
+}
+
+// "ip" from 0 to 9 and beyond: 4, 5 and 6 postpone a session, 0 to 2 say nothing of it, the
+// rest has no described meaning and is ignored (and named, for the one log line).
+TEST(StateFields, IpFromZeroToNine) {
+  const struct {
+    const char* ip;
+    Postponed postponed;
+    bool ignored;
+  } cases[] = {
+      {"0", Postponed::None, false},      {"1", Postponed::None, false},
+      {"2", Postponed::None, false},      {"3", Postponed::None, true},
+      {"4", Postponed::Close, false},     {"5", Postponed::Open, false},
+      {"6", Postponed::Unclaimed, false}, {"7", Postponed::None, true},
+      {"8", Postponed::None, true},       {"9", Postponed::None, true},
+      {"45", Postponed::None, true},      {"-", Postponed::None, false},
+      {"", Postponed::None, false},
+  };
+  for (const auto& c : cases) {
+    const StateFields f = read({{"ip", c.ip}});
+    EXPECT_EQ(f.postponed, c.postponed) << c.ip;
+    EXPECT_EQ(f.ignored, c.ignored ? std::vector<std::string>{"ip"} : std::vector<std::string>{})
+        << c.ip;
+  }
+}
+
+// The answer's reader hands the day's limits to the trial price's reading: a trial price past
+// them is refused (and without usable limits, one far from the reference).
+TEST(StateFields, TheAnswersReaderBoundsTheTrialPriceByTheDaysLimits) {
+  const auto trialPriceOf = [](const std::string& pz, const std::string& limits) {
+    const MisAnswer answer = parseMisAnswer(
+        R"({"rtcode":"0000","msgArray":[{"c":"2330","ex":"tse","n":"台積電","z":"-",)"
+        R"("y":"1055.0000",)" +
+        limits + R"("t":"08:45:05","ts":"1","pz":")" + pz + R"("}]})");
+    EXPECT_EQ(answer.quotes.size(), 1u) << pz;
+    return answer.quotes.empty() ? std::nullopt : answer.quotes[0].state.trialPrice;
+  };
+  const std::string limits = R"("u":"1160.0000","w":"950.0000",)";
+  EXPECT_EQ(trialPriceOf("1160.0000", limits), 116000);
+  EXPECT_EQ(trialPriceOf("950.0000", limits), 95000);
+  EXPECT_EQ(trialPriceOf("1165.0000", limits), std::nullopt) << "a tick past the limit up";
+  EXPECT_EQ(trialPriceOf("949.0000", limits), std::nullopt) << "a tick past the limit down";
+  EXPECT_EQ(trialPriceOf("1165.0000", R"("u":"-","w":"-",)"), 116500) << "no limits to pass";
+  EXPECT_EQ(trialPriceOf("20000.0000", R"("u":"-","w":"-",)"), std::nullopt)
+      << "ten times the reference and more";
 }
 
 // The fields as the answer carries them: a malformed one leaves its entry standing.
@@ -263,17 +340,65 @@ TEST(StateFields, ReadFromTheServicesAnswerAndAMalformedOneKeepsItsEntry) {
   EXPECT_EQ(halted.ignored, std::vector<std::string>{"ip"});
 }
 
-TEST(TyphoonClosure, AnOldQuoteDateAfterTenPastNineClosesTheRestOfTheDay) {
+TEST(TyphoonClosure, AnOldQuoteDateOverAnswersAndMinutesAfterTenPastNineClosesTheDay) {
   using namespace std::chrono;
   const sys_days wednesday = 2026y / 1 / 14;
   TradingDays closedDays;
-  EXPECT_FALSE(closedDays.checkQuoteDate("20260113", wednesday, at(9, 9, 59))) << "too early";
-  EXPECT_FALSE(closedDays.checkQuoteDate("20260114", wednesday, at(9, 10))) << "today's date";
-  EXPECT_FALSE(closedDays.checkQuoteDate("2026011", wednesday, at(9, 10))) << "no date";
+  const auto none = DateVerdict::None;
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(closedDays.checkQuoteDate("20260113", wednesday, at(9, 0, i)), none) << "too early";
+  }
+  EXPECT_EQ(closedDays.checkQuoteDate("2026011", wednesday, at(9, 10)), none) << "no date";
+  EXPECT_EQ(closedDays.checkQuoteDate("20260115", wednesday, at(9, 10)), none) << "a future date";
+  // Old dates in answers a minute apart: closed at the fifth, once five minutes have passed.
+  for (int minute = 10; minute < 15; ++minute) {
+    EXPECT_EQ(closedDays.checkQuoteDate("20260113", wednesday, at(9, minute)), none) << minute;
+  }
   EXPECT_FALSE(closedDays.closed(wednesday));
-  EXPECT_TRUE(closedDays.checkQuoteDate("20260113", wednesday, at(9, 10)));
+  EXPECT_EQ(closedDays.checkQuoteDate("20260113", wednesday, at(9, 15)), DateVerdict::Closed);
   EXPECT_TRUE(closedDays.closed(wednesday));
   EXPECT_FALSE(closedDays.closed(wednesday + days(1))) << "the next day";
+  // An answer of today's date opens the day again.
+  EXPECT_EQ(closedDays.checkQuoteDate("20260114", wednesday, at(9, 16)), DateVerdict::Reopened);
+  EXPECT_FALSE(closedDays.closed(wednesday));
+}
+
+TEST(TyphoonClosure, ManyOldDatesWithinAMinuteOrAfterTodaysCloseNothing) {
+  using namespace std::chrono;
+  const sys_days wednesday = 2026y / 1 / 14;
+  TradingDays closedDays;
+  for (int i = 0; i < 20; ++i) closedDays.checkQuoteDate("20260113", wednesday, at(9, 15, i));
+  EXPECT_FALSE(closedDays.closed(wednesday)) << "answers enough, minutes not";
+  // Once an answer was dated today the day trades: old dates after it are stale entries.
+  closedDays.checkQuoteDate("20260114", wednesday, at(9, 16));
+  for (int minute = 17; minute < 40; ++minute) {
+    EXPECT_EQ(closedDays.checkQuoteDate("20260113", wednesday, at(9, minute)), DateVerdict::None);
+  }
+  EXPECT_FALSE(closedDays.closed(wednesday));
+  // The next day starts afresh.
+  for (int minute = 10; minute <= 20; ++minute) {
+    closedDays.checkQuoteDate("20260114", wednesday + days(1), at(9, minute));
+  }
+  EXPECT_TRUE(closedDays.closed(wednesday + days(1)));
+}
+
+TEST(TradedDay, ADateOfTodayBeatsAListedHolidayAndAWeekend) {
+  using namespace std::chrono;
+  const sys_days wednesday = 2026y / 1 / 14;
+  const sys_days saturday = 2026y / 1 / 17;
+  TradingDays days;
+  HolidayList list;
+  list.closed = {wednesday, wednesday + std::chrono::days(1)};
+  days.setList(list);
+  ASSERT_TRUE(days.closed(wednesday));
+  EXPECT_EQ(days.checkQuoteDate("20260113", wednesday, at(10, 0)), DateVerdict::None);
+  EXPECT_TRUE(days.closed(wednesday)) << "an old date on a listed holiday is what it says";
+  EXPECT_EQ(days.checkQuoteDate("20260114", wednesday, at(10, 0)), DateVerdict::Reopened);
+  EXPECT_FALSE(days.closed(wednesday));
+  EXPECT_TRUE(days.closed(wednesday + std::chrono::days(1))) << "the next listed day stays";
+  EXPECT_TRUE(days.closed(saturday));
+  EXPECT_EQ(days.checkQuoteDate("20260117", saturday, at(9, 0)), DateVerdict::Reopened);
+  EXPECT_FALSE(days.closed(saturday));
 }
 
 // A code's page data at a moment: the stale quote keeps its price and says its age; a trial

@@ -53,7 +53,8 @@ void expectAtMostThreeInAnyWindow(const std::vector<UpstreamRequest>& requests) 
 }
 
 // Each query carries the index and fifty codes at most (each on both exchanges while new), with
-// the session cookie. Returns every channel asked for.
+// the session cookie from the second on (the first goes without; the fake wants a session).
+// Returns every channel asked for.
 std::set<std::string> expectQueriesOfFiftyCodesAtMost(
     const std::vector<UpstreamRequest>& requests) {
   std::set<std::string> carried;
@@ -61,7 +62,7 @@ std::set<std::string> expectQueriesOfFiftyCodesAtMost(
   for (const UpstreamRequest& r : requests) {
     if (r.path != "/stock/api/getStockInfo.jsp") continue;
     ++queries;
-    EXPECT_EQ(r.cookie, "JSESSIONID=FAKE0123456789");
+    EXPECT_EQ(r.cookie, queries == 1 ? "" : "JSESSIONID=FAKE0123456789");
     const std::set<std::string> channels(r.channels.begin(), r.channels.end());
     EXPECT_TRUE(channels.contains("tse_t00.tw"));
     EXPECT_LE(channels.size(), 101u) << "at " << r.at;
@@ -76,6 +77,7 @@ class RelayPace : public testing::TestWithParam<bool> {};
 TEST_P(RelayPace, SevenClientsEveryTenthOfASecondForTwentySeconds) {
   TempFolder folder;
   FakeUpstream upstream(folder, GetParam());
+  upstream.control("session=needed");
   // The refresh of trading hours whatever the time of day.
   std::vector<std::string> args = {"--upstream", upstream.baseUrl(),       "--codes",
                                    "2330",       "--off-hours-refresh-ms", "5000"};
@@ -143,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Loopback, RelayPace, testing::Values(false, true),
 const std::vector<std::string> kFastLimits = {
     "--window-ms", "300", "--refresh-ms", "100", "--off-hours-refresh-ms", "100", "--backoff-ms",
     "100", "--max-backoff-ms", "800", "--first-wait-ms", "5000",
-    // Time-outs in a row (the slow fault) look like a block: its wait kept as short.
+    // Time-outs that go on for the blocked-after time (the slow fault) look like a block: its
+    // wait kept as short.
     "--blocked-backoff-ms", "800"};
 
 std::vector<std::string> withFastLimits(std::vector<std::string> args) {
@@ -230,9 +233,9 @@ TEST(RelayBackoff, StartsOverAfterAGoodAnswer) {
   EXPECT_LT(times[1] - times[0], 1.0) << "the first back-off (0.1 s), not the last (1.6 s and up)";
 }
 
-// A redirect to another host, or three resets in a row, says the service is blocking the relay:
-// it asks again only after the blocked back-off (1.5 s here, doubling), says so once, and keeps
-// serving the last good pages.
+// A redirect to another host, or resets in a row for the blocked-after time (1 s here), says the
+// service is blocking the relay: it asks again only after the blocked back-off (1.5 s here,
+// doubling), says so once, and keeps serving the last good pages.
 class RelayBlocked : public testing::TestWithParam<const char*> {};
 
 TEST_P(RelayBlocked, WaitsLongAndSaysSoOnce) {
@@ -240,7 +243,8 @@ TEST_P(RelayBlocked, WaitsLongAndSaysSoOnce) {
   FakeUpstream upstream(folder, false);
   std::vector<std::string> args =
       withFastLimits({"--upstream", upstream.baseUrl(), "--timeout-ms", "500"});
-  args.insert(args.end(), {"--blocked-backoff-ms", "1500", "--max-blocked-backoff-ms", "3000"});
+  args.insert(args.end(), {"--blocked-backoff-ms", "1500", "--max-blocked-backoff-ms", "3000",
+                           "--blocked-after-ms", "1000"});
   RelayProcess relay(folder, args);
   const std::string quote = relay.page("/q/q?s=2330");
   ASSERT_NE(quote.find(stkname("台積電")), std::string::npos);
@@ -257,7 +261,7 @@ TEST_P(RelayBlocked, WaitsLongAndSaysSoOnce) {
     return times;
   };
   const bool resets = std::string(GetParam()) == "reset";
-  const std::size_t wanted = resets ? 6 : 3;
+  const std::size_t wanted = resets ? 8 : 3;
   ASSERT_TRUE(eventually([&] { return queries().size() >= wanted; }, 30s));
   EXPECT_EQ(relay.page("/q/q?s=2330"), quote) << "the last good page";
   const std::vector<double> times = queries();
@@ -265,8 +269,9 @@ TEST_P(RelayBlocked, WaitsLongAndSaysSoOnce) {
   EXPECT_GE(times[last - 1] - times[last - 2], 1.5 * 0.9) << "the blocked back-off";
   EXPECT_GE(times[last] - times[last - 1], 3.0 * 0.9) << "doubled";
   EXPECT_EQ(logged(relay, "seems to block this relay"), 1u) << relay.log();
-  const std::string why = resets ? "(3 resets or time-outs in a row" : "(sent to another host";
-  EXPECT_EQ(logged(relay, why), 1u) << "not before the third: " << relay.log();
+  const std::string why =
+      resets ? "resets or time-outs in a row over 1 s" : "(sent to another host";
+  EXPECT_EQ(logged(relay, why), 1u) << "once the run has lasted: " << relay.log();
   upstream.control("mode=ok&z=2330:1100.0000");
   EXPECT_TRUE(eventually(
       [&] { return relay.page("/q/q?s=2330").find("<b>1100</b>") != std::string::npos; }, 10s));
@@ -409,7 +414,7 @@ TEST(RelayBatches, ManyCodesGoFiftyToAQueryWithinTheWindow) {
       withFastLimits({"--upstream", upstream.baseUrl(), "--codes", codes});
   args.insert(args.end(), {"--window-ms", "2000"});  // the last one given counts
   RelayProcess relay(folder, args);
-  ASSERT_TRUE(eventually([&] { return upstream.queries().size() >= 3; }, 20s));
+  ASSERT_TRUE(eventually([&] { return upstream.queries().size() >= 4; }, 20s));
   for (int i = 0; i < 120; ++i) {
     const std::string code = std::to_string(1100 + i);
     EXPECT_TRUE(pageNames(relay, code, "測" + code)) << code;
@@ -420,7 +425,7 @@ TEST(RelayBatches, ManyCodesGoFiftyToAQueryWithinTheWindow) {
       EXPECT_LE(r.channels.size(), 101u) << "fifty codes at most, each on both exchanges";
     }
   }
-  ASSERT_GE(requests.size(), 4u) << "a session and three queries";
+  ASSERT_GE(requests.size(), 4u) << "four queries";
   for (std::size_t i = 3; i < requests.size(); ++i) {
     EXPECT_GE(requests[i].at - requests[i - 3].at, 2.0 - kArrivalSlack) << "request " << i;
   }
@@ -432,6 +437,7 @@ TEST(RelayBatches, ManyCodesGoFiftyToAQueryWithinTheWindow) {
 TEST(RelaySession, ALostSessionRightAfterAFreshOneBacksOff) {
   TempFolder folder;
   FakeUpstream upstream(folder, false);
+  upstream.control("session=needed");
   RelayProcess relay(folder, withFastLimits({"--upstream", upstream.baseUrl()}));
   ASSERT_NE(relay.page("/q/q?s=2330").find(stkname("台積電")), std::string::npos);
   upstream.control("mode=lost");
@@ -458,6 +464,7 @@ TEST(RelaySession, ALostSessionRightAfterAFreshOneBacksOff) {
 TEST(RelaySession, ALostSessionIsTakenAgainAtOnceNotAfterABackOff) {
   TempFolder folder;
   FakeUpstream upstream(folder, false);
+  upstream.control("session=needed");
   std::vector<std::string> args = withFastLimits({"--upstream", upstream.baseUrl()});
   args.insert(args.end(), {"--backoff-ms", "60000", "--max-backoff-ms", "60000"});
   RelayProcess relay(folder, args);
@@ -509,17 +516,25 @@ TEST(RelayPaceFocused, AHeldPageIsAnsweredOnceItsAnswerIsInNotAtTheHoldLimit) {
   EXPECT_NE(relay.page("/q/q?s=2330", 10s).find(stkname("台積電")), std::string::npos);
 }
 
-TEST(RelayPaceFocused, EveryQueryCarriesTheCookieOfItsSession) {
+// The first query goes at once, without a session; told that the service wants one, the relay
+// takes the session page and every later query carries its cookie.
+TEST(RelayPaceFocused, EveryQueryAfterTheSessionPageCarriesItsCookie) {
   TempFolder folder;
   FakeUpstream upstream(folder, false);
+  upstream.control("session=needed");
   RelayProcess relay(folder, withFastLimits({"--upstream", upstream.baseUrl(), "--codes", "2330"}));
   ASSERT_TRUE(eventually([&] { return upstream.queries().size() >= 3; }, 20s));
   const std::vector<UpstreamRequest> requests = upstream.requests();
-  ASSERT_EQ(requests.front().path, "/stock/index.jsp") << "the session first";
-  for (const UpstreamRequest& r : upstream.queries()) {
-    EXPECT_EQ(r.cookie, "JSESSIONID=FAKE0123456789");
+  ASSERT_GE(requests.size(), 3u);
+  EXPECT_EQ(requests[0].path, "/stock/api/getStockInfo.jsp") << "the query first";
+  EXPECT_EQ(requests[0].cookie, "");
+  EXPECT_EQ(requests[1].path, "/stock/index.jsp") << "then the session the service wants";
+  for (std::size_t i = 2; i < requests.size(); ++i) {
+    EXPECT_EQ(requests[i].path, "/stock/api/getStockInfo.jsp");
+    EXPECT_EQ(requests[i].cookie, "JSESSIONID=FAKE0123456789");
   }
-  EXPECT_EQ(logged(relay, "session was lost"), 0u) << "the fake refuses a query without it";
+  EXPECT_EQ(logged(relay, "the service wants a session"), 1u) << relay.log();
+  EXPECT_EQ(logged(relay, "session was lost"), 0u) << relay.log();
 }
 
 // After a fault the relay takes a new session, and every later query carries its cookie; once the
@@ -528,6 +543,7 @@ TEST(RelayPaceFocused, EveryQueryCarriesTheCookieOfItsSession) {
 TEST(RelayRecovery, ANewSessionAfterAFaultAndTheFailingStateLeftOnce) {
   TempFolder folder;
   FakeUpstream upstream(folder, false);
+  upstream.control("session=needed");
   RelayProcess relay(folder, withFastLimits({"--upstream", upstream.baseUrl()}));
   ASSERT_TRUE(pageNames(relay, "2330", "台積電"));
   upstream.control("mode=html503");
@@ -597,6 +613,16 @@ TEST(RelayProgram, SigtermEndsItAtOnceEvenWhileAFloodOfEntriesIsRead) {
   const int status = relay.process().waitForExit(2s);
   ASSERT_NE(status, -1) << "still running after SIGTERM";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// --version prints the name and the version and ends with 0, as --help does.
+TEST(RelayProgram, VersionPrintsItAndEnds) {
+  sim::testing_support::Child relay(QUOTE_RELAY_PATH, {"--version"});
+  EXPECT_EQ(relay.firstLine(10s), std::string("quote-relay ") + TWTICKER_VERSION + "\n");
+  const int status = relay.waitForExit(10s);
+  ASSERT_NE(status, -1);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(relay.errors(), "");
 }
 
 TEST(RelayProgram, BadCommandLineExitsWithUsage) {

@@ -2,9 +2,12 @@
 // service cut off past the stale time, and a holiday from the fake's schedule, as the state
 // element of the relay's pages says them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "page_form/quote_state.h"
@@ -119,6 +122,54 @@ TEST(RelayStates, OnAHolidayFromTheScheduleOneQueryThenQuiet) {
   EXPECT_EQ(details->market, MarketState::Holiday);
   EXPECT_NE(relay.log().find("a closed day: quotes refreshed every 1800000 ms"), std::string::npos)
       << relay.log();
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A FIFO where the holiday list's cache should be: the worker neither hangs opening it nor reads
+// it, and keeps asking the service; the fresh list then replaces it.
+TEST(RelayHolidayCache, AFifoAtTheCacheFileHangsNothing) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  upstream.control("date=20260114");
+  std::filesystem::create_directories(folder.path() + "/cache");
+  const std::string cache = folder.path() + "/cache/holidays.json";
+  ASSERT_EQ(mkfifo(cache.c_str(), 0600), 0);
+  RelayProcess relay(
+      folder, fastArgs(upstream, {"--codes", "2330", "--calendar-url", upstream.calendarUrl(),
+                                  "--start-time", kWednesdayMorning}));
+  EXPECT_TRUE(eventually([&] { return upstream.queries().size() >= 5; }, 10s)) << relay.log();
+  EXPECT_TRUE(eventually([&] { return std::filesystem::is_regular_file(cache); }, 10s));
+  EXPECT_NE(relay.log().find("not a regular file"), std::string::npos) << relay.log();
+}
+
+// The cache is written through a fresh file of its own: a symlink planted at the name a writer
+// might use beside it leads nowhere.
+TEST(RelayHolidayCache, IsWrittenThroughAFreshFileNeverThroughAPlantedLink) {
+  TempFolder folder;
+  FakeUpstream upstream(folder, false);
+  upstream.control("date=20260114");
+  const std::string dir = folder.path() + "/cache";
+  std::filesystem::create_directories(dir);
+  const std::string victim = folder.path() + "/victim";
+  { std::ofstream(victim) << "keep"; }
+  std::filesystem::create_symlink(victim, dir + "/holidays.json.new");
+  RelayProcess relay(
+      folder, fastArgs(upstream, {"--codes", "2330", "--calendar-url", upstream.calendarUrl(),
+                                  "--start-time", kWednesdayMorning}));
+  ASSERT_TRUE(
+      eventually([&] { return std::filesystem::is_regular_file(dir + "/holidays.json"); }, 10s))
+      << relay.log();
+  EXPECT_EQ(fileText(victim), "keep");
+  EXPECT_NE(fileText(dir + "/holidays.json").find("開國紀念日"), std::string::npos);
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    files += entry.path().filename().string().starts_with("holidays.json.") ? 1 : 0;
+  }
+  EXPECT_EQ(files, 1u) << "no temporary file left beside the link";
 }
 
 }  // namespace

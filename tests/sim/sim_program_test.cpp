@@ -98,6 +98,19 @@ TEST(QuoteSimProgram, AtTheDescriptorLimitItNeitherSpinsNorStops) {
   EXPECT_NE(sim.errors().find("at the limit of open descriptors"), std::string::npos);
 }
 
+// --version prints the name and the version, whatever else is given, and ends with 0.
+TEST(QuoteSimProgram, VersionPrintsItAndEnds) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"--port", "0", "--version"}}) {
+    Child sim(QUOTE_SIM_PATH, args);
+    EXPECT_EQ(sim.firstLine(10s), std::string("quote-sim ") + TWTICKER_VERSION + "\n");
+    const int status = sim.waitForExit(10s);
+    ASSERT_NE(status, -1);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(sim.errors(), "");
+  }
+}
+
 TEST(QuoteSimProgram, BadCommandLineExitsWithUsage) {
   Child sim(QUOTE_SIM_PATH, {"--port", "http"});
   const int status = sim.waitForExit(10s);

@@ -162,6 +162,33 @@ TEST_F(LineStates, WithoutColoursTheLinesLookAndBytesStayAndTheWordsSayTheState)
             QString::fromUtf8("HOLI 台積電 595.0 △15.00 休市"));
 }
 
+// A stale or offline line says why in words, and since when.
+TEST_F(LineStates, AStaleOrOfflineLineSaysWhyAndSinceWhen) {
+  route("BLOCK",
+        " data-state=\"stale\" data-market=\"open\" data-age=\"75\" data-reason=\"blocked\""
+        " data-wait=\"10\" data-since=\"13:28:35\"");
+  route("GONE", " data-state=\"normal\" data-market=\"open\" data-reason=\"unreachable\"");
+  route("NOPE", " data-state=\"normal\" data-market=\"open\" data-reason=\"refused\"");
+  server.route("/q/q?s=2330", Answer::response(200, readFixture("quote_2330.html")));
+  const std::string ini =
+      "[All]\n1=BLOCK\n2=GONE\n3=NOPE\n[Server]\nHost=127.0.0.1:" + std::to_string(server.port()) +
+      "\n";
+  auto ticker = makeTicker(ini.c_str());
+  stopPollers(*ticker);
+  for (int n : {1, 2, 3}) emit ticker->poller(n).timer.timeout();
+  ASSERT_TRUE(m_errors.messages.empty());
+  const QString blocked = ticker->window().quoteLine(1)->toolTip();
+  EXPECT_TRUE(blocked.endsWith(
+      QStringLiteral("the quote service seems to block the relay; asking again in 10 minute(s); "
+                     "last good quote at 13:28:35")))
+      << blocked.toStdString();
+  EXPECT_EQ(ticker->window().quoteLine(1)->accessibleDescription(), blocked);
+  EXPECT_TRUE(ticker->window().quoteLine(2)->toolTip().endsWith(
+      QStringLiteral("the quote service is out of reach")));
+  EXPECT_TRUE(ticker->window().quoteLine(3)->toolTip().endsWith(
+      QStringLiteral("the quote service's answers are refused")));
+}
+
 TEST_F(LineStates, ATooltipShowsMarkupFromThePageAsText) {
   std::string page = readFixture("quote_2330.html");
   page.replace(page.find("stkname") + 16, 6, "<b>x</");  // the name cut: six bytes of markup

@@ -64,5 +64,5 @@ int serve(const Options& options) {
 int main(int argc, char** argv) {
   const ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
   return twticker::site::runProgram("quote-sim", kUsage, parsed.error, parsed.options.help,
-                                    [&] { return serve(parsed.options); });
+                                    parsed.options.version, [&] { return serve(parsed.options); });
 }

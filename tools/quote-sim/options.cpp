@@ -27,7 +27,7 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
   ParsedOptions parsed;
   parsed.error = site::walkOptions(
-      args, parsed.options.help,
+      args, parsed.options.help, parsed.options.version,
       [&](const auto& name, const auto& value) { return apply(parsed.options, name, value); });
   return parsed;
 }
