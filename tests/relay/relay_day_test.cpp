@@ -115,6 +115,21 @@ TEST_F(RelayDay, GrowsFromTheAnswersAndServesItsRecord) {
   EXPECT_EQ(get("/q/d?s=2317").status, 404) << "asking for a record watches no code";
 }
 
+// A snapshot without a trade of its own: the point is the exchange's last trade, at its time.
+TEST_F(RelayDay, APointIsTheLastTradeAtItsOwnTime) {
+  std::string entry = kStock;
+  entry.replace(entry.find(R"("z":"546.0000")"), 14, R"("z":"-")");
+  entry.replace(entry.find(R"("t":"10:00:05")"), 14,
+                R"("t":"10:00:05","trade":{"t":"09:58:41","v":35,"z":"546.5000","ft":20})");
+  m_upstream.control("set=" + percentEncoded(entry));
+  start();
+  ASSERT_TRUE(eventually([&] { return hasPrice("2330", 54650); }, 10s));
+  const DayRecord day = dayOf("2330");
+  ASSERT_EQ(day.points.size(), 1u);
+  EXPECT_EQ(day.points[0].second(), 9 * 3600 + 58 * 60 + 41);
+  EXPECT_FALSE(day.points[0].trial);
+}
+
 TEST_F(RelayDay, TheIndexStartsFromItsMinuteSeriesAskedForOnce) {
   start();
   ASSERT_TRUE(eventually([&] { return dayOf("t00").points.size() >= 3; }, 10s));
