@@ -117,6 +117,7 @@ QString Big5Label::lineWithFullName() const {
 // A tooltip would draw text that looks like markup as markup: such text is escaped into markup
 // that shows it as it is, and the accessible description then says it plainly.
 void Big5Label::say(const QString& words, bool described) {
+  m_said = words;
   const bool looksLikeMarkup = Qt::mightBeRichText(words);
   setToolTip(looksLikeMarkup ? QStringLiteral("<span style=\"white-space:pre\">") +
                                    words.toHtmlEscaped() + QStringLiteral("</span>")
