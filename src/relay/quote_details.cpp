@@ -97,7 +97,7 @@ site::StockPageData pageDataWithState(std::string_view code, const ServiceStockQ
     details.waitMinutes = moment.trouble.waitMinutes;
     if (answered) details.since = taipeiClockText(q.answeredWall);
   }
-  page.state = std::move(details);
+  page.details = std::move(details);
   return page;
 }
 

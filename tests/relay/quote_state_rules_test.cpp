@@ -431,18 +431,18 @@ TEST(PageDataWithState, StaleOverAnyStateInTradingHoursWithItsAge) {
   for (const auto& c : cases) {
     const PageMoment moment{at(10, 20), c.market, q.answeredAt + c.age, kStaleAfter};
     const site::StockPageData page = pageDataWithState("1234", q, moment);
-    ASSERT_TRUE(page.state) << c.label;
-    EXPECT_EQ(page.state->state, c.state) << c.label;
-    EXPECT_EQ(page.state->staleSeconds, c.staleSeconds) << c.label;
-    EXPECT_EQ(page.state->market, c.market) << c.label;
-    EXPECT_EQ(page.state->time, "10:15:30") << c.label;
+    ASSERT_TRUE(page.details) << c.label;
+    EXPECT_EQ(page.details->state, c.state) << c.label;
+    EXPECT_EQ(page.details->staleSeconds, c.staleSeconds) << c.label;
+    EXPECT_EQ(page.details->market, c.market) << c.label;
+    EXPECT_EQ(page.details->time, "10:15:30") << c.label;
     EXPECT_EQ(page.price, 11000) << c.label;
   }
   q.fields.trial = true;
   q.fields.trialPrice = 10500;
   const site::StockPageData trial =
       pageDataWithState("1234", q, PageMoment{at(8, 45), MarketState::Trial, q.answeredAt});
-  EXPECT_EQ(trial.state->state, QuoteState::Trial);
+  EXPECT_EQ(trial.details->state, QuoteState::Trial);
   EXPECT_EQ(trial.price, 10500);
   EXPECT_EQ(trial.reference, 10000) << "its change against yesterday's close";
 }
