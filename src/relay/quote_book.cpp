@@ -20,7 +20,7 @@ bool droppedFrom(const MisAnswer& answer, const std::string& code) {
 std::optional<Trade> tradeOf(const MisQuote& fresh) {
   std::optional<Trade> snapshot;
   if (fresh.lastTrade) {
-    snapshot = Trade{*fresh.lastTrade, fresh.state.time, std::nullopt};
+    snapshot = Trade{*fresh.lastTrade, fresh.stateFields.time, std::nullopt};
   }
   if (fresh.trade && (!snapshot || fresh.trade->time > snapshot->time)) return fresh.trade;
   return snapshot;
@@ -229,7 +229,7 @@ void QuoteBook::update(const std::string& code, Entry& entry, const MisQuote& fr
   noteLimits(code, entry, fresh);
   q.limitUp = fresh.limitUp;
   q.limitDown = fresh.limitDown;
-  q.fields = fresh.state;
+  q.stateFields = fresh.stateFields;
   entry.quote = std::move(q);
   entry.state = CodeState::Known;
 }

@@ -52,7 +52,7 @@ struct ServiceStockQuote {
   site::QuoteFigures figures;                 // of the last good answer
   std::vector<BookLevel> bids, asks;          // the best five of the last good answer
   std::optional<Cents> limitUp, limitDown;    // the day's limits ("u", "w")
-  StateFields fields;                         // what the last good answer said of the code's state
+  StateFields stateFields;                    // what the last good answer said of the code's state
   Clock::time_point answeredAt;               // of the last good answer that covered the code
   // The same moment by the wall clock: whether that answer came in the session or after it.
   std::chrono::system_clock::time_point answeredWall;

@@ -260,7 +260,7 @@ void Relay::loadCalendarIfDue(std::unique_lock<std::mutex>& lock) {
 void Relay::checkStateFields(const MisAnswer& answer) {
   // One line per field the first time it is malformed: a few keys at most.
   for (const MisQuote& q : answer.quotes) {
-    for (const std::string& key : q.state.ignored) {
+    for (const std::string& key : q.stateFields.ignored) {
       if (!m_ignoredFieldsLogged.insert(key).second) continue;
       m_logger("upstream: a malformed \"" + key + "\" (of " +
                (isClientCode(q.code) ? q.code : std::string("an entry")) +

@@ -66,7 +66,7 @@ TEST_P(MisTrade, ReadFieldByField) {
     EXPECT_EQ(q.trade->time, c.time);
     EXPECT_EQ(q.trade->lots, c.lots);
   }
-  EXPECT_EQ(q.state.ignored, c.ignored);
+  EXPECT_EQ(q.stateFields.ignored, c.ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,8 +218,8 @@ TEST(MisBestFive, LevelsReadEachCheckedOnItsOwn) {
                  "23_41_7_120_3_", c.volumes);
     const MisQuote q = read(entry);
     EXPECT_EQ(q.bids, c.levels) << c.label;
-    const bool refused =
-        std::find(q.state.ignored.begin(), q.state.ignored.end(), "b") != q.state.ignored.end();
+    const bool refused = std::find(q.stateFields.ignored.begin(), q.stateFields.ignored.end(),
+                                   "b") != q.stateFields.ignored.end();
     EXPECT_EQ(refused, c.refused) << c.label;
   }
   const MisQuote asks = read(kSnapshot);
