@@ -94,11 +94,11 @@ class Ticker : public QObject {
 
   // Hidden elements: never shown. Each starts with a stored text that the pollers replace.
   // "Update TIME:  " and the time of slot 1's or 6's page.
-  const ByteText& updateTimeText() const { return m_updateTimeText; }
+  const HiddenText& updateTimeText() const { return m_updateTimeText; }
   // The index text, copied into the caption.
-  const ByteText& marketIndexText() const { return m_marketIndexText; }
+  const HiddenText& marketIndexText() const { return m_marketIndexText; }
   // The configured codes of slots 1, 2, 3, 4 and 6, from keys 1..5 of set.ini.
-  const std::array<ByteText, kConfiguredCodeCount>& configuredCodes() const {
+  const std::array<HiddenText, kConfiguredCodeCount>& configuredCodes() const {
     return m_configuredCodes;
   }
   // Slot 1's previous transfer, "N bytes of M received".
@@ -170,11 +170,11 @@ class Ticker : public QObject {
   // - the hidden elements;
   // - the window, with its lines, its controls and its caption.
   TickerWindow m_window;
-  ByteText m_updateTimeText{"TIME"};
-  ByteText m_marketIndexText{"Label7"};
-  std::array<ByteText, kConfiguredCodeCount> m_configuredCodes{ByteText{"Edit1"}, ByteText{"Edit2"},
-                                                               ByteText{"Edit3"}, ByteText{"Edit4"},
-                                                               ByteText{"Edit6"}};
+  HiddenText m_updateTimeText{"TIME"};
+  HiddenText m_marketIndexText{"Label7"};
+  std::array<HiddenText, kConfiguredCodeCount> m_configuredCodes{
+      HiddenText{"Edit1"}, HiddenText{"Edit2"}, HiddenText{"Edit3"}, HiddenText{"Edit4"},
+      HiddenText{"Edit6"}};
   StatusBar m_transferStatus;
   std::array<Poller, kPollerCount> m_pollers;  // by number: [0] is poller 1
   std::unique_ptr<TrayIcon> m_trayIcon;
