@@ -20,7 +20,7 @@ namespace twticker {
 
 SettingsKeeper::SettingsKeeper(Session& session, Ticker& ticker, SettingsKeeperOptions options)
     : m_session(session), m_ticker(ticker), m_options(std::move(options)) {
-  if (!m_options.stderrLine) m_options.stderrLine = &writeStderrLine;
+  if (!m_options.lineWriter) m_options.lineWriter = &writeStderrLine;
   if (!m_options.settingsPath.empty()) {
     m_appliedText = readSettingsFile(m_options.settingsPath).text.value_or(std::string());
   }
@@ -205,7 +205,7 @@ void SettingsKeeper::reload() {
   if (!read.text) {
     // Told once, however often the file changes while it stays unreadable.
     if (read.problem != m_lastProblem) {
-      m_options.stderrLine("set.ini not read again, the settings in force stay: " + read.problem);
+      m_options.lineWriter("set.ini not read again, the settings in force stay: " + read.problem);
       m_lastProblem = read.problem;
     }
     return;
@@ -218,7 +218,7 @@ void SettingsKeeper::reload() {
 void SettingsKeeper::apply(const std::string& text) {
   const Profile profile = Profile::parse(text);
   AlertSettingsRead alerts = readAlertSettings(profile);
-  for (const std::string& message : alerts.messages) m_options.stderrLine(message);
+  for (const std::string& message : alerts.messages) m_options.lineWriter(message);
   m_ticker.applySettings(readSettings(profile), std::move(alerts.settings));
   m_appliedText = text;
 }

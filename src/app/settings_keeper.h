@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/config_search.h"
+#include "core/line_writer.h"
 #include "core/settings_form.h"
 #include "ui/settings_window.h"
 
@@ -29,7 +30,7 @@ struct SettingsKeeperOptions {
   std::string autostartEntry;  // the Start at login entry; empty: no such switch
   ConfigEnvironment environment = systemConfigEnvironment();
   // Why a changed file could not be read, once per problem.
-  std::function<void(const std::string& line)> stderrLine;
+  LineWriter lineWriter;
   int reloadDelay = 200;  // ms after the last change on disk before the file is read again
 };
 

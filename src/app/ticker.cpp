@@ -45,7 +45,7 @@ Ticker::Ticker(Session& session, const TickerOptions& options, Settings settings
       m_timeOut(options.timeOut),
       m_periodDivisor(options.periodDivisor < 1 ? 1 : options.periodDivisor),
       m_alertNotifier(options.alertNotifier),
-      m_stderrLine(options.stderrLine),
+      m_lineWriter(options.lineWriter),
       m_settings(std::move(settings.ticker)),
       m_window(session),
       m_pollers{{Poller(session), Poller(session), Poller(session), Poller(session),
@@ -67,7 +67,7 @@ Ticker::Ticker(Session& session, const TickerOptions& options, Settings settings
     keeping.executablePath = options.executablePath;
     keeping.autostartEntry = options.autostartEntry;
     keeping.environment = options.environment;
-    keeping.stderrLine = options.stderrLine;
+    keeping.lineWriter = options.lineWriter;
     m_settingsKeeper = std::make_unique<SettingsKeeper>(session, *this, std::move(keeping));
   }
   onCreated();
@@ -123,7 +123,7 @@ void Ticker::createTray(const TickerOptions& options) {
 }
 
 void Ticker::createFetchFailures(const TickerOptions& options) {
-  RelayStarter starter(options.relayProgram, options.relayPort, options.relayLauncher, m_stderrLine,
+  RelayStarter starter(options.relayProgram, options.relayPort, options.relayLauncher, m_lineWriter,
                        options.clock);
   m_fetchFailures = std::make_unique<FetchFailures>(
       std::move(starter), [this] { return m_settings.server; }, [this] { pollSoon(); },
@@ -141,7 +141,7 @@ void Ticker::pollSoon() {
 
 void Ticker::createPriceAlerts(AlertSettingsRead alerts) {
   // Told once at start, never in a box: the rest of set.ini works as it would without them.
-  for (const std::string& message : alerts.messages) m_stderrLine(message);
+  for (const std::string& message : alerts.messages) m_lineWriter(message);
   startAlerts(std::move(alerts.settings));
 }
 
@@ -149,7 +149,7 @@ void Ticker::startAlerts(AlertSettings alerts) {
   m_cycle.setPriceAlerts(nullptr);
   m_priceAlerts.reset();
   if (!alerts.enabled) return;
-  m_priceAlerts = std::make_unique<PriceAlerts>(std::move(alerts), alertNotifier(), m_stderrLine);
+  m_priceAlerts = std::make_unique<PriceAlerts>(std::move(alerts), alertNotifier(), m_lineWriter);
   m_cycle.setPriceAlerts(m_priceAlerts.get());
 }
 
@@ -161,7 +161,7 @@ AlertNotifier& Ticker::alertNotifier() {
         [this](const QString& summary, const QString& body) {
           return m_trayIcon != nullptr && m_trayIcon->showMessage(summary, body);
         },
-        m_stderrLine);
+        m_lineWriter);
   }
   return *m_desktopNotifier;
 }

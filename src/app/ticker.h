@@ -16,6 +16,7 @@
 
 #include "core/alert_settings.h"
 #include "core/config_search.h"
+#include "core/line_writer.h"
 #include "core/local_relay.h"
 #include "core/profile.h"
 #include "core/relay_starter.h"
@@ -45,7 +46,7 @@ struct TickerOptions {
   // record them here instead).
   AlertNotifier* alertNotifier = nullptr;
   // The malformed [Alerts] entries at start, and alerts that have nowhere else to go.
-  std::function<void(const std::string& line)> stderrLine = &writeStderrLine;
+  LineWriter lineWriter = &writeStderrLine;
   // The user's autostart entry that the tray menu's "Start at login" writes or removes, with the
   // program it starts; empty: no such item.
   std::string autostartEntry;
@@ -154,7 +155,7 @@ class Ticker : public QObject {
   const int m_timeOut;
   const int m_periodDivisor;
   AlertNotifier* const m_alertNotifier;  // from the options; none: the desktop's
-  const std::function<void(const std::string& line)> m_stderrLine;
+  const LineWriter m_lineWriter;
   TickerSettings m_settings;
 
   // The shutdown order is the reverse of this order, last declared first:

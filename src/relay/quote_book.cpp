@@ -56,7 +56,7 @@ void keepNewestTrade(ServiceStockQuote& q, const MisQuote& fresh) {
 }
 
 QuoteBook::QuoteBook(std::chrono::milliseconds expiry, std::chrono::milliseconds recheck,
-                     BookLogger logger)
+                     LineWriter logger)
     : m_expiry(expiry), m_recheck(recheck), m_logger(std::move(logger)) {}
 
 void QuoteBook::log(const std::string& line) const {

@@ -27,7 +27,7 @@ constexpr int kRefusalsMeaningBlocked = 3;
 
 }  // namespace
 
-Relay::Relay(RelayOptions options, Logger logger)
+Relay::Relay(RelayOptions options, LineWriter logger)
     : m_options(std::move(options)),
       m_logger(std::move(logger)),
       m_upstream(m_options.upstream),

@@ -43,7 +43,7 @@ class ApplySettings : public WindowTest {
     ini = "; mine\n[All]\n1=2330\n2=2330\n3=2330\n[Server]\nHost=" + host(first) + "\n";
     ticker = makeTicker(ini.c_str(), [this](TickerOptions& o) {
       o.alertNotifier = &recorder;
-      o.stderrLine = [this](const std::string& line) { stderrLines.push_back(line); };
+      o.lineWriter = [this](const std::string& line) { stderrLines.push_back(line); };
       path = o.settingsPath;
     });
     stopPollers(*ticker);
@@ -142,7 +142,7 @@ class Keeper : public ApplySettings {
     SettingsKeeperOptions options;
     options.settingsPath = path;
     options.executablePath = "/usr/bin/twticker";
-    options.stderrLine = [this](const std::string& line) { keeperLines.push_back(line); };
+    options.lineWriter = [this](const std::string& line) { keeperLines.push_back(line); };
     options.reloadDelay = 10;
     keeper = std::make_unique<SettingsKeeper>(m_session, *ticker, std::move(options));
   }

@@ -58,7 +58,7 @@ class KeeperFiles : public WindowTest {
     SettingsKeeperOptions options;
     options.settingsPath = inUse;
     options.executablePath = "/usr/bin/twticker";
-    options.stderrLine = [this](const std::string& line) { keeperLines.push_back(line); };
+    options.lineWriter = [this](const std::string& line) { keeperLines.push_back(line); };
     options.reloadDelay = 10;
     keeper = std::make_unique<SettingsKeeper>(m_session, *ticker, std::move(options));
   }

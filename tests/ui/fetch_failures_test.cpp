@@ -25,7 +25,7 @@ class FetchFailuresTest : public WindowTest {
     const std::string ini = "[All]\n1=2330\n2=2317\n3=2454\n4=\n5=0050\n" + display +
                             "[Server]\nHost=127.0.0.1:" + std::to_string(refusing.port()) + "\n";
     auto ticker = makeTicker(ini.c_str(), [&](TickerOptions& o) {
-      o.stderrLine = [this](const std::string& line) { log.push_back(line); };
+      o.lineWriter = [this](const std::string& line) { log.push_back(line); };
       o.relayProgram = "/opt/twticker/bin/quote-relay";
       if (relayThere) o.relayPort = refusing.port();
       o.relayLauncher = [this](const std::string& program, const std::vector<std::string>& args) {

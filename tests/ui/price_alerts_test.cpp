@@ -37,7 +37,7 @@ class PriceAlertsTest : public WindowTest {
         "\n" + alerts;
     ticker = makeTicker(ini.c_str(), [this](TickerOptions& o) {
       o.alertNotifier = &recorder;
-      o.stderrLine = [this](const std::string& line) { stderrLines.push_back(line); };
+      o.lineWriter = [this](const std::string& line) { stderrLines.push_back(line); };
     });
     stopPollers(*ticker);
   }
