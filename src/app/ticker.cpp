@@ -9,10 +9,10 @@
 #include "platform/session.h"
 #include "platform/tray_icon.h"
 #include "quotes/price_alerts.h"
-#include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "ui/day_chart_hover.h"
 #include "ui/day_chart_popup.h"
+#include "ui/quote_line.h"
 
 namespace twticker {
 

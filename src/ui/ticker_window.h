@@ -17,7 +17,7 @@
 
 namespace twticker {
 
-class Big5Label;
+class QuoteLine;
 class CodeField;
 class LongCodeEntry;
 class PushButton;
@@ -37,7 +37,7 @@ class TickerWindow : public QWidget {
   static constexpr int kQuoteSlotCount = 6;
 
   // The quote line of slot 1..6.
-  Big5Label* quoteLine(int slot) const {
+  QuoteLine* quoteLine(int slot) const {
     return m_quoteLines.at(static_cast<std::size_t>(slot - 1));
   }
 
@@ -80,7 +80,7 @@ class TickerWindow : public QWidget {
   Session& m_session;
   CaptionText m_caption{*this, "Test"};
   // Owned by the window as its children.
-  std::array<Big5Label*, kQuoteSlotCount> m_quoteLines{};  // by slot: [0] is slot 1
+  std::array<QuoteLine*, kQuoteSlotCount> m_quoteLines{};  // by slot: [0] is slot 1
   PushButton* m_queryButton = nullptr;
   CodeField* m_codeField = nullptr;
   PushButton* m_closeButton = nullptr;

@@ -23,7 +23,7 @@
 #include "platform/desktop_notifier.h"
 #include "platform/tray_icon.h"
 #include "servers/fake_quote_server.h"
-#include "ui/big5_label.h"
+#include "ui/quote_line.h"
 #include "ui/window_fixture.h"
 
 namespace twticker::test {
@@ -282,12 +282,12 @@ TEST_F(Keeper, AnUnchangedFileReadAgainLeavesTheAlertsGoing) {
 
 TEST_F(Keeper, AColourChangeInTheFileReachesTheLinesAtOnce) {
   tick(1);
-  const Big5Label& line = *ticker->window().quoteLine(1);
+  const QuoteLine& line = *ticker->window().quoteLine(1);
   ASSERT_EQ(line.palette().color(QPalette::WindowText), QColor(Qt::black));
   renameOver(ini + "[Display]\nColors=1\n");
   // No tick in between: the line that stands takes the rise's colour.
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return line.palette().color(QPalette::WindowText) == Big5Label::kRiseColour; }, 2000));
+      [&] { return line.palette().color(QPalette::WindowText) == QuoteLine::kRiseColour; }, 2000));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "core/relay_starter.h"
 #include "platform/tray_icon.h"
 #include "servers/fake_quote_server.h"
-#include "ui/big5_label.h"
+#include "ui/quote_line.h"
 #include "window_fixture.h"
 
 namespace twticker::test {
@@ -52,7 +52,7 @@ TEST_F(FetchFailuresTest, WithErrorBoxesOffAFailureIsTheLinesWordsAndTooltip) {
   for (int n : {1, 4, 7}) tick(*ticker, n);
   QTest::qWait(10);  // a report would open from the event loop
   EXPECT_TRUE(m_errors.messages.empty());
-  Big5Label* line = ticker->window().quoteLine(1);
+  QuoteLine* line = ticker->window().quoteLine(1);
   EXPECT_EQ(line->text(), QByteArray("2330  Connection Failed"));
   EXPECT_EQ(line->toolTip(), QStringLiteral("2330: Connection Failed"));
   EXPECT_EQ(line->accessibleDescription(), QStringLiteral("2330: Connection Failed"));

@@ -15,10 +15,10 @@
 
 #include "platform/end_signals.h"
 #include "servers/fake_quote_server.h"
-#include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "ui/error_box.h"
 #include "ui/push_button.h"
+#include "ui/quote_line.h"
 #include "window_fixture.h"
 
 namespace twticker::test {

@@ -9,8 +9,8 @@
 
 #include "core/change_tone.h"
 #include "platform/session.h"
-#include "ui/big5_label.h"
 #include "ui/error_box.h"
+#include "ui/quote_line.h"
 #include "ui/ticker_window.h"
 
 namespace {
