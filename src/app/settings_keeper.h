@@ -21,7 +21,7 @@ class QAction;
 
 namespace twticker {
 
-class Session;
+class HandlerGuard;
 class Ticker;
 
 struct SettingsKeeperOptions {
@@ -46,7 +46,7 @@ class SettingsKeeper : public QObject {
  public:
   // Adds "設定…" to the tray menu (when `ticker` has a tray) and to its window's context menu;
   // saved or changed settings go to `ticker`.
-  SettingsKeeper(Session& session, Ticker& ticker, SettingsKeeperOptions options);
+  SettingsKeeper(HandlerGuard& guard, Ticker& ticker, SettingsKeeperOptions options);
   ~SettingsKeeper() override;
 
   // Opens the settings window, or brings the open one to the front.
@@ -75,7 +75,7 @@ class SettingsKeeper : public QObject {
   void apply(const std::string& text);
   std::optional<std::string> setStartAtLogin(bool on);
 
-  Session& m_session;
+  HandlerGuard& m_guard;
   Ticker& m_ticker;
   SettingsKeeperOptions m_options;
   QAction* m_contextAction = nullptr;

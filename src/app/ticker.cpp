@@ -5,8 +5,8 @@
 #include "app/fetch_failures.h"
 #include "app/settings_keeper.h"
 #include "core/texts.h"
+#include "platform/handler_guard.h"
 #include "platform/quote_words.h"
-#include "platform/session.h"
 #include "platform/tray_icon.h"
 #include "quotes/price_alerts.h"
 #include "ui/code_field.h"
@@ -37,22 +37,22 @@ Ticker::Settings Ticker::loadSettings(const std::string& path) {
   return {readSettings(profile), readAlertSettings(profile)};
 }
 
-Ticker::Ticker(Session& session, const TickerOptions& options)
-    : Ticker(session, options, loadSettings(options.settingsPath)) {}
+Ticker::Ticker(HandlerGuard& guard, const TickerOptions& options)
+    : Ticker(guard, options, loadSettings(options.settingsPath)) {}
 
-Ticker::Ticker(Session& session, const TickerOptions& options, Settings settings)
-    : m_session(session),
+Ticker::Ticker(HandlerGuard& guard, const TickerOptions& options, Settings settings)
+    : m_guard(guard),
       m_timeOut(options.timeOut),
       m_periodDivisor(options.periodDivisor < 1 ? 1 : options.periodDivisor),
       m_alertNotifier(options.alertNotifier),
       m_lineWriter(options.lineWriter),
       m_settings(std::move(settings.ticker)),
-      m_window(session),
-      m_pollers{{Poller(session), Poller(session), Poller(session), Poller(session),
-                 Poller(session), Poller(session), Poller(session)}},
-      m_cycle(session, m_updateTimeText, m_window.caption(), m_settings.server),
-      m_dayChartClient(session) {
-  static_assert(kPollerCount == 7, "one Poller(session) above for each poller");
+      m_window(guard),
+      m_pollers{{Poller(guard), Poller(guard), Poller(guard), Poller(guard), Poller(guard),
+                 Poller(guard), Poller(guard)}},
+      m_cycle(guard, m_updateTimeText, m_window.caption(), m_settings.server),
+      m_dayChartClient(guard) {
+  static_assert(kPollerCount == 7, "one Poller(guard) above for each poller");
   m_cycle.setPeriodDivisor(m_periodDivisor);
   m_window.showColours(m_settings.colours);
   wirePollers();
@@ -68,7 +68,7 @@ Ticker::Ticker(Session& session, const TickerOptions& options, Settings settings
     keeping.autostartEntry = options.autostartEntry;
     keeping.environment = options.environment;
     keeping.lineWriter = options.lineWriter;
-    m_settingsKeeper = std::make_unique<SettingsKeeper>(session, *this, std::move(keeping));
+    m_settingsKeeper = std::make_unique<SettingsKeeper>(guard, *this, std::move(keeping));
   }
   onCreated();
 }
@@ -111,7 +111,7 @@ void Ticker::connectWindow() {
 
 void Ticker::createTray(const TickerOptions& options) {
   // In the notification area before the window is first shown and before any timer is armed.
-  m_trayIcon = std::make_unique<TrayIcon>(m_session, m_window, m_window.windowIcon());
+  m_trayIcon = std::make_unique<TrayIcon>(m_guard, m_window, m_window.windowIcon());
   // The tray menu's Quit ends the program as the Close button does.
   connect(m_trayIcon.get(), &TrayIcon::quitRequested, this, &Ticker::stopPollersAndClose);
   if (!options.autostartEntry.empty()) {
@@ -167,7 +167,7 @@ AlertNotifier& Ticker::alertNotifier() {
 }
 
 void Ticker::onCreated() {
-  m_session.guarded([&] {
+  m_guard.guarded([&] {
     for (std::size_t i = 0; i < m_configuredCodes.size(); ++i) {
       m_configuredCodes[i].setText(bytes(m_settings.codes[i]));
     }
@@ -181,11 +181,11 @@ void Ticker::onCreated() {
 
 void Ticker::onPollerTimeout(int number) {
   // The poller's number is the source of its reports: one box per poller at a time.
-  m_session.guarded([&] { m_cycle.tick(number); }, number);
+  m_guard.guarded([&] { m_cycle.tick(number); }, number);
 }
 
 void Ticker::onQueryRequested() {
-  m_session.guarded([&] {
+  m_guard.guarded([&] {
     // Stopped first, so that the restart is a change even when the interval already is 1000:
     // every press restarts the one-second countdown.
     IntervalTimer& timer = poller(kQuerySlot).timer;
@@ -195,7 +195,7 @@ void Ticker::onQueryRequested() {
 }
 
 void Ticker::stopPollersAndClose() {
-  m_session.guarded([&] {
+  m_guard.guarded([&] {
     // The market index first, then the quote slots in order.
     poller(kIndexPoller).timer.setInterval(0);
     for (int n = 1; n < kIndexPoller; ++n) poller(n).timer.setInterval(0);
@@ -203,11 +203,11 @@ void Ticker::stopPollersAndClose() {
   });
 }
 
-void Ticker::endApplication() { m_session.requestApplicationEnd(); }
+void Ticker::endApplication() { m_guard.requestApplicationEnd(); }
 
 void Ticker::onSlot1AboutToSend() {
   // The counts still describe slot 1's previous fetch.
-  m_session.guarded([&] {
+  m_guard.guarded([&] {
     const HttpClient& client = poller(1).client;
     m_transferStatus.setSimpleText(
         bytes(transferStatusText(client.bytesReceived(), client.bytesTotal())));

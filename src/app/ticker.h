@@ -34,7 +34,7 @@ class FetchFailures;
 class DayChartHover;
 class DayChartPopup;
 class PriceAlerts;
-class Session;
+class HandlerGuard;
 class SettingsKeeper;
 class TrayIcon;
 
@@ -65,7 +65,7 @@ struct TickerOptions {
 
 // One poller's own timer and HTTP client; its row in kPollerRows says what it fetches.
 struct Poller {
-  explicit Poller(Session& session) : client(session) {}
+  explicit Poller(HandlerGuard& guard) : client(guard) {}
 
   IntervalTimer timer;
   HttpClient client;
@@ -75,8 +75,8 @@ class Ticker : public QObject {
   Q_OBJECT
  public:
   // Every handler of the ticker, its window, its pollers and its tray runs guarded by
-  // `session`, which outlives the ticker. The window is built but not shown.
-  Ticker(Session& session, const TickerOptions& options);
+  // `guard`, which outlives the ticker. The window is built but not shown.
+  Ticker(HandlerGuard& guard, const TickerOptions& options);
   ~Ticker() override;
 
   static constexpr int kQuerySlot = 5;
@@ -129,7 +129,7 @@ class Ticker : public QObject {
     AlertSettingsRead alerts;
   };
   static Settings loadSettings(const std::string& path);
-  Ticker(Session& session, const TickerOptions& options, Settings settings);
+  Ticker(HandlerGuard& guard, const TickerOptions& options, Settings settings);
 
   void wirePollers();
   void connectWindow();
@@ -151,7 +151,7 @@ class Ticker : public QObject {
   void onQueryRequested();
   void onSlot1AboutToSend();
 
-  Session& m_session;
+  HandlerGuard& m_guard;
   const int m_timeOut;
   const int m_periodDivisor;
   AlertNotifier* const m_alertNotifier;  // from the options; none: the desktop's

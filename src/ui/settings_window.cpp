@@ -71,9 +71,9 @@ QString reasonWords(const std::optional<std::string>& problem) {
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(Session& session, const SettingsForm& form,
+SettingsWindow::SettingsWindow(HandlerGuard& guard, const SettingsForm& form,
                                std::optional<bool> startAtLogin, Saver saver, QWidget* parent)
-    : QDialog(parent), m_session(session), m_saver(std::move(saver)) {
+    : QDialog(parent), m_guard(guard), m_saver(std::move(saver)) {
   setObjectName(QStringLiteral("settingsWindow"));
   setWindowTitle(tr("Settings"));
   auto* grid = new QGridLayout(this);
@@ -156,7 +156,7 @@ void SettingsWindow::createCode(QGridLayout& grid, int gridRow, const SettingRow
   connect(&m_lookupTimers[i], &QTimer::timeout, this, [this, line] { lookUpName(line); });
   connect(m_codes[i], &QLineEdit::textChanged, this, &SettingsWindow::checkFields);
   connect(m_codes[i], &QLineEdit::textEdited, this, [this, line] { onCodeEdited(line); });
-  m_lookupClients[i] = std::make_unique<HttpClient>(m_session);
+  m_lookupClients[i] = std::make_unique<HttpClient>(m_guard);
   m_lookupClients[i]->setTimeOut(kLookupTimeOut);
 }
 

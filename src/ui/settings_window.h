@@ -26,7 +26,7 @@ class QTableWidget;
 
 namespace twticker {
 
-class Session;
+class HandlerGuard;
 
 class SettingsWindow : public QDialog {
   Q_OBJECT
@@ -40,7 +40,7 @@ class SettingsWindow : public QDialog {
   static constexpr int kLookupTimeOut = 5000;      // ms for each phase of a name's fetch
 
   // `startAtLogin`: the switch's state, none to leave it out.
-  SettingsWindow(Session& session, const SettingsForm& form, std::optional<bool> startAtLogin,
+  SettingsWindow(HandlerGuard& guard, const SettingsForm& form, std::optional<bool> startAtLogin,
                  Saver saver, QWidget* parent = nullptr);
   ~SettingsWindow() override;
 
@@ -90,7 +90,7 @@ class SettingsWindow : public QDialog {
   void lookUpName(int line);
   QString lookUpNameOf(int line, const std::string& code, const ServerAddress& server);
 
-  Session& m_session;
+  HandlerGuard& m_guard;
   Saver m_saver;
   std::array<QLineEdit*, 5> m_codes{};
   std::array<QLabel*, 5> m_names{};

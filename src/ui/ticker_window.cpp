@@ -33,7 +33,7 @@ QFont windowFont() {
 
 }  // namespace
 
-TickerWindow::TickerWindow(Session& session) : QWidget(nullptr), m_session(session) {
+TickerWindow::TickerWindow(HandlerGuard& guard) : QWidget(nullptr), m_guard(guard) {
   createWindow();
   createQuoteLines();
   createControls();
@@ -108,7 +108,7 @@ void TickerWindow::connectHandlers() {
   connect(m_closeButton, &QPushButton::clicked, this, &TickerWindow::closeRequested);
   connect(m_codeField, &CodeField::changed, this, &TickerWindow::onCodeEdited);
   m_longCodeEntry =
-      new LongCodeEntry(m_session, *m_queryButton, *m_codeField, [this] { emit queryRequested(); });
+      new LongCodeEntry(m_guard, *m_queryButton, *m_codeField, [this] { emit queryRequested(); });
 }
 
 }  // namespace twticker

@@ -21,13 +21,13 @@ class QuoteLine;
 class CodeField;
 class LongCodeEntry;
 class PushButton;
-class Session;
+class HandlerGuard;
 
 class TickerWindow : public QWidget {
   Q_OBJECT
  public:
-  // Every handler of the window runs guarded by `session`, which outlives the window.
-  explicit TickerWindow(Session& session);
+  // Every handler of the window runs guarded by `guard`, which outlives the window.
+  explicit TickerWindow(HandlerGuard& guard);
   ~TickerWindow() override;
 
   static constexpr int kLeft = 400;
@@ -77,7 +77,7 @@ class TickerWindow : public QWidget {
   void onCodeEdited();
   void onWheelTowardUser();
 
-  Session& m_session;
+  HandlerGuard& m_guard;
   CaptionText m_caption{*this, "Test"};
   // Owned by the window as its children.
   std::array<QuoteLine*, kQuoteSlotCount> m_quoteLines{};  // by slot: [0] is slot 1

@@ -144,7 +144,7 @@ class Keeper : public ApplySettings {
     options.executablePath = "/usr/bin/twticker";
     options.lineWriter = [this](const std::string& line) { keeperLines.push_back(line); };
     options.reloadDelay = 10;
-    keeper = std::make_unique<SettingsKeeper>(m_session, *ticker, std::move(options));
+    keeper = std::make_unique<SettingsKeeper>(m_guard, *ticker, std::move(options));
   }
   void TearDown() override {
     keeper.reset();
@@ -199,7 +199,7 @@ TEST_F(Keeper, StartAtLoginIsTheTraysSwitch) {
   options.settingsPath = path;
   options.executablePath = "/usr/bin/twticker";
   options.autostartEntry = entry;
-  keeper = std::make_unique<SettingsKeeper>(m_session, *ticker, std::move(options));
+  keeper = std::make_unique<SettingsKeeper>(m_guard, *ticker, std::move(options));
   keeper->openSettingsWindow();
   ASSERT_NE(keeper->settingsWindow()->startAtLoginBox(), nullptr);
   EXPECT_FALSE(keeper->settingsWindow()->startAtLoginBox()->isChecked());

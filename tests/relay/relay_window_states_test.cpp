@@ -15,7 +15,7 @@
 
 #include "app/ticker.h"
 #include "big5/big5.h"
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 #include "platform/tray_icon.h"
 #include "relay_fixture.h"
 #include "ui/code_field.h"
@@ -34,7 +34,7 @@ using testing_support::TempFolder;
 class RelayWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    session.setErrorReporter(
+    guard.setErrorReporter(
         [this](const QString&, const std::string& message) { reports.push_back(message); });
   }
   void TearDown() override { QCoreApplication::processEvents(); }
@@ -53,7 +53,7 @@ class RelayWindow : public ::testing::Test {
     options.timeOut = 3000;
     // Quote lines every second, the index every 2.5 s.
     options.periodDivisor = 20;
-    auto ticker = std::make_unique<Ticker>(session, options);
+    auto ticker = std::make_unique<Ticker>(guard, options);
     ticker->window().show();
     return ticker;
   }
@@ -83,7 +83,7 @@ class RelayWindow : public ::testing::Test {
   static QByteArray big5(const char* utf8) { return QByteArray::fromStdString(big5::encode(utf8)); }
 
   // The test's own; its windows are handed this one.
-  Session session;
+  HandlerGuard guard;
   std::vector<std::string> reports;
 
  private:

@@ -108,7 +108,7 @@ TEST_F(Translations, InTaiwanTheTrayAndTheSettingsSpeakChineseAndTheWindowKeepsI
 
   SettingsForm form;
   form.codes = {"2330", "", "", "", ""};
-  SettingsWindow settings(m_session, form, std::nullopt,
+  SettingsWindow settings(m_guard, form, std::nullopt,
                           [](const SettingsForm&, std::optional<bool>) { return std::nullopt; });
   EXPECT_EQ(settings.windowTitle(), QStringLiteral("設定"));
   EXPECT_EQ(settings.codeField(3)->accessibleName(), QStringLiteral("代號 3"));
