@@ -10,6 +10,9 @@ constexpr std::string_view kSection = "Alerts";
 constexpr std::string_view kMoveKey = "move";
 constexpr std::string_view kLimitKey = "limit";
 constexpr std::string_view kHaltKey = "halt";
+constexpr std::string_view kDayGainKey = "daygain";
+// A portfolio's day beyond ±100 % is no threshold.
+constexpr int kMaxDayGainWholeDigits = 2;
 // How much of a bad entry a message repeats.
 constexpr std::size_t kMaxQuotedBytes = 40;
 
@@ -52,6 +55,7 @@ class Reader {
 
   void entry(const std::string& key, const std::string& value) {
     if (alertCodeKey(key) == kMoveKey) return move(key, value);
+    if (alertCodeKey(key) == kDayGainKey) return dayGain(key, value);
     if (alertCodeKey(key) == kLimitKey) {
       return onOff(key, value, m_read.settings.limitAlerts, m_limitRead);
     }
@@ -84,6 +88,18 @@ class Reader {
       return reject(key, value, "is no percentage above 0 and below 1000");
     }
     m_read.settings.movePercent = percent;
+  }
+
+  // "-3": a loss of 3 %, "3" or "+3": a gain; never 0, which every flat day would reach.
+  void dayGain(const std::string& key, const std::string& value) {
+    std::string_view digits = value;
+    const bool loss = digits.starts_with('-');
+    if (loss || digits.starts_with('+')) digits.remove_prefix(1);
+    const std::optional<Decimal> percent = parseDecimal(digits, kMaxDayGainWholeDigits);
+    if (!percent || *percent <= 0) {
+      return reject(key, value, "is no per cent above 0 and below 100, with - for a loss");
+    }
+    m_read.settings.dayGainPercent = loss ? -*percent : *percent;
   }
 
   // The first good entry wins, as for a code's band.

@@ -5,6 +5,7 @@
 
 #include "core/alert_settings.h"
 #include "core/byte_text.h"
+#include "core/profile.h"
 
 namespace twticker {
 namespace {

@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/profile.h"
 #include "core/quote_numbers.h"
 
 namespace twticker {
+
+class Profile;
 
 inline constexpr std::string_view kHoldingsSection = "Holdings";
 

@@ -1,6 +1,8 @@
 // The holdings against the prices last seen on the lines: each holding's value and the totals.
 #include "core/portfolio.h"
 
+#include "core/profile.h"
+
 namespace twticker {
 
 std::optional<MarketPrice> marketFromCells(const QuoteNumbers& numbers) {
@@ -36,6 +38,11 @@ void Portfolio::priceSeen(std::string_view code, const std::optional<MarketPrice
     return;
   }
   m_seen[lowerAscii(code)] = Seen{*market, delayed};
+}
+
+void Portfolio::markDelayed(std::string_view code) {
+  const auto seen = m_seen.find(lowerAscii(code));
+  if (seen != m_seen.end()) seen->second.delayed = true;
 }
 
 std::optional<HoldingValue> Portfolio::valueOf(std::string_view code) const {

@@ -19,10 +19,10 @@ namespace twticker {
 std::optional<MarketPrice> marketFromCells(const QuoteNumbers& numbers);
 
 struct PortfolioTotals {
-  HoldingValue sum;          // over the priced holdings
-  std::size_t held = 0;      // holdings in set.ini
-  std::size_t priced = 0;    // of them, those with a price seen
-  bool delayed = false;      // a stale, halted or closed-day price is among them
+  HoldingValue sum;        // over the priced holdings
+  std::size_t held = 0;    // holdings in set.ini
+  std::size_t priced = 0;  // of them, those with a price seen
+  bool delayed = false;    // a stale, halted or closed-day price is among them
   // Today's change as hundredths of a per cent of the value at yesterday's close.
   std::optional<std::int64_t> todayHundredths() const;
 };
@@ -39,6 +39,9 @@ class Portfolio {
   // A line was written for `code`: its price (none: the line shows none, and the holding goes
   // unpriced) and whether that price is not live (stale, halted, a closed day).
   void priceSeen(std::string_view code, const std::optional<MarketPrice>& market, bool delayed);
+
+  // No fresh price could be had for `code`: the last one seen stays, counted as delayed.
+  void markDelayed(std::string_view code);
 
   std::optional<HoldingValue> valueOf(std::string_view code) const;
   PortfolioTotals totals() const;

@@ -165,6 +165,7 @@ TickerSettings readSettings(const Profile& profile) {
   }
   settings.server = parseHostSetting(profile.readString("Server", "Host", " "));
   settings.colours = profile.readString("Display", "Colors", " ") == "1";
+  settings.holdings = readHoldings(profile).settings;
   return settings;
 }
 

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/holdings.h"
+
 namespace twticker {
 
 // Longest value the reader hands back; longer values are cut.
@@ -66,6 +68,8 @@ struct TickerSettings {
   std::optional<ServerAddress> server;
   // Section "Display", key "Colors" set to 1: rising lines red, falling ones green.
   bool colours = false;
+  // Section "Holdings": the lots and the broker's rates, malformed entries left out.
+  HoldingsSettings holdings;
 };
 
 TickerSettings readSettings(const Profile& profile);

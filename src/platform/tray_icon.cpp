@@ -70,9 +70,16 @@ void TrayIcon::setMarketWords(const QString& words) {
   updateToolTip();
 }
 
+void TrayIcon::setHoldingTotals(const QString& words) {
+  if (words == m_holdingTotals) return;
+  m_holdingTotals = words;
+  updateToolTip();
+}
+
 void TrayIcon::updateToolTip() {
   QString tip = m_session.applicationTitleText() + u'\n' + m_window.windowTitle();
   if (!m_marketWords.isEmpty()) tip += u' ' + m_marketWords;
+  if (!m_holdingTotals.isEmpty()) tip += u'\n' + m_holdingTotals;
   m_icon.setToolTip(tip);
 }
 

@@ -33,6 +33,8 @@ class TrayIcon : public QObject {
 
   // What the market is doing ("交易中", "休市"), after the caption in the tooltip; empty: nothing.
   void setMarketWords(const QString& words);
+  // The holdings' totals (today's change, unrealised), on a line of their own; empty: none.
+  void setHoldingTotals(const QString& words);
 
   QSystemTrayIcon& systemTrayIcon() { return m_icon; }
   QAction& showAction() { return *m_showAction; }
@@ -71,6 +73,7 @@ class TrayIcon : public QObject {
   QAction* m_settingsAction = nullptr;
   QAction* m_startAtLoginAction = nullptr;
   QString m_marketWords;
+  QString m_holdingTotals;
   std::string m_autostartEntry;
   std::string m_executablePath;
   std::function<bool()> m_trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;

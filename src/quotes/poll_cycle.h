@@ -13,6 +13,7 @@
 
 namespace twticker {
 
+class HoldingsBook;
 class PriceAlerts;
 class Session;
 
@@ -63,6 +64,10 @@ class PollCycle {
   // Every quote line written from now on goes to `alerts` as well (none: no alerts).
   void setPriceAlerts(PriceAlerts* alerts) { m_alerts = alerts; }
 
+  // Every quote line written from now on prices its code's holding in `holdings`, and the line
+  // is told the holding in words (none: no holdings).
+  void setHoldings(HoldingsBook* holdings) { m_holdings = holdings; }
+
   // The market's state from every home page read (Unknown when the page does not say).
   void setMarketListener(std::function<void(MarketState)> listener) {
     m_marketListener = std::move(listener);
@@ -83,6 +88,7 @@ class PollCycle {
   std::array<PollerParts, kPollerCount> m_parts{};
   int m_periodDivisor = 1;
   PriceAlerts* m_alerts = nullptr;
+  HoldingsBook* m_holdings = nullptr;
   std::function<void(MarketState)> m_marketListener;
 };
 

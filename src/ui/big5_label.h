@@ -29,6 +29,9 @@ class Big5Label : public QLabel, public TextElement {
   // The tooltip and the accessible description say the code, the line and the details in words;
   // with colours shown the state is drawn too (see showColours).
   void setDetails(const QByteArray& code, const std::optional<QuoteDetails>& details) override;
+  // The holding's words on a line of their own in the tooltip (in the line's colours when they
+  // are shown) and after the line in the accessible description.
+  void setHoldingWords(const QList<ToneWords>& words) override;
 
   // With colours shown, a rising line is drawn red, a falling one green, any other black; a line
   // at its limit white on filled red (漲停) or green (跌停); a stale or halted line, or one of a
@@ -54,12 +57,17 @@ class Big5Label : public QLabel, public TextElement {
   // Sets the tooltip to `words` shown as plain text; a screen reader is told them too when
   // `described`, or when they look like markup (the tooltip then holds them escaped).
   void say(const QString& words, bool described);
+  void showWords();
+  QString holdingMarkup() const;
   // Why the relay has no fresh quote (the details' reason and last good time) in the user's
   // language; empty when the page does not say.
   QString troubleWords(const QuoteDetails& details) const;
   void setLook(const QColor& text, const QColor& fill, bool italic);
 
   QByteArray m_bytes;
+  QString m_lineWords;  // what say() was last told
+  bool m_described = false;
+  QList<ToneWords> m_holdingWords;
   Sizing m_sizing;
   ChangeTone m_tone = ChangeTone::Plain;
   QuoteState m_state = QuoteState::Normal;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/profile.h"
+
 #include <string>
 
 namespace twticker {

@@ -50,6 +50,10 @@ TEST(PortfolioTest, TotalsCoverThePricedHoldings) {
   EXPECT_EQ(portfolio.totals().priced, 1u);
   EXPECT_FALSE(portfolio.totals().delayed);
   EXPECT_FALSE(portfolio.valueOf("0050"));
+  // A price that could not be fetched again stays, but no longer counts as live.
+  portfolio.markDelayed("2330");
+  EXPECT_TRUE(portfolio.totals().delayed);
+  EXPECT_EQ(portfolio.totals().sum.unrealised, 28357 * kDollar);
 }
 
 TEST(PortfolioTest, CodesMatchWithoutRegardToCase) {
