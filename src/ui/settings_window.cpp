@@ -2,6 +2,7 @@
 #include "ui/settings_window.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,10 +33,17 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
   return label;
 }
 
-QLineEdit* field(const QString& name, const std::string& text, QWidget* parent) {
-  auto* edit = new QLineEdit(QString::fromStdString(text), parent);
-  edit->setAccessibleName(name);
-  return edit;
+QLineEdit* field(const std::string& text, QWidget* parent) {
+  return new QLineEdit(QString::fromStdString(text), parent);
+}
+
+// A text of the settings' table in the user's language.
+QString translated(const char* text) { return QCoreApplication::translate("SettingsWindow", text); }
+
+// The field's name for screen readers and its tool tip, from its row.
+void describe(QWidget* field, const SettingRow& row) {
+  if (row.name != nullptr) field->setAccessibleName(translated(row.name));
+  field->setToolTip(translated(row.help));
 }
 
 // Says why a field is refused, in its own label and as the field's description.
@@ -53,15 +61,17 @@ SettingsWindow::SettingsWindow(Session& session, const SettingsForm& form,
   setObjectName(QStringLiteral("settingsWindow"));
   setWindowTitle(QStringLiteral("設定"));
   auto* grid = new QGridLayout(this);
-  createCodes(*grid, form);
-  createServer(*grid, form);
-  createAlerts(*grid, form, startAtLogin);
-  createButtons(*grid);
   // Tab order follows the form, top to bottom.
-  QList<QWidget*> order(m_codes.begin(), m_codes.end());
-  order << m_host << m_colours << m_alerts << m_addAlert << m_removeAlert << m_move << m_limit
-        << m_halt;
-  if (m_startAtLogin != nullptr) order << m_startAtLogin;
+  QList<QWidget*> order;
+  int gridRow = 0;
+  for (const SettingRow& row : settingRows()) createRow(*grid, gridRow, row, form, order);
+  if (startAtLogin) {
+    m_startAtLogin = new QCheckBox(QStringLiteral("&Start at login"), this);
+    m_startAtLogin->setChecked(*startAtLogin);
+    grid->addWidget(m_startAtLogin, gridRow, 1, 1, 2);
+    order << m_startAtLogin;
+  }
+  createButtons(*grid, gridRow + 1);
   order << m_ok << m_cancel;
   for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
   checkFields();
@@ -71,57 +81,89 @@ SettingsWindow::SettingsWindow(Session& session, const SettingsForm& form,
 
 SettingsWindow::~SettingsWindow() = default;
 
-void SettingsWindow::createCodes(QGridLayout& grid, const SettingsForm& form) {
-  for (int line = 1; line <= 5; ++line) {
-    const auto i = static_cast<std::size_t>(line - 1);
-    const QString name = QStringLiteral("Code %1").arg(line);
-    m_codes[i] = field(name, form.codes[i], this);
-    m_codes[i]->setObjectName(QStringLiteral("code%1").arg(line));
-    m_codes[i]->setMaxLength(static_cast<int>(kMaxFormCodeBytes) + 4);
-    m_names[i] = plainLabel({}, this);
-    m_names[i]->setObjectName(QStringLiteral("name%1").arg(line));
-    // Read out as what it shows; its accessible description tells which line it belongs to.
-    m_names[i]->setAccessibleDescription(QStringLiteral("Name %1").arg(line));
-    m_names[i]->setMinimumWidth(kReasonWidth);
-    QLabel* label = plainLabel(QStringLiteral("Code &%1").arg(line), this);
-    label->setBuddy(m_codes[i]);
-    grid.addWidget(label, line - 1, 0);
-    grid.addWidget(m_codes[i], line - 1, 1);
-    grid.addWidget(m_names[i], line - 1, 2);
-    m_lookupTimers[i].setSingleShot(true);
-    m_lookupTimers[i].setInterval(kDefaultLookupDelay);
-    connect(&m_lookupTimers[i], &QTimer::timeout, this, [this, line] { lookUpName(line); });
-    connect(m_codes[i], &QLineEdit::textChanged, this, &SettingsWindow::checkFields);
-    connect(m_codes[i], &QLineEdit::textEdited, this, [this, line] { onCodeEdited(line); });
-    m_lookupClients[i] = std::make_unique<HttpClient>(m_session);
-    m_lookupClients[i]->setTimeOut(kLookupTimeOut);
+void SettingsWindow::createRow(QGridLayout& grid, int& gridRow, const SettingRow& row,
+                               const SettingsForm& form, QList<QWidget*>& order) {
+  switch (row.kind) {
+    case SettingKind::Code:
+      createCode(grid, gridRow, row, form);
+      order << m_codes.at(static_cast<std::size_t>(row.line - 1));
+      break;
+    case SettingKind::Switch: {
+      auto* box = new QCheckBox(translated(row.label), this);
+      box->setChecked(form.*row.on);
+      describe(box, row);
+      grid.addWidget(box, gridRow, 1, 1, 2);
+      m_switches[&row] = box;
+      order << box;
+      break;
+    }
+    case SettingKind::Bands:
+      createAlerts(grid, gridRow, row, form);
+      order << m_alerts << m_addAlert << m_removeAlert;
+      gridRow += 2;
+      break;
+    default:
+      order << createTextField(grid, gridRow, row, form);
   }
+  ++gridRow;
 }
 
-void SettingsWindow::createServer(QGridLayout& grid, const SettingsForm& form) {
-  m_host = field(QStringLiteral("Quote host"), form.host, this);
-  m_host->setObjectName(QStringLiteral("host"));
-  m_hostProblem = plainLabel({}, this);
-  QLabel* label = plainLabel(QStringLiteral("Quote &host"), this);
-  label->setBuddy(m_host);
-  grid.addWidget(label, 5, 0);
-  grid.addWidget(m_host, 5, 1);
-  grid.addWidget(m_hostProblem, 5, 2);
-  m_colours = new QCheckBox(QStringLiteral("&Red up, green down"), this);
-  m_colours->setChecked(form.colours);
-  m_colours->setAccessibleName(QStringLiteral("Red up, green down"));
-  grid.addWidget(m_colours, 6, 1, 1, 2);
-  connect(m_host, &QLineEdit::textChanged, this, [this] {
-    checkFields();
-    for (int line = 1; line <= 5; ++line) onCodeEdited(line);
-  });
+void SettingsWindow::createCode(QGridLayout& grid, int gridRow, const SettingRow& row,
+                                const SettingsForm& form) {
+  const int line = row.line;
+  const auto i = static_cast<std::size_t>(line - 1);
+  m_codes[i] = field(textField(form, row), this);
+  describe(m_codes[i], row);
+  m_codes[i]->setObjectName(QStringLiteral("code%1").arg(line));
+  m_codes[i]->setMaxLength(static_cast<int>(row.maxBytes) + 4);
+  m_names[i] = plainLabel({}, this);
+  m_names[i]->setObjectName(QStringLiteral("name%1").arg(line));
+  // Read out as what it shows; its accessible description tells which line it belongs to.
+  m_names[i]->setAccessibleDescription(QStringLiteral("Name %1").arg(line));
+  m_names[i]->setMinimumWidth(kReasonWidth);
+  QLabel* label = plainLabel(translated(row.label), this);
+  label->setBuddy(m_codes[i]);
+  grid.addWidget(label, gridRow, 0);
+  grid.addWidget(m_codes[i], gridRow, 1);
+  grid.addWidget(m_names[i], gridRow, 2);
+  m_lookupTimers[i].setSingleShot(true);
+  m_lookupTimers[i].setInterval(kDefaultLookupDelay);
+  connect(&m_lookupTimers[i], &QTimer::timeout, this, [this, line] { lookUpName(line); });
+  connect(m_codes[i], &QLineEdit::textChanged, this, &SettingsWindow::checkFields);
+  connect(m_codes[i], &QLineEdit::textEdited, this, [this, line] { onCodeEdited(line); });
+  m_lookupClients[i] = std::make_unique<HttpClient>(m_session);
+  m_lookupClients[i]->setTimeOut(kLookupTimeOut);
 }
 
-void SettingsWindow::createAlerts(QGridLayout& grid, const SettingsForm& form,
-                                  std::optional<bool> startAtLogin) {
+QLineEdit* SettingsWindow::createTextField(QGridLayout& grid, int gridRow, const SettingRow& row,
+                                           const SettingsForm& form) {
+  QLineEdit* edit = field(textField(form, row), this);
+  describe(edit, row);
+  QLabel* problem = plainLabel({}, this);
+  QLabel* label = plainLabel(translated(row.label), this);
+  label->setBuddy(edit);
+  grid.addWidget(label, gridRow, 0);
+  grid.addWidget(edit, gridRow, 1);
+  grid.addWidget(problem, gridRow, 2);
+  m_textFields[&row] = edit;
+  m_problems[&row] = problem;
+  connect(edit, &QLineEdit::textChanged, this, &SettingsWindow::checkFields);
+  if (row.kind == SettingKind::Host) {
+    m_host = edit;
+    m_host->setObjectName(QStringLiteral("host"));
+    // Names are looked up on the host: a new host asks again.
+    connect(edit, &QLineEdit::textChanged, this, [this] {
+      for (int line = 1; line <= 5; ++line) onCodeEdited(line);
+    });
+  }
+  return edit;
+}
+
+void SettingsWindow::createAlerts(QGridLayout& grid, int gridRow, const SettingRow& row,
+                                  const SettingsForm& form) {
   m_alerts = new QTableWidget(0, 3, this);
   m_alerts->setObjectName(QStringLiteral("alerts"));
-  m_alerts->setAccessibleName(QStringLiteral("Price alerts"));
+  describe(m_alerts, row);
   m_alerts->setHorizontalHeaderLabels(
       {QStringLiteral("Code"), QStringLiteral("Low"), QStringLiteral("High")});
   m_alerts->verticalHeader()->hide();
@@ -129,36 +171,17 @@ void SettingsWindow::createAlerts(QGridLayout& grid, const SettingsForm& form,
   m_alerts->setTabKeyNavigation(false);
   m_alerts->setMinimumHeight(110);
   for (const FormBand& band : form.bands) addAlertRow(band);
-  QLabel* label = plainLabel(QStringLiteral("&Alerts"), this);
+  QLabel* label = plainLabel(translated(row.label), this);
   label->setBuddy(m_alerts);
   m_alertProblem = plainLabel({}, this);
   m_addAlert = new QPushButton(QStringLiteral("Add alert"), this);
   m_removeAlert = new QPushButton(QStringLiteral("Remove alert"), this);
-  m_move = field(QStringLiteral("Move, percent"), form.move, this);
-  m_moveProblem = plainLabel({}, this);
-  QLabel* moveLabel = plainLabel(QStringLiteral("&Move %"), this);
-  moveLabel->setBuddy(m_move);
-  m_limit = new QCheckBox(QStringLiteral("漲停 / 跌停 alerts (Limit)"), this);
-  m_limit->setChecked(form.limitAlerts);
-  m_halt = new QCheckBox(QStringLiteral("暫停 alerts (Halt)"), this);
-  m_halt->setChecked(form.haltAlerts);
-  grid.addWidget(label, 7, 0, Qt::AlignTop);
-  grid.addWidget(m_alerts, 7, 1, 1, 2);
-  grid.addWidget(m_addAlert, 8, 1);
-  grid.addWidget(m_removeAlert, 8, 2, Qt::AlignLeft);
-  grid.addWidget(m_alertProblem, 9, 1, 1, 2);
-  grid.addWidget(moveLabel, 10, 0);
-  grid.addWidget(m_move, 10, 1);
-  grid.addWidget(m_moveProblem, 10, 2);
-  grid.addWidget(m_limit, 11, 1, 1, 2);
-  grid.addWidget(m_halt, 12, 1, 1, 2);
-  if (startAtLogin) {
-    m_startAtLogin = new QCheckBox(QStringLiteral("&Start at login"), this);
-    m_startAtLogin->setChecked(*startAtLogin);
-    grid.addWidget(m_startAtLogin, 13, 1, 1, 2);
-  }
+  grid.addWidget(label, gridRow, 0, Qt::AlignTop);
+  grid.addWidget(m_alerts, gridRow, 1, 1, 2);
+  grid.addWidget(m_addAlert, gridRow + 1, 1);
+  grid.addWidget(m_removeAlert, gridRow + 1, 2, Qt::AlignLeft);
+  grid.addWidget(m_alertProblem, gridRow + 2, 1, 1, 2);
   connect(m_alerts, &QTableWidget::itemChanged, this, &SettingsWindow::checkFields);
-  connect(m_move, &QLineEdit::textChanged, this, &SettingsWindow::checkFields);
   connect(m_addAlert, &QPushButton::clicked, this, [this] {
     addAlertRow({});
     m_alerts->setCurrentCell(m_alerts->rowCount() - 1, 0);
@@ -170,7 +193,7 @@ void SettingsWindow::createAlerts(QGridLayout& grid, const SettingsForm& form,
   });
 }
 
-void SettingsWindow::createButtons(QGridLayout& grid) {
+void SettingsWindow::createButtons(QGridLayout& grid, int gridRow) {
   m_saveProblem = plainLabel({}, this);
   m_saveProblem->setObjectName(QStringLiteral("saveProblem"));
   m_saveProblem->setAccessibleDescription(QStringLiteral("Save problem"));
@@ -180,9 +203,9 @@ void SettingsWindow::createButtons(QGridLayout& grid) {
   // Enter anywhere in the form saves; Esc cancels (QDialog's own).
   m_ok->setDefault(true);
   m_cancel->setAutoDefault(false);
-  grid.addWidget(m_saveProblem, 14, 0, 1, 3);
-  grid.addWidget(m_ok, 15, 1);
-  grid.addWidget(m_cancel, 15, 2, Qt::AlignLeft);
+  grid.addWidget(m_saveProblem, gridRow, 0, 1, 3);
+  grid.addWidget(m_ok, gridRow + 1, 1);
+  grid.addWidget(m_cancel, gridRow + 1, 2, Qt::AlignLeft);
   connect(m_ok, &QPushButton::clicked, this, &SettingsWindow::accept);
   connect(m_cancel, &QPushButton::clicked, this, &SettingsWindow::reject);
 }
@@ -199,18 +222,32 @@ void SettingsWindow::addAlertRow(const FormBand& band) {
 
 SettingsForm SettingsWindow::form() const {
   SettingsForm form;
-  for (std::size_t i = 0; i < m_codes.size(); ++i) form.codes[i] = textOf(m_codes[i]);
-  form.host = textOf(m_host);
-  form.colours = m_colours->isChecked();
+  for (const SettingRow& row : settingRows()) {
+    switch (row.kind) {
+      case SettingKind::Code:
+        textField(form, row) = textOf(m_codes.at(static_cast<std::size_t>(row.line - 1)));
+        break;
+      case SettingKind::Switch:
+        form.*row.on = m_switches.at(&row)->isChecked();
+        break;
+      case SettingKind::Bands:
+        form.bands = alertRows();
+        break;
+      default:
+        textField(form, row) = textOf(m_textFields.at(&row));
+    }
+  }
+  return form;
+}
+
+std::vector<FormBand> SettingsWindow::alertRows() const {
+  std::vector<FormBand> bands;
   for (int row = 0; row < m_alerts->rowCount(); ++row) {
     FormBand band{cellText(m_alerts, row, 0), cellText(m_alerts, row, 1),
                   cellText(m_alerts, row, 2)};
-    if (band != FormBand{}) form.bands.push_back(std::move(band));
+    if (band != FormBand{}) bands.push_back(std::move(band));
   }
-  form.move = textOf(m_move);
-  form.limitAlerts = m_limit->isChecked();
-  form.haltAlerts = m_halt->isChecked();
-  return form;
+  return bands;
 }
 
 void SettingsWindow::setLookupDelay(int ms) {
@@ -219,30 +256,34 @@ void SettingsWindow::setLookupDelay(int ms) {
 
 void SettingsWindow::checkFields() {
   const SettingsForm current = form();
-  for (std::size_t i = 0; i < m_codes.size(); ++i) {
-    if (const auto problem = codeProblem(current.codes[i])) {
-      showProblem(m_names[i], m_codes[i], problem);
-    } else {
-      m_codes[i]->setAccessibleDescription({});
+  for (const SettingRow& row : settingRows()) {
+    if (row.kind == SettingKind::Code) {
+      const auto i = static_cast<std::size_t>(row.line - 1);
+      // The name's label shows a problem; without one it keeps the name looked up.
+      if (const auto problem = codeProblem(current.codes[i])) {
+        showProblem(m_names[i], m_codes[i], problem);
+      } else {
+        m_codes[i]->setAccessibleDescription({});
+      }
+    } else if (const auto edit = m_textFields.find(&row); edit != m_textFields.end()) {
+      showProblem(m_problems.at(&row), edit->second, fieldProblem(row, textField(current, row)));
     }
   }
-  showProblem(m_hostProblem, m_host, twticker::hostProblem(current.host));
-  showProblem(m_moveProblem, m_move, twticker::moveProblem(current.move));
-  std::optional<std::string> alertProblem;
+  showProblem(m_alertProblem, m_alerts, alertsProblem(current));
+  m_ok->setEnabled(!formProblem(current));
+}
+
+std::optional<std::string> SettingsWindow::alertsProblem(const SettingsForm& current) {
   for (const FormBand& band : current.bands) {
-    if ((alertProblem = bandProblem(band))) {
-      alertProblem =
-          (band.code.empty() ? std::string("An alert") : band.code) + ": " + *alertProblem;
-      break;
+    if (auto problem = bandProblem(band)) {
+      return (band.code.empty() ? std::string("An alert") : band.code) + ": " + *problem;
     }
   }
   // A code listed twice is the form's problem, not a row's.
-  if (const auto problem = formProblem(current);
-      !alertProblem && problem && problem->starts_with("Alert")) {
-    alertProblem = problem;
+  if (auto problem = formProblem(current); problem && problem->starts_with("Alert")) {
+    return problem;
   }
-  showProblem(m_alertProblem, m_alerts, alertProblem);
-  m_ok->setEnabled(!formProblem(current));
+  return std::nullopt;
 }
 
 void SettingsWindow::onCodeEdited(int line) {

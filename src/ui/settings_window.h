@@ -3,12 +3,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/settings_form.h"
 #include "platform/http_client.h"
@@ -48,14 +51,16 @@ class SettingsWindow : public QDialog {
   QLineEdit* codeField(int line) const { return m_codes.at(static_cast<std::size_t>(line - 1)); }
   QLabel* nameLabel(int line) const { return m_names.at(static_cast<std::size_t>(line - 1)); }
   QLineEdit* hostField() const { return m_host; }
-  QLabel* hostProblem() const { return m_hostProblem; }
-  QCheckBox* coloursBox() const { return m_colours; }
+  QLabel* hostProblem() const { return m_problems.at(&settingRow(&SettingsForm::host)); }
+  QCheckBox* coloursBox() const { return switchBox(&SettingsForm::colours); }
   QTableWidget* alertTable() const { return m_alerts; }
   QLabel* alertProblem() const { return m_alertProblem; }
-  QLineEdit* moveField() const { return m_move; }
-  QLabel* moveProblem() const { return m_moveProblem; }
-  QCheckBox* limitBox() const { return m_limit; }
-  QCheckBox* haltBox() const { return m_halt; }
+  QLineEdit* moveField() const { return m_textFields.at(&settingRow(&SettingsForm::move)); }
+  QLabel* moveProblem() const { return m_problems.at(&settingRow(&SettingsForm::move)); }
+  QCheckBox* limitBox() const { return switchBox(&SettingsForm::limitAlerts); }
+  QCheckBox* haltBox() const { return switchBox(&SettingsForm::haltAlerts); }
+  // The check box of a switch of the form.
+  QCheckBox* switchBox(bool SettingsForm::*on) const { return m_switches.at(&settingRow(on)); }
   QCheckBox* startAtLoginBox() const { return m_startAtLogin; }  // null when not offered
   QPushButton* okButton() const { return m_ok; }
   QLabel* saveProblem() const { return m_saveProblem; }
@@ -65,11 +70,18 @@ class SettingsWindow : public QDialog {
   void accept() override;
 
  private:
-  void createCodes(QGridLayout& grid, const SettingsForm& form);
-  void createServer(QGridLayout& grid, const SettingsForm& form);
-  void createAlerts(QGridLayout& grid, const SettingsForm& form, std::optional<bool> startAtLogin);
-  void createButtons(QGridLayout& grid);
+  // Lays out the row's field from grid row `gridRow` on, which it moves past the field's rows.
+  void createRow(QGridLayout& grid, int& gridRow, const SettingRow& row, const SettingsForm& form,
+                 QList<QWidget*>& order);
+  void createCode(QGridLayout& grid, int gridRow, const SettingRow& row, const SettingsForm& form);
+  QLineEdit* createTextField(QGridLayout& grid, int gridRow, const SettingRow& row,
+                             const SettingsForm& form);
+  void createAlerts(QGridLayout& grid, int gridRow, const SettingRow& row,
+                    const SettingsForm& form);
+  void createButtons(QGridLayout& grid, int gridRow);
   void addAlertRow(const FormBand& band);
+  std::vector<FormBand> alertRows() const;
+  static std::optional<std::string> alertsProblem(const SettingsForm& current);
   void checkFields();
   void onCodeEdited(int line);
   void lookUpName(int line);
@@ -81,15 +93,13 @@ class SettingsWindow : public QDialog {
   std::array<QLabel*, 5> m_names{};
   std::array<QTimer, 5> m_lookupTimers;
   std::array<std::unique_ptr<HttpClient>, 5> m_lookupClients;
-  QLineEdit* m_host = nullptr;
-  QLabel* m_hostProblem = nullptr;
-  QCheckBox* m_colours = nullptr;
+  QLineEdit* m_host = nullptr;  // the Host row's field, which the lookups ask
+  // The fields of the other rows (Host, Percent) with their problems' labels, and the switches.
+  std::map<const SettingRow*, QLineEdit*> m_textFields;
+  std::map<const SettingRow*, QLabel*> m_problems;
+  std::map<const SettingRow*, QCheckBox*> m_switches;
   QTableWidget* m_alerts = nullptr;
   QLabel* m_alertProblem = nullptr;
-  QLineEdit* m_move = nullptr;
-  QLabel* m_moveProblem = nullptr;
-  QCheckBox* m_limit = nullptr;
-  QCheckBox* m_halt = nullptr;
   QCheckBox* m_startAtLogin = nullptr;
   QPushButton* m_addAlert = nullptr;
   QPushButton* m_removeAlert = nullptr;

@@ -1,0 +1,152 @@
+// The table of set.ini's settings.
+#include "core/setting_rows.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/alert_settings.h"
+
+namespace twticker {
+namespace {
+
+constexpr SettingRow codeRowFor(std::string_view key, int line, const char* label,
+                                const char* name) {
+  return {.section = "All",
+          .key = key,
+          .kind = SettingKind::Code,
+          .fallback = "",
+          .maxBytes = kMaxFormCodeBytes,
+          .label = label,
+          .name = name,
+          .help = QT_TRANSLATE_NOOP(
+              "SettingsWindow", "[All] 1 to 5: the code of a line's stock; empty polls nothing"),
+          .problemName = name,
+          .line = line};
+}
+
+const SettingRow kRows[] = {
+    codeRowFor("1", 1, QT_TRANSLATE_NOOP("SettingsWindow", "Code &1"),
+               QT_TRANSLATE_NOOP("SettingsWindow", "Code 1")),
+    codeRowFor("2", 2, QT_TRANSLATE_NOOP("SettingsWindow", "Code &2"),
+               QT_TRANSLATE_NOOP("SettingsWindow", "Code 2")),
+    codeRowFor("3", 3, QT_TRANSLATE_NOOP("SettingsWindow", "Code &3"),
+               QT_TRANSLATE_NOOP("SettingsWindow", "Code 3")),
+    codeRowFor("4", 4, QT_TRANSLATE_NOOP("SettingsWindow", "Code &4"),
+               QT_TRANSLATE_NOOP("SettingsWindow", "Code 4")),
+    codeRowFor("5", 5, QT_TRANSLATE_NOOP("SettingsWindow", "Code &5"),
+               QT_TRANSLATE_NOOP("SettingsWindow", "Code 5")),
+    {.section = "Server",
+     .key = "Host",
+     .kind = SettingKind::Host,
+     .fallback = "",
+     .label = QT_TRANSLATE_NOOP("SettingsWindow", "Quote &host"),
+     .name = QT_TRANSLATE_NOOP("SettingsWindow", "Quote host"),
+     .help = QT_TRANSLATE_NOOP("SettingsWindow",
+                               "[Server] Host: the quote server, a name or address with :PORT"),
+     .problemName = "Host",
+     .text = &SettingsForm::host},
+    {.section = "Display",
+     .key = "Colors",
+     .kind = SettingKind::Switch,
+     .fallback = "0",
+     .label = QT_TRANSLATE_NOOP("SettingsWindow", "&Red up, green down"),
+     .name = QT_TRANSLATE_NOOP("SettingsWindow", "Red up, green down"),
+     .help = QT_TRANSLATE_NOOP("SettingsWindow",
+                               "[Display] Colors: rising lines red, falling ones green"),
+     .on = &SettingsForm::colours},
+    {.section = "Alerts",
+     .key = "",
+     .kind = SettingKind::Bands,
+     .fallback = "",
+     .sectionOnDemand = true,
+     .label = QT_TRANSLATE_NOOP("SettingsWindow", "&Alerts"),
+     .name = QT_TRANSLATE_NOOP("SettingsWindow", "Price alerts"),
+     .help = QT_TRANSLATE_NOOP(
+         "SettingsWindow", "[Alerts] CODE=LOW,HIGH: a notice at or below LOW, at or above HIGH"),
+     .problemName = "Alerts"},
+    {.section = "Alerts",
+     .key = "Move",
+     .kind = SettingKind::Percent,
+     .fallback = "",
+     .maxWholeDigits = kMaxMoveWholeDigits,
+     .sectionOnDemand = true,
+     .label = QT_TRANSLATE_NOOP("SettingsWindow", "&Move %"),
+     .name = QT_TRANSLATE_NOOP("SettingsWindow", "Move, percent"),
+     .help = QT_TRANSLATE_NOOP("SettingsWindow",
+                               "[Alerts] Move: a notice when a line moves this many percent"),
+     .problemName = "Move",
+     .text = &SettingsForm::move},
+    {.section = "Alerts",
+     .key = "Limit",
+     .kind = SettingKind::Switch,
+     .fallback = "0",
+     .sectionOnDemand = true,
+     .label = QT_TRANSLATE_NOOP("SettingsWindow", "漲停 / 跌停 alerts (Limit)"),
+     .help = QT_TRANSLATE_NOOP("SettingsWindow",
+                               "[Alerts] Limit: a notice when a line reaches or leaves its limit"),
+     .on = &SettingsForm::limitAlerts},
+    {.section = "Alerts",
+     .key = "Halt",
+     .kind = SettingKind::Switch,
+     .fallback = "0",
+     .sectionOnDemand = true,
+     .label = QT_TRANSLATE_NOOP("SettingsWindow", "暫停 alerts (Halt)"),
+     .help = QT_TRANSLATE_NOOP("SettingsWindow",
+                               "[Alerts] Halt: a notice when a line is halted or trades again"),
+     .on = &SettingsForm::haltAlerts},
+};
+
+template <typename Match>
+const SettingRow& findRow(Match match) {
+  const auto* row = std::find_if(std::begin(kRows), std::end(kRows), match);
+  if (row == std::end(kRows)) throw std::logic_error("no such setting");
+  return *row;
+}
+
+}  // namespace
+
+std::span<const SettingRow> settingRows() { return kRows; }
+
+const SettingRow& settingRow(std::string SettingsForm::*text) {
+  return findRow([text](const SettingRow& row) { return row.text == text; });
+}
+
+const SettingRow& settingRow(bool SettingsForm::*on) {
+  return findRow([on](const SettingRow& row) { return row.on == on; });
+}
+
+const SettingRow& codeRow(int line) {
+  return findRow(
+      [line](const SettingRow& row) { return row.kind == SettingKind::Code && row.line == line; });
+}
+
+const SettingRow& bandsRow() {
+  return findRow([](const SettingRow& row) { return row.kind == SettingKind::Bands; });
+}
+
+std::string& textField(SettingsForm& form, const SettingRow& row) {
+  if (row.kind == SettingKind::Code) return form.codes.at(static_cast<std::size_t>(row.line - 1));
+  if (row.text == nullptr) throw std::logic_error("setting without a text field");
+  return form.*row.text;
+}
+
+const std::string& textField(const SettingsForm& form, const SettingRow& row) {
+  return textField(const_cast<SettingsForm&>(form), row);
+}
+
+std::string readSettingValue(const Profile& profile, const SettingRow& row) {
+  return profile.readString(row.section, row.key, row.fallback);
+}
+
+bool asksFor(const SettingsForm& form, const SettingRow& row) {
+  switch (row.kind) {
+    case SettingKind::Switch:
+      return (form.*row.on ? "1" : "0") != row.fallback;
+    case SettingKind::Bands:
+      return !form.bands.empty();
+    default:
+      return textField(form, row) != row.fallback;
+  }
+}
+
+}  // namespace twticker
