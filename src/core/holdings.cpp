@@ -6,6 +6,7 @@
 #include "core/alert_settings.h"
 #include "core/byte_text.h"
 #include "core/profile.h"
+#include "core/setting_rows.h"
 
 namespace twticker {
 namespace {
@@ -70,7 +71,7 @@ std::string_view withoutUnit(std::string_view text, const std::array<std::string
 class Reader {
  public:
   void entry(const std::string& key, const std::string& value) {
-    if (isHoldingsRateKey(key)) return rate(key, value);
+    if (isHoldingsRateKey(key)) return;  // read from its row
     if (!isAlertCode(key)) return reject(key, value, "is no stock code");
     if (m_read.settings.holdings.size() >= kMaxHoldings) {
       return reject(key, value, "is past the first " + std::to_string(kMaxHoldings) + " codes");
@@ -78,6 +79,14 @@ class Reader {
     FieldRead<std::vector<Lot>> lots = readLots(value);
     if (!lots.value) return reject(key, value, lots.refusal);
     m_read.settings.holdings.push_back(Holding{key, std::move(*lots.value)});
+  }
+
+  // A rate's row: its default when the key is missing, the default and a message when refused.
+  void rate(const Profile& profile, const SettingRow& row) {
+    const std::string value = readSettingValue(profile, row);
+    if (readRate(row.key, value).value) return rate(std::string(row.key), value);
+    reject(row.key, value, readRate(row.key, value).refusal);
+    rate(std::string(row.key), std::string(row.fallback));
   }
 
   HoldingsRead finish() {
@@ -88,7 +97,6 @@ class Reader {
     return std::move(m_read);
   }
 
- private:
   void rate(const std::string& key, const std::string& value) {
     const FieldRead<Decimal> read = readRate(key, value);
     if (!read.value) return reject(key, value, read.refusal);
@@ -101,6 +109,7 @@ class Reader {
     if (name == lowerAscii(kEtfTaxPercentKey)) rates.etfTaxPercent = *read.value;
   }
 
+ private:
   void reject(std::string_view key, std::string_view value, const std::string& why) {
     if (m_read.messages.size() >= kMaxHoldingMessages) {
       ++m_unreported;
@@ -116,7 +125,12 @@ class Reader {
 
 }  // namespace
 
-bool isHoldingsRateKey(std::string_view key) { return rateLimitFor(key) != nullptr; }
+bool isHoldingsRateKey(std::string_view key) {
+  for (const SettingRow& row : settingRows()) {
+    if (row.kind == SettingKind::Rate && lowerAscii(row.key) == lowerAscii(key)) return true;
+  }
+  return false;
+}
 
 FieldRead<std::int64_t> readShares(std::string_view text) {
   text = trimBlanks(text);
@@ -193,6 +207,9 @@ FieldRead<Decimal> readRate(std::string_view key, std::string_view text) {
 
 HoldingsRead readHoldings(const Profile& profile) {
   Reader reader;
+  for (const SettingRow& row : settingRows()) {
+    if (row.kind == SettingKind::Rate) reader.rate(profile, row);
+  }
   for (const auto& [key, value] : profile.entries(kHoldingsSection)) reader.entry(key, value);
   return reader.finish();
 }
