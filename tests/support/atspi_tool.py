@@ -9,6 +9,7 @@ Usage: atspi_tool.py APP COMMAND [ARG]
   has-text PREFIX      exit 0 when a showing label or field's text starts with PREFIX
   count-text PREFIX    prints how many showing labels' texts start with PREFIX
   described WORDS...   exit 0 when, for each of WORDS, a showing label's description holds it
+  descriptions         prints the description of every showing label that has one, a line each
 
 Elements are matched by their accessible name or, for a label read out as the text it shows,
 its accessible description, exactly; the first one in the tree (depth first) counts. Exit code 1: not found (the caller waits and asks again), 2: usage. The program must run
@@ -81,6 +82,11 @@ def main(argv):
         descriptions = [n.description or "" for n in walk(app)
                         if n.getRole() == pyatspi.ROLE_LABEL and showing(n)]
         return 0 if all(any(w in d for d in descriptions) for w in argv[3:]) else 1
+    if command == "descriptions":
+        for n in walk(app):
+            if n.getRole() == pyatspi.ROLE_LABEL and showing(n) and n.description:
+                print(n.description.replace("\n", " "))
+        return 0
     if command == "has-text":
         return 0 if any(text_of(n).startswith(arg) for n in walk(app)
                         if n.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT)
