@@ -115,7 +115,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ratesWith(2800, 20),
                       {1500, 910362 * kDollar, 1500000 * kDollar, 1494902 * kDollar,
                        584540 * kDollar, -7500 * kDollar},
-                      6421}));
+                      6421},
+        // The manual's worked example: 2張 of 2330 at 980, 6折, now 1010, yesterday 1040.
+        //   buy 1,960,000 + fee 1,675 (1,675.8) = 1,961,675; sell 2,020,000 − fee 1,727
+        //   (1,727.1) − tax 6,060 = 2,012,213; unrealised 50,538 (2.5763 %); today −60,000
+        WorkedExample{"ManualRoundLots",
+                      {"2330", {{2000, 980 * kScale}}},
+                      {1010 * kScale, 1040 * kScale},
+                      ratesWith(6000, 20),
+                      {2000, 1961675 * kDollar, 2020000 * kDollar, 2012213 * kDollar,
+                       50538 * kDollar, -60000 * kDollar},
+                      258},
+        // ... and its odd lot of 0050: 150 at 145.2, now 187.3, yesterday 187.35.
+        //   buy 21,780 + fee 18 (18.62) = 21,798; sell 28,095 − fee 24 (24.02) − ETF tax 28
+        //   (28.095) = 28,043; unrealised 6,245 (28.6494 %); today 150 × −0.05 = −7.50
+        WorkedExample{
+            "ManualOddLotEtf",
+            {"0050", {{150, 1452000}}},
+            {1873000, 1873500},
+            ratesWith(6000, 20),
+            {150, 21798 * kDollar, 28095 * kDollar, 28043 * kDollar, 6245 * kDollar, -750},
+            2865}));
 
 TEST(BrokerFeeTest, TruncatesThenAppliesTheLeast) {
   struct Case {
