@@ -70,8 +70,10 @@ notified=$(grep -c '|' "$work/calls.log" || true)
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
 printf 'bare Qt window:              %6d KiB\n' "$bare_kib"
 printf 'bare window, one Big5 line:  %6d KiB  %s x\n' "$text_kib" "$(ratio "$text_kib" "$bare_kib")"
-printf 'twticker without [Alerts]:   %6d KiB  %s x\n' "$plain_kib" "$(ratio "$plain_kib" "$bare_kib")"
-printf 'twticker with [Alerts]:      %6d KiB  %s x  (%d notifications sent)\n' "$alerts_kib" \
-  "$(ratio "$alerts_kib" "$bare_kib")" "$notified"
-printf 'twticker with [Holdings]:    %6d KiB  %s x  (%s of the one without)\n' "$holdings_kib" \
+# The ticker is measured against the window with the Big5 line too: both draw the same text.
+printf 'twticker without [Alerts]:   %6d KiB  %s x  (%s x the Big5 line)\n' "$plain_kib" \
+  "$(ratio "$plain_kib" "$bare_kib")" "$(ratio "$plain_kib" "$text_kib")"
+printf 'twticker with [Alerts]:      %6d KiB  %s x  (%s x the Big5 line; %d notifications sent)\n' \
+  "$alerts_kib" "$(ratio "$alerts_kib" "$bare_kib")" "$(ratio "$alerts_kib" "$text_kib")" "$notified"
+printf 'twticker with [Holdings]:    %6d KiB  %s x  (%s x the one without)\n' "$holdings_kib" \
   "$(ratio "$holdings_kib" "$bare_kib")" "$(ratio "$holdings_kib" "$plain_kib")"

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/clock_time.h"
 #include "core/index_text.h"
 #include "core/quote_page.h"
 #include "fuzz_check.h"
@@ -22,6 +23,7 @@
 namespace {
 
 using namespace twticker::relay;
+using twticker::isClockTime;
 
 long markup(std::string_view page) { return std::count(page.begin(), page.end(), '<'); }
 
@@ -56,12 +58,36 @@ void checkStateFields(const MisQuote& q) {
   FUZZ_CHECK(s.time.size() == 8 && isClockTime(s.time) && s.time.starts_with(q.timeOfDay));
   FUZZ_CHECK(!s.trialPrice || (s.trial && *s.trialPrice > 0));
   if (s.trialPrice && q.limitUp && q.limitDown) {
-    FUZZ_CHECK(*s.trialPrice <= *q.limitUp + tickAt(*q.limitUp));
-    FUZZ_CHECK(*s.trialPrice >= *q.limitDown - tickAt(*q.limitDown));
+    FUZZ_CHECK(*s.trialPrice <= *q.limitUp && *s.trialPrice >= *q.limitDown);
   }
   FUZZ_CHECK(s.haltedSince.empty() || isClockTime(s.haltedSince));
   FUZZ_CHECK(s.resumeAt.empty() || (isClockTime(s.resumeAt) && !s.haltedSince.empty()));
-  FUZZ_CHECK(s.ignored.size() <= 5);
+  // u, w, z, b, a; ts or pz, st or rt, ip; trade, trade.t or trade.z, trade.v.
+  FUZZ_CHECK(s.ignored.size() <= 11);
+}
+
+// What the limits allow, when they are usable; every price of the entry lies within.
+bool withinLimits(const MisQuote& q, Cents price) {
+  if (!q.limitUp || !q.limitDown) return true;
+  return price >= *q.limitDown && price <= *q.limitUp;
+}
+
+void checkPrices(const MisQuote& q) {
+  FUZZ_CHECK(q.limitUp.has_value() == q.limitDown.has_value());
+  if (q.limitUp) FUZZ_CHECK(limitsUsable(*q.limitUp, *q.limitDown, q.code));
+  FUZZ_CHECK(!q.lastTrade || (*q.lastTrade > 0 && withinLimits(q, *q.lastTrade)));
+  if (q.trade) {
+    FUZZ_CHECK(q.trade->price > 0 && withinLimits(q, q.trade->price));
+    FUZZ_CHECK(isClockTime(q.trade->time) && q.trade->time >= "09:00:00");
+  }
+  for (const auto* side : {&q.bids, &q.asks}) {
+    FUZZ_CHECK(side->size() <= kMaxBookLevels);
+    for (const BookLevel& level : *side) {
+      FUZZ_CHECK(level.lots >= 0);
+      FUZZ_CHECK(level.price == 0 ||
+                 (onTickGrid(level.price, q.code) && withinLimits(q, level.price)));
+    }
+  }
 }
 
 void checkQuote(const MisQuote& q) {
@@ -69,20 +95,17 @@ void checkQuote(const MisQuote& q) {
   FUZZ_CHECK(!q.code.empty() && q.code.size() <= kMaxEntryCodeBytes);
   FUZZ_CHECK(!q.nameUtf8.empty() && q.nameUtf8.size() <= kMaxNameBytes && isUtf8(q.nameUtf8));
   FUZZ_CHECK(q.previousClose > 0);
-  FUZZ_CHECK(!q.lastTrade || *q.lastTrade > 0);
   FUZZ_CHECK(q.timeOfDay.size() == 5 && q.timeOfDay[2] == ':');
   checkStateFields(q);
-  if (q.lastTrade && q.limitUp && q.limitDown) {
-    FUZZ_CHECK(*q.lastTrade <= *q.limitUp + tickAt(*q.limitUp));
-    FUZZ_CHECK(*q.lastTrade >= *q.limitDown - tickAt(*q.limitDown));
-  }
+  checkPrices(q);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view body(reinterpret_cast<const char*>(data), size);
-  const MisAnswer answer = parseMisAnswer(body);
+  // At 10:00 of the seeds' day: trades of that day after it are refused.
+  const MisAnswer answer = parseMisAnswer(body, AnswerMoment{"20260114", secondOfDay(10, 0)});
   FUZZ_CHECK(answer.error.empty() || answer.quotes.empty());
   FUZZ_CHECK(answer.quotes.size() + answer.dropped.size() <= kMaxAnswerEntries);
   for (const MisQuote& q : answer.quotes) checkQuote(q);

@@ -1,8 +1,11 @@
 // The settings while the ticker runs: opened, saved, applied, and watched on disk.
 #include "app/settings_keeper.h"
 
+#include <sys/stat.h>
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
+
 #include <stdexcept>
 
 #include "app/ticker.h"
@@ -71,9 +74,7 @@ std::optional<std::string> SettingsKeeper::save(const SettingsForm& form,
   if (!target) return "no configuration folder of the user's to save set.ini in";
   std::string base;
   if (!m_options.settingsPath.empty()) {
-    FileRead read = readSettingsFile(m_options.settingsPath);
-    if (!read.text) return read.problem;
-    base = std::move(*read.text);
+    if (auto problem = readSaveBase(base)) return problem;
   }
   std::string text;
   try {
@@ -85,13 +86,29 @@ std::optional<std::string> SettingsKeeper::save(const SettingsForm& form,
     if (auto problem = setStartAtLogin(*startAtLogin)) return problem;
   }
   if (auto problem = saveFileReplacing(*target, text)) return problem;
-  if (*target != m_options.settingsPath) {
-    m_options.settingsPath = *target;
-    watch();
-  }
+  m_options.settingsPath = *target;
+  // The file made or put back by this save is watched from now on.
+  watch();
   m_lastProblem.clear();
   apply(text);
   m_shownForm = form;
+  return std::nullopt;
+}
+
+std::optional<std::string> SettingsKeeper::readSaveBase(std::string& base) const {
+  FileRead read = readSettingsFile(m_options.settingsPath);
+  if (read.missing) {
+    // Deleted while the ticker runs: written anew from the settings in force.
+    base = m_appliedText;
+    return std::nullopt;
+  }
+  if (!read.text) return read.problem;
+  // Only the whole file may be edited: a save of what was read would cut off the rest.
+  if (read.cut) {
+    return m_options.settingsPath + ": larger than the " + std::to_string(kMaxProfileFile) +
+           " bytes that are read of it; not saved, so that nothing past them is lost";
+  }
+  base = std::move(*read.text);
   return std::nullopt;
 }
 
@@ -112,22 +129,73 @@ std::optional<std::string> SettingsKeeper::setStartAtLogin(bool on) {
   return std::nullopt;
 }
 
-void SettingsKeeper::watch() {
-  if (m_options.settingsPath.empty()) return;
+namespace {
+
+// The file or folder at `path` when it is of `kind` (S_IFREG, S_IFDIR), through any symbolic link
+// as the watch goes; none otherwise.
+std::optional<WatchedIdentity> identityOf(const QString& path, mode_t kind) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+  if ((info.st_mode & S_IFMT) != kind) return std::nullopt;
+  return WatchedIdentity{info.st_dev, info.st_ino};
+}
+
+// The closest folder above `path` that is there; "/" at the end of the climb.
+QString nearestFolderAbove(const QString& path) {
+  QString place = QFileInfo(path).absolutePath();
+  while (!QFileInfo(place).isDir() && place != QFileInfo(place).absolutePath()) {
+    place = QFileInfo(place).absolutePath();
+  }
+  return place;
+}
+
+}  // namespace
+
+bool SettingsKeeper::watch() {
+  if (m_options.settingsPath.empty()) return false;
   const QString file = QString::fromStdString(m_options.settingsPath);
   // The folder too: an editor's save renames another file over this one, and the watch on the
   // old file goes with it.
   const QString folder = QFileInfo(file).absolutePath();
-  if (!m_watcher.directories().contains(folder) && QFileInfo(folder).isDir()) {
-    m_watcher.addPath(folder);
-  }
-  if (!m_watcher.files().contains(file) && QFileInfo(file).isFile()) m_watcher.addPath(file);
+  bool renewed = watchAt(folder, S_IFDIR, m_watchedFolder);
+  // And the closest folder above it that is there: a watch never tells that the folder itself
+  // was renamed away, nor that another was made in its place.
+  const QString above = nearestFolderAbove(folder);
+  watchAncestor(above == folder ? QString() : above);
+  // The file itself: a write in place changes nothing in the folder.
+  renewed = watchAt(file, S_IFREG, m_watchedFile) || renewed;
+  return renewed;
 }
 
-void SettingsKeeper::onDiskChanged() {
-  m_session.guarded([this] {
-    watch();
-    m_reloadTimer.start();
+bool SettingsKeeper::watchAt(const QString& path, mode_t kind,
+                             std::optional<WatchedIdentity>& watched) {
+  const std::optional<WatchedIdentity> now = identityOf(path, kind);
+  const bool listed = m_watcher.files().contains(path) || m_watcher.directories().contains(path);
+  if (now == watched && listed == now.has_value()) return false;
+  // Another file or folder in the same place (a folder renamed away and made anew, a file
+  // renamed over): the old watch follows the old one, so it goes and the new one is watched.
+  if (listed) m_watcher.removePath(path);
+  const bool renewed = now != watched;
+  watched = now;
+  if (now && !m_watcher.addPath(path)) watched.reset();
+  return renewed;
+}
+
+void SettingsKeeper::watchAncestor(const QString& ancestor) {
+  if (ancestor != m_watchedAncestor && !m_watchedAncestor.isEmpty()) {
+    m_watcher.removePath(m_watchedAncestor);
+  }
+  m_watchedAncestor = ancestor;
+  if (!ancestor.isEmpty() && !m_watcher.directories().contains(ancestor)) {
+    m_watcher.addPath(ancestor);
+  }
+}
+
+void SettingsKeeper::onDiskChanged(const QString& path) {
+  m_session.guarded([this, &path] {
+    // Above the folder, only a change of the folder or the file itself counts: the others that
+    // share that folder (all of ~/.config) are no reason to read set.ini again.
+    if (watch() || path != m_watchedAncestor) m_reloadTimer.start();
   });
 }
 

@@ -3,6 +3,7 @@
 // file watched so that edits made elsewhere are applied too.
 #pragma once
 
+#include <sys/types.h>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QPointer>
@@ -32,6 +33,13 @@ struct SettingsKeeperOptions {
   int reloadDelay = 200;  // ms after the last change on disk before the file is read again
 };
 
+// A watched file or folder, so that a new one in its place is told from it.
+struct WatchedIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  friend bool operator==(const WatchedIdentity&, const WatchedIdentity&) = default;
+};
+
 class SettingsKeeper : public QObject {
   Q_OBJECT
  public:
@@ -52,8 +60,16 @@ class SettingsKeeper : public QObject {
   const std::string& settingsPath() const { return m_options.settingsPath; }
 
  private:
-  void watch();
-  void onDiskChanged();
+  // The text a save edits, from the file in use; else why there is none to edit.
+  std::optional<std::string> readSaveBase(std::string& base) const;
+  // Watches set.ini, its folder and the closest folder above that is there; true when the file
+  // or the folder is another than the one watched before (or newly there, or gone).
+  bool watch();
+  // Watches `path` while it is a file or folder of `kind`, again whenever another takes its
+  // place; true when it did.
+  bool watchAt(const QString& path, mode_t kind, std::optional<WatchedIdentity>& watched);
+  void watchAncestor(const QString& ancestor);
+  void onDiskChanged(const QString& path);
   void reload();
   void apply(const std::string& text);
   std::optional<std::string> setStartAtLogin(bool on);
@@ -67,6 +83,9 @@ class SettingsKeeper : public QObject {
   std::string m_appliedText;  // the text whose settings are in force
   std::string m_lastProblem;  // the read problem told last; empty after a good read
   QFileSystemWatcher m_watcher;
+  std::optional<WatchedIdentity> m_watchedFolder;
+  std::optional<WatchedIdentity> m_watchedFile;
+  QString m_watchedAncestor;  // the closest folder above set.ini's that is there; empty: none
   QTimer m_reloadTimer;
 };
 

@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QWindow>
 
 #include "core/autostart.h"
+#include "core/local_relay.h"
 #include "core/profile.h"
 #include "core/texts.h"
 #include "platform/session.h"
@@ -53,7 +56,11 @@ void prepareApplication(QApplication& app, Session& session, const std::string& 
   registerIconResource();
   QIcon icon;
   for (const char* size : {"16", "32", "64"}) {
-    icon.addFile(QStringLiteral(":/MAINICON/%1.png").arg(QLatin1String(size)));
+    // Read as PNG and nothing else: left to find the format, the reader would load every image
+    // plugin of the system to ask it, and each would stay in memory.
+    QImageReader reader(QStringLiteral(":/MAINICON/%1.png").arg(QLatin1String(size)), "png");
+    reader.setAutoDetectImageFormat(false);
+    icon.addPixmap(QPixmap::fromImage(reader.read()));
   }
   QApplication::setWindowIcon(icon);
   app.setQuitOnLastWindowClosed(false);
@@ -65,6 +72,8 @@ TickerOptions tickerOptionsFor(const std::string& settingsPath, const std::strin
   options.autostartEntry = autostartEntryPath(systemConfigEnvironment()).value_or(std::string());
   options.executablePath = executable;
   options.keepSettings = true;
+  // The installed relay lies beside the installed ticker; a build tree has none there.
+  options.relayProgram = relayProgramBeside(executable);
   return options;
 }
 

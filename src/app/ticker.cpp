@@ -2,6 +2,7 @@
 // transfer status, and new settings taken while it runs.
 #include "app/ticker.h"
 
+#include "app/fetch_failures.h"
 #include "app/settings_keeper.h"
 #include "core/texts.h"
 #include "platform/session.h"
@@ -15,6 +16,12 @@ namespace twticker {
 namespace {
 
 constexpr int kFirstInterval = 1000;  // ms before a poller's first tick
+// ms from a code's change to its line's first fetch: at once, yet after the settings are in force.
+constexpr int kChangedCodeDelay = 100;
+// ms from starting the relay to the pollers' next try: it listens within moments, and a refusal
+// after RelayStarter::kStartGrace counts as not running.
+constexpr int kRelayRetryDelay = 1500;
+static_assert(kRelayRetryDelay > RelayStarter::kStartGrace.count());
 
 QByteArray bytes(const std::string& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
@@ -50,6 +57,7 @@ Ticker::Ticker(Session& session, const TickerOptions& options, Settings settings
   wirePollers();
   connectWindow();
   createTray(options);
+  createFetchFailures(options);
   createPriceAlerts(std::move(settings.alerts));
   createHoldings(settings.holdingMessages);
   if (options.keepSettings) {
@@ -71,6 +79,7 @@ Ticker::~Ticker() {
   m_cycle.setPriceAlerts(nullptr);
   m_cycle.setHoldings(nullptr);
   m_holdingsBook.setDayGainAlert(std::nullopt, nullptr);
+  m_cycle.setFetchWatcher(nullptr);
 }
 
 const TextElement* Ticker::codeSourceOf(int poller) const {
@@ -114,6 +123,23 @@ void Ticker::createTray(const TickerOptions& options) {
     const std::string_view words = marketWords(market);
     m_trayIcon->setMarketWords(QString::fromUtf8(words.data(), static_cast<int>(words.size())));
   });
+}
+
+void Ticker::createFetchFailures(const TickerOptions& options) {
+  RelayStarter starter(options.relayProgram, options.relayPort, options.relayLauncher, m_stderrLine,
+                       options.clock);
+  m_fetchFailures = std::make_unique<FetchFailures>(
+      std::move(starter), [this] { return m_settings.server; }, [this] { pollSoon(); },
+      m_trayIcon.get());
+  m_fetchFailures->setErrorBoxes(m_settings.errorBoxes);
+  m_cycle.setFetchWatcher(m_fetchFailures.get());
+}
+
+void Ticker::pollSoon() {
+  // Every poller that runs asks again shortly; each takes up its own period at that tick.
+  for (Poller& each : m_pollers) {
+    if (each.timer.interval() != 0) each.timer.setInterval(kRelayRetryDelay / m_periodDivisor);
+  }
 }
 
 void Ticker::createPriceAlerts(AlertSettingsRead alerts) {
@@ -217,15 +243,20 @@ void Ticker::onSlot1AboutToSend() {
 }
 
 void Ticker::applySettings(const TickerSettings& ticker, AlertSettings alerts) {
-  // The poller reads its code at its next tick, blanks its line and fills it as at start.
+  // A changed line says so and is fetched within moments; a stopped one (after Close) stays so.
   for (std::size_t i = 0; i < m_configuredCodes.size(); ++i) {
-    if (ticker.codes[i] != m_settings.codes[i])
-      m_configuredCodes[i].setText(bytes(ticker.codes[i]));
+    if (ticker.codes[i] == m_settings.codes[i]) continue;
+    m_configuredCodes[i].setText(bytes(ticker.codes[i]));
+    const int slot = i + 1 < kQuerySlot ? static_cast<int>(i) + 1 : static_cast<int>(i) + 2;
+    if (poller(slot).timer.interval() != 0) {
+      m_cycle.fetchSoon(slot, kChangedCodeDelay / m_periodDivisor);
+    }
   }
   m_cycle.setServer(ticker.server);
   m_holdingsFetcher.setServer(ticker.server);
   m_holdingsBook.setSettings(ticker.holdings);
   m_window.showColours(ticker.colours);
+  m_fetchFailures->setErrorBoxes(ticker.errorBoxes);
   m_settings = ticker;
   // The alerts start over: thresholds already beyond notify again once, as at start.
   startAlerts(std::move(alerts));

@@ -9,16 +9,20 @@
 
 #include <QObject>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "core/alert_settings.h"
 #include "core/config_search.h"
+#include "core/local_relay.h"
 #include "core/profile.h"
+#include "core/relay_starter.h"
 #include "platform/desktop_notifier.h"
 #include "platform/http_client.h"
 #include "platform/interval_timer.h"
+#include "platform/program_start.h"
 #include "quotes/holdings_book.h"
 #include "quotes/holdings_fetcher.h"
 #include "quotes/poll_cycle.h"
@@ -27,6 +31,7 @@
 
 namespace twticker {
 
+class FetchFailures;
 class PriceAlerts;
 class Session;
 class SettingsKeeper;
@@ -48,6 +53,13 @@ struct TickerOptions {
   // The settings window in the menus, and set.ini watched and applied while the ticker runs.
   bool keepSettings = false;
   ConfigEnvironment environment = systemConfigEnvironment();
+  // The relay started once when this machine's relay port refuses a fetch (core/relay_starter.h):
+  // its program, empty for none; how it is started and the clock of its grace (tests record the
+  // start and move the clock instead).
+  std::string relayProgram;
+  std::uint16_t relayPort = kRelayPort;  // the port on this machine that is the relay's
+  RelayStarter::Launcher relayLauncher = &startDetachedProgram;
+  RelayStarter::Clock clock = &std::chrono::steady_clock::now;
 };
 
 // One poller's own timer and HTTP client; its row in kPollerRows says what it fetches.
@@ -99,9 +111,10 @@ class Ticker : public QObject {
   // Only with keepSettings in the options.
   SettingsKeeper* settingsKeeper() const { return m_settingsKeeper.get(); }
 
-  // New settings in force at once: a changed code re-points its line at the line's next tick,
-  // the colours repaint, the alerts start over with `alerts` (none without [Alerts]) and every
-  // fetch from the next one on goes to the new host. Nothing else restarts.
+  // New settings in force at once: a changed code's line says 稍候 and is fetched within moments
+  // (then at its own period again), the colours repaint, failures go to boxes or to their lines,
+  // the alerts start over with `alerts` (none without [Alerts]) and every fetch from the next one
+  // on goes to the new host. Nothing else restarts.
   void applySettings(const TickerSettings& ticker, AlertSettings alerts);
   const TickerSettings& settings() const { return m_settings; }
 
@@ -122,6 +135,8 @@ class Ticker : public QObject {
   void wirePollers();
   void connectWindow();
   void createTray(const TickerOptions& options);
+  void createFetchFailures(const TickerOptions& options);
+  void pollSoon();
   void createPriceAlerts(AlertSettingsRead alerts);
   void startAlerts(AlertSettings alerts);
   void createHoldings(const std::vector<std::string>& messages);
@@ -147,6 +162,7 @@ class Ticker : public QObject {
   // - the settings keeper, with any settings window still open;
   // - the price alerts, then their desktop notifier (the poll cycle has let go of them in
   //   ~Ticker);
+  // - the handling of failed fetches (the poll cycle has let go of it in ~Ticker);
   // - the fetcher of held codes on no line, as a poller would go;
   // - the poll cycle;
   // - the tray icon, which leaves the tray while the window and the pollers are still whole;
@@ -167,6 +183,7 @@ class Ticker : public QObject {
   std::unique_ptr<TrayIcon> m_trayIcon;
   PollCycle m_cycle;
   HoldingsFetcher m_holdingsFetcher;
+  std::unique_ptr<FetchFailures> m_fetchFailures;
   std::unique_ptr<DesktopNotifier> m_desktopNotifier;  // only once an alert needs the desktop
   std::unique_ptr<PriceAlerts> m_priceAlerts;          // only with [Alerts] in set.ini
   std::unique_ptr<SettingsKeeper> m_settingsKeeper;

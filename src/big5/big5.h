@@ -1,4 +1,5 @@
-// Big5 text: UTF-8 or UTF-16 to the bytes of code page 950 through ICU, with no Qt.
+// Big5 text: UTF-8 or UTF-16 to the bytes of code page 950 through ICU, and those bytes back to
+// UTF-16 through a table written from the same converter, with no Qt.
 #pragma once
 
 #include <string>
@@ -17,5 +18,12 @@ std::string encode(std::string_view utf8);
 
 // The Big5 bytes of a UTF-16 text.
 std::string encode(std::u16string_view utf16);
+
+// The UTF-16 text of code page 950 bytes, exactly as ICU's "windows-950" converter decodes them
+// on their own: a two-byte character cut in half (a lone lead byte at the end, or a lead byte
+// followed by a byte that cannot follow it) gives U+FFFD and the byte after it starts afresh.
+// Needs no converter: the ticker draws every line with it and never loads one until a code is
+// typed.
+std::u16string decode(std::string_view bytes);
 
 }  // namespace twticker::big5

@@ -53,11 +53,38 @@ std::string desktopExecValue(std::string_view executablePath) {
   return quoted + "\"";
 }
 
+std::string desktopStringValue(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    switch (c) {
+      case '\\':
+        escaped += "\\\\";
+        break;
+      case '\n':
+        escaped += "\\n";
+        break;
+      case '\t':
+        escaped += "\\t";
+        break;
+      case '\r':
+        escaped += "\\r";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
 std::string autostartEntryText(std::string_view executablePath) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=twticker\n"
          "Comment=Taiwan stock market quotes in a small always-on window\n"
+         // A program removed since leaves an entry that the desktop skips, not one that fails.
+         "TryExec=" +
+         desktopStringValue(executablePath) +
+         "\n"
          "Exec=" +
          desktopExecValue(executablePath) +
          "\n"

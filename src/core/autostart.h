@@ -15,11 +15,15 @@ namespace twticker {
 std::optional<std::string> autostartEntryPath(const ConfigEnvironment& environment);
 
 // The entry's text: an application entry whose Exec is `executablePath`, quoted as desktop
-// entries require where the path holds anything but plain bytes.
+// entries require where the path holds anything but plain bytes, and whose TryExec is the same
+// path, so that the desktop skips the entry once the program is gone.
 std::string autostartEntryText(std::string_view executablePath);
 
 // The Exec value that runs `executablePath` with no arguments.
 std::string desktopExecValue(std::string_view executablePath);
+
+// A desktop entry's string value: backslash, newline, tab and carriage return escaped.
+std::string desktopStringValue(std::string_view text);
 
 // Whether the entry starts the program at login: it is there and not switched off by
 // "Hidden=true", as the XDG autostart rules read it.

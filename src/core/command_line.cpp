@@ -78,7 +78,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
     const std::string_view name = optionName(argument);
     if (name.empty()) return usage("unexpected argument: " + std::string(argument));
     if (contains(kQtOptionsWithValue, name)) {
-      if (!hasNext) return usage("-" + std::string(name) + " needs a value");
+      if (!hasNext) return usage(std::string("-").append(name).append(" needs a value"));
       ++i;
       continue;
     }

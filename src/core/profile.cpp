@@ -2,12 +2,9 @@
 // settings the ticker takes from it.
 #include "core/profile.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
 #include "core/byte_text.h"
 #include "core/setting_rows.h"
+#include "core/settings_file.h"
 
 namespace twticker {
 namespace {
@@ -97,15 +94,8 @@ Profile Profile::parse(std::string_view text) {
 }
 
 Profile Profile::load(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return {};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::string text(kMaxProfileFile, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return {};
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  return parse(text);
+  // The one bounded read of set.ini, which never waits on a FIFO or device in its place.
+  return parse(readSettingsFile(path).text.value_or(std::string()));
 }
 
 std::string Profile::readString(std::string_view section, std::string_view key,
@@ -164,7 +154,8 @@ TickerSettings readSettings(const Profile& profile) {
     settings.codes[i] = readSettingValue(profile, codeRow(static_cast<int>(i) + 1));
   }
   settings.server = parseHostSetting(readSettingValue(profile, settingRow(&SettingsForm::host)));
-  settings.colours = readSettingValue(profile, settingRow(&SettingsForm::colours)) == "1";
+  settings.colours = readSwitch(profile, settingRow(&SettingsForm::colours));
+  settings.errorBoxes = readSwitch(profile, settingRow(&SettingsForm::errorBoxes));
   settings.holdings = readHoldings(profile).settings;
   return settings;
 }

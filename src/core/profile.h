@@ -32,7 +32,8 @@ class Profile {
  public:
   Profile() = default;
   static Profile parse(std::string_view text);
-  // A file that is missing or cannot be read gives an empty profile.
+  // A file that is missing, cannot be read or is no regular file (never waited on) gives an
+  // empty profile.
   static Profile load(const std::string& path);
 
   // The value (at most 2047 bytes), else `fallback`; trailing blanks are removed either way.
@@ -68,6 +69,9 @@ struct TickerSettings {
   std::optional<ServerAddress> server;
   // Section "Display", key "Colors" set to 1: rising lines red, falling ones green.
   bool colours = false;
+  // Section "Display", key "ErrorBoxes": 0 shows a failed fetch on its line and in its tooltip;
+  // any other value, or none, opens an error box for it.
+  bool errorBoxes = true;
   // Section "Holdings": the lots and the broker's rates, malformed entries left out.
   HoldingsSettings holdings;
 };

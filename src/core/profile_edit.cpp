@@ -28,15 +28,15 @@ ProfileText::ProfileText(std::string_view text) {
   bool newlineSeen = false;
   while (!text.empty()) {
     const auto end = text.find_first_of("\r\n");
-    Line line{std::string(text.substr(0, end)), {}};
+    std::string_view ending;
     if (end != std::string_view::npos) {
       const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-      line.end = text.substr(end, crlf ? 2 : 1);
-      if (!newlineSeen) m_newline = line.end;
+      ending = text.substr(end, crlf ? 2 : 1);
+      if (!newlineSeen) m_newline = std::string(ending);
       newlineSeen = true;
     }
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + line.end.size());
-    m_lines.push_back(std::move(line));
+    m_lines.push_back(Line{std::string(text.substr(0, end)), std::string(ending)});
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + ending.size());
   }
 }
 
@@ -102,7 +102,7 @@ void ProfileText::set(std::string_view section, std::string_view key, std::strin
     }
   }
   if (after == kNone) {
-    append("[" + std::string(trimBlanks(section)) + "]");
+    append(std::string("[").append(trimBlanks(section)).append("]"));
     append(line);
     return;
   }

@@ -68,6 +68,16 @@ const SettingRow kRows[] = {
      .help = QT_TRANSLATE_NOOP("SettingsWindow",
                                "[Display] Colors: rising lines red, falling ones green"),
      .on = &SettingsForm::colours},
+    {.section = "Display",
+     .key = "ErrorBoxes",
+     .kind = SettingKind::Switch,
+     .fallback = "1",
+     .besidePrevious = true,
+     .label = QT_TRANSLATE_NOOP("SettingsWindow", "Show an &error box for each failed fetch"),
+     .name = QT_TRANSLATE_NOOP("SettingsWindow", "Show an error box for each failed fetch"),
+     .help = QT_TRANSLATE_NOOP("SettingsWindow",
+                               "Off: a failed fetch is shown on its line and in its tooltip"),
+     .on = &SettingsForm::errorBoxes},
     {.section = "Alerts",
      .key = "",
      .kind = SettingKind::Bands,
@@ -185,6 +195,12 @@ const std::string& textField(const SettingsForm& form, const SettingRow& row) {
 
 std::string readSettingValue(const Profile& profile, const SettingRow& row) {
   return profile.readString(row.section, row.key, row.fallback);
+}
+
+bool readSwitch(const Profile& profile, const SettingRow& row) {
+  const std::string value = readSettingValue(profile, row);
+  if (value == "1" || value == "0") return value == "1";
+  return row.fallback == "1";
 }
 
 bool asksFor(const SettingsForm& form, const SettingRow& row) {

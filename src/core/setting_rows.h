@@ -50,6 +50,7 @@ struct SettingsForm {
   std::array<std::string, 5> codes;   // [All] 1..5; empty: the line polls nothing
   std::string host;                   // [Server] Host
   bool colours = false;               // [Display] Colors
+  bool errorBoxes = true;             // [Display] ErrorBoxes
   std::vector<FormBand> bands;        // [Alerts] CODE=LOW,HIGH, the valid ones, in file order
   std::string move;                   // [Alerts] Move; empty: none
   bool limitAlerts = false;           // [Alerts] Limit
@@ -68,7 +69,7 @@ enum class SettingKind {
   Host,      // host or host:port; empty: none; shown as typed
   Percent,   // a percentage above 0 with at most maxWholeDigits before the point; empty: none;
              // shown only when it takes effect, removed from the file when emptied
-  Switch,    // 1 on, anything else off; in a section written on demand only 1 or 0 count
+  Switch,    // 1 on, 0 off, anything else its default
   Bands,     // the section's other keys, CODE=LOW,HIGH each
   Rate,      // a rate of the broker's ([Holdings] FeePercent...): its limits are the holdings
              // reader's; the default shown, an emptied field removed from the file
@@ -86,6 +87,8 @@ struct SettingRow {
   // The section is only added to set.ini when the form asks for one of its settings; once added,
   // its switches are written out whatever their value, so the file shows them.
   bool sectionOnDemand = false;
+  // A switch laid out beside the row before it, on the same line of the window.
+  bool besidePrevious = false;
   const char* label = nullptr;        // the field's label (or the check box's text), with its & key
   const char* name = nullptr;         // what a screen reader names the field; null: its label
   const char* help = nullptr;         // the field's tool tip: the key it sets and what it does
@@ -112,6 +115,8 @@ const std::string& textField(const SettingsForm& form, const SettingRow& row);
 
 // The row's value as set.ini holds it: the row's default when the key is missing.
 std::string readSettingValue(const Profile& profile, const SettingRow& row);
+// A switch's state: 1 on, 0 off, anything else (or none) the row's default.
+bool readSwitch(const Profile& profile, const SettingRow& row);
 
 // Whether the form's field holds anything but the row's default.
 bool asksFor(const SettingsForm& form, const SettingRow& row);

@@ -15,9 +15,12 @@ namespace twticker {
 struct FileRead {
   std::optional<std::string> text;  // at most kMaxProfileFile bytes; none when it failed
   std::string problem;              // why it failed: "PATH: No such file or directory"
+  bool cut = false;      // the file holds more than kMaxProfileFile bytes; the text is its start
+  bool missing = false;  // it failed because no file is there
 };
 
-// Reads a settings file; a folder, a missing file or a read error is a problem with its reason.
+// Reads a settings file, never waiting on it: a folder, a FIFO or device, a missing file or a
+// read error is a problem with its reason.
 FileRead readSettingsFile(const std::string& path);
 
 // The system calls a save makes, each a seam that the tests replace to fail at that step.
@@ -34,9 +37,9 @@ struct SaveCalls {
 SaveCalls systemSaveCalls();
 
 // Writes `text` to `path` without ever leaving it half-written: a temporary file in the same
-// folder, written, synced and closed, then renamed over the old one, whose permissions it takes.
-// Missing folders are made. Returns why it failed (the old file then untouched and the temporary
-// one gone), or none.
+// folder (the folder of the file a symbolic link leads to, the link itself kept), written, synced
+// and closed, then renamed over the old one, whose permissions it takes. Missing folders are made.
+// Returns why it failed (the old file then untouched and the temporary one gone), or none.
 std::optional<std::string> saveFileReplacing(const std::string& path, std::string_view text,
                                              const SaveCalls& calls = systemSaveCalls());
 

@@ -109,7 +109,7 @@ void readRow(const Profile& profile, const AlertSettings& alerts, const SettingR
       form.holdings = formHoldings(readHoldings(profile).settings);
       return;
     case SettingKind::Switch:
-      form.*row.on = readSettingValue(profile, row) == "1";
+      form.*row.on = readSwitch(profile, row);
       return;
     case SettingKind::Percent:
     case SettingKind::Rate: {

@@ -71,6 +71,12 @@ inline constexpr std::string_view kFallMarker = "\xA1\xBE";
 inline constexpr std::string_view kUpdateTimePrefix = "Update TIME:  ";
 inline constexpr std::string_view kPieceGap = "  ";
 
+// What a status page says in the price's place for a code without a quote (UTF-8; the pages carry
+// it in Big5): no exchange knows the code, or its first answer is still on the way. A ticker says
+// the second too while a changed line waits for its first page.
+inline constexpr std::string_view kUnknownCodeWord = "查無";
+inline constexpr std::string_view kWaitingCodeWord = "稍候";
+
 // The home page's index table: the first change cell opens with kChangeCellMarker, then the
 // class word ("chg up", "chg down", "chg flat"), a quote, ">" and the movement.
 inline constexpr std::string_view kChangeCellMarker = "</span></td><td class=\"";
@@ -112,6 +118,9 @@ inline constexpr std::string_view kHighAttribute = "high";
 inline constexpr std::string_view kLowAttribute = "low";
 inline constexpr std::string_view kResumeAttribute = "resume";
 inline constexpr std::string_view kAgeAttribute = "age";
+inline constexpr std::string_view kSourceAttribute = "source";
+inline constexpr std::string_view kBidsAttribute = "bids";
+inline constexpr std::string_view kAsksAttribute = "asks";
 // Why a line is offline or stale, and since when (written only when known).
 inline constexpr std::string_view kReasonAttribute = "reason";
 inline constexpr std::string_view kWaitAttribute = "wait";

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "core/clock_time.h"
+
 namespace twticker {
 namespace {
 
@@ -21,7 +23,11 @@ constexpr std::array<Named, kQuoteStateCount> kQuoteStates{{
     {"open-delayed", "延後開盤"},
     {"close-delayed", "延後收盤"},
     {"stale", "延遲"},
+    {"postponed", "延後"},
 }};
+
+constexpr std::array<std::string_view, kPriceSourceCount> kPriceSources{"", "trade", "bid", "trial",
+                                                                        "reference"};
 
 constexpr std::array<Named, kMarketStateCount> kMarketStates{{
     {"unknown", ""},
@@ -29,6 +35,7 @@ constexpr std::array<Named, kMarketStateCount> kMarketStates{{
     {"open", "交易中"},
     {"closed", "收盤"},
     {"holiday", "休市"},
+    {"pre-open", "盤前"},
 }};
 
 // Attributes one element may carry before the rest is passed over.
@@ -40,8 +47,8 @@ bool valueByte(char c) {
 }
 
 // A value as the element may carry it: short, of the bytes above only; anything else is none.
-std::string checkedValue(std::string_view value) {
-  if (value.size() > kMaxStateValueBytes) return {};
+std::string checkedValue(std::string_view value, std::size_t most = kMaxStateValueBytes) {
+  if (value.size() > most) return {};
   for (char c : value) {
     if (!valueByte(c)) return {};
   }
@@ -77,14 +84,6 @@ void eachAttribute(std::string_view tag, Take take) {
   }
 }
 
-bool isTimeOfDay(std::string_view t) {
-  auto two = [&](std::size_t at, int most) {
-    if (t[at] < '0' || t[at] > '9' || t[at + 1] < '0' || t[at + 1] > '9') return false;
-    return (t[at] - '0') * 10 + (t[at + 1] - '0') <= most;
-  };
-  return t.size() == 8 && t[2] == ':' && t[5] == ':' && two(0, 23) && two(3, 59) && two(6, 59);
-}
-
 bool isSignedDecimal(std::string_view v) {
   if (!v.empty() && (v.front() == '+' || v.front() == '-')) v.remove_prefix(1);
   bool digit = false, point = false;
@@ -106,6 +105,41 @@ bool isDigits(std::string_view v) {
     if (c < '0' || c > '9') return false;
   }
   return true;
+}
+
+bool isPrice(std::string_view v) {
+  return isSignedDecimal(v) && v.front() != '-' && v.front() != '+';
+}
+
+// The best five as an attribute carries them: "1050:23,1045:41", best first.
+std::string depthText(const std::vector<DepthLevel>& levels) {
+  std::string text;
+  for (std::size_t i = 0; i < levels.size() && i < kMaxDepthLevels; ++i) {
+    if (i > 0) text += ',';
+    text += levels[i].price + ':' + levels[i].lots;
+  }
+  return checkedValue(text, kMaxDepthValueBytes);
+}
+
+// The levels of such an attribute; none at all when any of them is malformed or there are more
+// than kMaxDepthLevels, so that a side is never shown with a level left out.
+std::vector<DepthLevel> depthLevels(std::string_view raw) {
+  const std::string value = checkedValue(raw, kMaxDepthValueBytes);
+  std::vector<DepthLevel> levels;
+  std::string_view rest = value;
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view level = rest.substr(0, comma);
+    const std::size_t colon = level.find(':');
+    if (levels.size() == kMaxDepthLevels || colon == std::string_view::npos) return {};
+    DepthLevel read{std::string(level.substr(0, colon)), std::string(level.substr(colon + 1))};
+    if (!isPrice(read.price) || !isDigits(read.lots)) return {};
+    levels.push_back(std::move(read));
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+    if (rest.empty()) return {};  // a trailing comma: cut short
+  }
+  return levels;
 }
 
 bool isReason(std::string_view v) {
@@ -139,6 +173,98 @@ void addWords(std::string& text, std::string_view label, std::string_view value)
   text += value;
 }
 
+// A text attribute: written as the member holds it, read into it when `check` accepts it.
+template <std::string QuoteDetails::*member>
+std::string textOf(const QuoteDetails& d) {
+  return d.*member;
+}
+template <std::string QuoteDetails::*member, bool (*check)(std::string_view)>
+void readText(QuoteDetails& d, std::string_view raw, bool&) {
+  if (const std::string value = checkedValue(raw); check(value)) d.*member = value;
+}
+
+// A count of seconds or minutes: written when known.
+template <std::optional<int> QuoteDetails::*member>
+std::string numberOf(const QuoteDetails& d) {
+  return d.*member ? std::to_string(*(d.*member)) : std::string();
+}
+
+template <std::vector<DepthLevel> QuoteDetails::*member>
+std::string depthOf(const QuoteDetails& d) {
+  return depthText(d.*member);
+}
+template <std::vector<DepthLevel> QuoteDetails::*member>
+void readDepth(QuoteDetails& d, std::string_view raw, bool&) {
+  d.*member = depthLevels(raw);
+}
+
+// A state of no id of ours makes the element none of ours (the last data-state counts).
+void readState(QuoteDetails& d, std::string_view raw, bool& ours) {
+  const auto state = quoteStateFromId(checkedValue(raw));
+  if (state) d.state = *state;
+  ours = state.has_value();
+}
+
+void readMarket(QuoteDetails& d, std::string_view raw, bool&) {
+  d.market = marketStateFromId(checkedValue(raw)).value_or(MarketState::Unknown);
+}
+
+void readSource(QuoteDetails& d, std::string_view raw, bool&) {
+  d.source = priceSourceFromId(checkedValue(raw)).value_or(PriceSource::Unknown);
+}
+
+void readAge(QuoteDetails& d, std::string_view raw, bool&) {
+  const std::string value = checkedValue(raw);
+  int seconds = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+  if (ec == std::errc() && end == value.data() + value.size() && isDigits(value)) {
+    d.staleSeconds = seconds;
+  }
+}
+
+void readWait(QuoteDetails& d, std::string_view raw, bool&) {
+  d.waitMinutes = boundedNumber(checkedValue(raw), kMaxWaitMinutes);
+}
+
+// One attribute of the element: its name, how a site writes it from the details and how the
+// ticker reads it back (`ours` false: the element is none of ours), in the order they are written.
+struct DetailAttribute {
+  std::string_view name;
+  std::string (*write)(const QuoteDetails&);
+  void (*read)(QuoteDetails&, std::string_view raw, bool& ours);
+  std::size_t most = kMaxStateValueBytes;  // the longest value
+  bool onlyWhenKnown = false;              // left out when empty
+};
+
+const DetailAttribute kDetailAttributes[] = {
+    {kStateAttribute, [](const QuoteDetails& d) { return std::string(stateId(d.state)); },
+     readState},
+    {kMarketAttribute, [](const QuoteDetails& d) { return std::string(marketId(d.market)); },
+     readMarket},
+    {kTimeAttribute, textOf<&QuoteDetails::time>, readText<&QuoteDetails::time, isClockTime>},
+    {kPercentAttribute, textOf<&QuoteDetails::percent>,
+     readText<&QuoteDetails::percent, isSignedDecimal>},
+    {kVolumeAttribute, textOf<&QuoteDetails::volume>, readText<&QuoteDetails::volume, isDigits>},
+    {kBidAttribute, textOf<&QuoteDetails::bid>, readText<&QuoteDetails::bid, isPrice>},
+    {kAskAttribute, textOf<&QuoteDetails::ask>, readText<&QuoteDetails::ask, isPrice>},
+    {kOpenAttribute, textOf<&QuoteDetails::open>, readText<&QuoteDetails::open, isPrice>},
+    {kHighAttribute, textOf<&QuoteDetails::high>, readText<&QuoteDetails::high, isPrice>},
+    {kLowAttribute, textOf<&QuoteDetails::low>, readText<&QuoteDetails::low, isPrice>},
+    {kResumeAttribute, textOf<&QuoteDetails::resume>, readText<&QuoteDetails::resume, isClockTime>},
+    {kAgeAttribute, numberOf<&QuoteDetails::staleSeconds>, readAge},
+    {kSourceAttribute, [](const QuoteDetails& d) { return std::string(sourceId(d.source)); },
+     readSource},
+    {kBidsAttribute, depthOf<&QuoteDetails::bids>, readDepth<&QuoteDetails::bids>,
+     kMaxDepthValueBytes},
+    {kAsksAttribute, depthOf<&QuoteDetails::asks>, readDepth<&QuoteDetails::asks>,
+     kMaxDepthValueBytes},
+    {kReasonAttribute, textOf<&QuoteDetails::reason>, readText<&QuoteDetails::reason, isReason>,
+     kMaxStateValueBytes, true},
+    {kWaitAttribute, numberOf<&QuoteDetails::waitMinutes>, readWait, kMaxStateValueBytes, true},
+    {kSinceAttribute, textOf<&QuoteDetails::since>, readText<&QuoteDetails::since, isClockTime>,
+     kMaxStateValueBytes, true},
+};
+
 }  // namespace
 
 std::string_view stateId(QuoteState state) { return kQuoteStates.at(static_cast<int>(state)).id; }
@@ -161,6 +287,15 @@ std::optional<MarketState> marketStateFromId(std::string_view id) {
   return std::nullopt;
 }
 
+std::string_view sourceId(PriceSource source) { return kPriceSources.at(static_cast<int>(source)); }
+
+std::optional<PriceSource> priceSourceFromId(std::string_view id) {
+  for (std::size_t i = 0; i < kPriceSources.size(); ++i) {
+    if (kPriceSources[i] == id) return static_cast<PriceSource>(i);
+  }
+  return std::nullopt;
+}
+
 std::string_view stateWords(QuoteState state) {
   return kQuoteStates.at(static_cast<int>(state)).words;
 }
@@ -171,29 +306,16 @@ std::string_view marketWords(MarketState market) {
 
 std::string stateAttributes(const QuoteDetails& d) {
   std::string out;
-  auto attribute = [&](std::string_view name, std::string_view value) {
+  for (const DetailAttribute& attribute : kDetailAttributes) {
+    const std::string value = attribute.write(d);
+    // Written only when known: every other page stays as it was.
+    if (attribute.onlyWhenKnown && value.empty()) continue;
     out += kStateAttributePrefix;
-    out += name;
+    out += attribute.name;
     out += "=\"";
-    out += checkedValue(value);
+    out += checkedValue(value, attribute.most);
     out += '"';
-  };
-  attribute(kStateAttribute, stateId(d.state));
-  attribute(kMarketAttribute, marketId(d.market));
-  attribute(kTimeAttribute, d.time);
-  attribute(kPercentAttribute, d.percent);
-  attribute(kVolumeAttribute, d.volume);
-  attribute(kBidAttribute, d.bid);
-  attribute(kAskAttribute, d.ask);
-  attribute(kOpenAttribute, d.open);
-  attribute(kHighAttribute, d.high);
-  attribute(kLowAttribute, d.low);
-  attribute(kResumeAttribute, d.resume);
-  attribute(kAgeAttribute, d.staleSeconds ? std::to_string(*d.staleSeconds) : std::string());
-  // Written only when known: every other page stays as it was.
-  if (!d.reason.empty()) attribute(kReasonAttribute, d.reason);
-  if (d.waitMinutes) attribute(kWaitAttribute, std::to_string(*d.waitMinutes));
-  if (!d.since.empty()) attribute(kSinceAttribute, d.since);
+  }
   return out;
 }
 
@@ -201,49 +323,13 @@ std::optional<QuoteDetails> readQuoteDetails(std::string_view page) {
   const std::optional<std::string_view> tag = elementTag(page);
   if (!tag) return std::nullopt;
   QuoteDetails d;
-  bool stateKnown = true;
+  bool ours = true;
   eachAttribute(*tag, [&](std::string_view name, std::string_view raw) {
-    const std::string value = checkedValue(raw);
-    if (name == kStateAttribute) {
-      const auto state = quoteStateFromId(value);
-      stateKnown = state.has_value();
-      if (state) d.state = *state;
-    } else if (name == kMarketAttribute) {
-      d.market = marketStateFromId(value).value_or(MarketState::Unknown);
-    } else if (name == kTimeAttribute) {
-      if (isTimeOfDay(value)) d.time = value;
-    } else if (name == kResumeAttribute) {
-      if (isTimeOfDay(value)) d.resume = value;
-    } else if (name == kPercentAttribute) {
-      if (isSignedDecimal(value)) d.percent = value;
-    } else if (name == kVolumeAttribute) {
-      if (isDigits(value)) d.volume = value;
-    } else if (name == kReasonAttribute) {
-      if (isReason(value)) d.reason = value;
-    } else if (name == kWaitAttribute) {
-      d.waitMinutes = boundedNumber(value, kMaxWaitMinutes);
-    } else if (name == kSinceAttribute) {
-      if (isTimeOfDay(value)) d.since = value;
-    } else if (name == kAgeAttribute) {
-      int seconds = 0;
-      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-      if (ec == std::errc() && end == value.data() + value.size() && isDigits(value)) {
-        d.staleSeconds = seconds;
-      }
-    } else {
-      std::string* price = name == kBidAttribute    ? &d.bid
-                           : name == kAskAttribute  ? &d.ask
-                           : name == kOpenAttribute ? &d.open
-                           : name == kHighAttribute ? &d.high
-                           : name == kLowAttribute  ? &d.low
-                                                    : nullptr;
-      if (price != nullptr && isSignedDecimal(value) && value.front() != '-' &&
-          value.front() != '+') {
-        *price = value;
-      }
+    for (const DetailAttribute& attribute : kDetailAttributes) {
+      if (attribute.name == name) attribute.read(d, raw, ours);
     }
   });
-  if (!stateKnown) return std::nullopt;
+  if (!ours) return std::nullopt;
   if (d.state != QuoteState::Stale) d.staleSeconds.reset();
   if (d.state != QuoteState::Halted) d.resume.clear();
   return d;

@@ -5,7 +5,8 @@
 //
 //   <p id="twstate" data-state="limit-up" data-market="open" data-time="13:30:00"
 //      data-pct="+1.44" data-volume="23456" data-bid="1050" data-ask="1055" data-open="1040"
-//      data-high="1060" data-low="1035" data-resume="" data-age="">漲停</p>
+//      data-high="1060" data-low="1035" data-resume="" data-age="" data-source="trade"
+//      data-bids="1050:23,1045:41" data-asks="0:5">漲停</p>
 //
 // The attributes are ASCII; the words (for a person reading the page) are Big5. The ticker reads
 // only the attributes. On the home page the element carries data-market alone.
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "page_form/page_form.h"
 
@@ -30,29 +32,56 @@ enum class QuoteState {
   OpenDelayed,   // 延後開盤
   CloseDelayed,  // 延後收盤
   Stale,         // 延遲: no good answer for the code for a while in trading hours
+  Postponed,     // 延後: a session postponed, without saying which
 };
-inline constexpr std::size_t kQuoteStateCount = 8;
+inline constexpr std::size_t kQuoteStateCount = 9;
+
+// What the price of a line is.
+enum class PriceSource {
+  Unknown,    // the page does not say
+  Trade,      // the last trade
+  Bid,        // the best bid: no trade is known yet
+  Trial,      // the trial match
+  Reference,  // the reference price: neither a trade nor a bid is known
+};
+inline constexpr std::size_t kPriceSourceCount = 5;
+
+// The best five (五檔) a side holds at most.
+inline constexpr std::size_t kMaxDepthLevels = 5;
+
+// One level of the best five: its price as the page prints it ("0": a market order, 市價) and
+// its volume in lots.
+struct DepthLevel {
+  std::string price;
+  std::string lots;
+  bool operator==(const DepthLevel&) const = default;
+};
 
 // What the market is doing now.
 enum class MarketState {
   Unknown,  // the page does not say
   Trial,    // 試撮: trial matching before the open or the close
   Open,     // 交易中
-  Closed,   // 收盤: after the session, or before the day's first trial
+  Closed,   // 收盤: after the session
   Holiday,  // 休市: a closed day
+  PreOpen,  // 盤前: a trading day before its first trial: it has not traded yet
 };
-inline constexpr std::size_t kMarketStateCount = 5;
+inline constexpr std::size_t kMarketStateCount = 6;
 
 // An element longer than this (its tag and words) is no element of ours.
 inline constexpr std::size_t kMaxStateElementBytes = 1024;
 // An attribute's value: the longest any of them takes ("+1234567.89", "13:30:00") with room.
 inline constexpr std::size_t kMaxStateValueBytes = 16;
+// A side of the best five: five levels of a nine-digit price and nine digits of lots, with room.
+inline constexpr std::size_t kMaxDepthValueBytes = 128;
 
 // The ids that data-state and data-market take.
 std::string_view stateId(QuoteState state);
 std::string_view marketId(MarketState market);
 std::optional<QuoteState> quoteStateFromId(std::string_view id);
 std::optional<MarketState> marketStateFromId(std::string_view id);
+std::string_view sourceId(PriceSource source);
+std::optional<PriceSource> priceSourceFromId(std::string_view id);
 
 // The words for a person, in UTF-8 ("漲停", "交易中"); empty for Normal and Unknown.
 std::string_view stateWords(QuoteState state);
@@ -69,6 +98,8 @@ struct QuoteDetails {
   std::string bid, ask, open, high, low;
   std::string resume;               // "HH:MM:SS" a halt ends; empty: not known
   std::optional<int> staleSeconds;  // how old the quote is, for Stale
+  PriceSource source = PriceSource::Unknown;
+  std::vector<DepthLevel> bids, asks;  // the best five, best first; kMaxDepthLevels at most
   // Why the service gives no fresh quote, on a stale or offline page: a kReason* id, the minutes
   // until the relay asks a service that blocks it again, and the time ("HH:MM:SS") of the last
   // good quote. Empty (none) when not known.

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "core/http_response.h"
+#include "core/texts.h"
 #include "platform/http_request.h"
 #include "platform/session.h"
 
@@ -30,7 +31,6 @@ namespace {
 constexpr const char* kNullRemoteAddress = "Null Remote Address";
 constexpr const char* kLookupTimedOut = "Host Lookup Timed Out";
 constexpr const char* kConnectionTimedOut = "Connection Timed out";
-constexpr const char* kConnectionFailed = "Connection Failed";
 constexpr const char* kReadlnAborted = "Socket readln aborted";
 constexpr const char* kCaptureAborted = "Socket capture aborted";
 constexpr const char* kHeaderTimedOut = "Response header timed out";
@@ -174,7 +174,7 @@ void HttpClient::Fetch::tryNextAddress() {
     }
     closeSocket();
   }
-  fail(kConnectionFailed);
+  fail(std::string(kConnectionFailedMessage));
 }
 
 void HttpClient::Fetch::onWritable() {

@@ -86,6 +86,8 @@ class HttpClient : public QObject {
   bool busy() const { return m_busy; }
   const QByteArray& body() const { return m_body; }
   const QByteArray& header() const { return m_header; }
+  // Lets go of the last body once it has been read; the counts stay.
+  void releaseBody() { m_body = QByteArray(); }
   std::uint64_t bytesReceived() const { return m_received; }
   std::uint64_t bytesTotal() const { return m_total; }
 

@@ -48,6 +48,9 @@ class Session {
   // The sources whose report is open or waiting to be opened, in no particular order.
   std::vector<ReportSource> sourcesWithReport() const;
 
+  // How many reports wait for the event loop to open them.
+  std::size_t reportsWaiting() const { return m_waiting.size(); }
+
   // How many guarded handlers are running, nested ones included.
   int handlersInProgress() const;
 

@@ -35,6 +35,8 @@ class TrayIcon : public QObject {
   void setMarketWords(const QString& words);
   // The holdings' totals (today's change, unrealised), on a line of their own; empty: none.
   void setHoldingTotals(const QString& words);
+  // A line of its own at the end of the tooltip ("quote-relay is not running ..."); empty: none.
+  void setNotice(const QString& notice);
 
   QSystemTrayIcon& systemTrayIcon() { return m_icon; }
   QAction& showAction() { return *m_showAction; }
@@ -74,6 +76,7 @@ class TrayIcon : public QObject {
   QAction* m_startAtLoginAction = nullptr;
   QString m_marketWords;
   QString m_holdingTotals;
+  QString m_notice;
   std::string m_autostartEntry;
   std::string m_executablePath;
   std::function<bool()> m_trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/change_tone.h"
 #include "core/index_text.h"
@@ -44,6 +45,7 @@ void PollCycle::setParts(int poller, const PollerParts& parts) { m_parts.at(poll
 void PollCycle::tick(int poller) {
   const PollerRow& row = kPollerRows.at(poller - 1);
   const PollerParts& parts = m_parts.at(poller - 1);
+  const auto index = static_cast<std::size_t>(poller - 1);
 
   // First, so the timer stays armed whatever follows.
   parts.timer->setInterval(row.period / m_periodDivisor);
@@ -51,18 +53,27 @@ void PollCycle::tick(int poller) {
   if (m_session.applicationEndRequested()) return;
   // The previous fetch of this poller is still waiting further down the stack (ticks run inside
   // fetches: see platform/http_client.h): leave it alone, it writes its own line when it returns.
-  if (parts.client->busy()) return;
+  // A changed code asks again shortly rather than a period later.
+  if (parts.client->busy()) {
+    if (m_pending[index]) parts.timer->setInterval(m_pendingDelay[index]);
+    return;
+  }
 
-  parts.label->setText({});
+  // A changed line keeps saying 稍候 until its answer comes.
+  const bool pending = std::exchange(m_pending[index], false);
+  if (!pending) parts.label->setText({});
   // Taken before the fetch: the query field may be edited while the fetch waits, and the line
   // that comes back belongs to the code that was asked for.
   const QByteArray code = parts.code != nullptr ? parts.code->text() : QByteArray();
   const std::string path =
       row.kind == PollerKind::Quote ? quotePagePath(view(code)) : std::string(kHomePath);
-  // Without a configured host every fetch fails as an unknown address would.
-  const ServerAddress server = m_server.value_or(ServerAddress{});
-  parts.client->get(server.host, server.port, path);
-  if (parts.client->bytesReceived() == 0) return;
+  if (!fetch(poller, parts, path, code)) return;
+  // The code changed again while this fetch waited: its answer is no longer the line's.
+  if (m_pending[index]) return;
+  if (parts.client->bytesReceived() == 0) {
+    if (pending) parts.label->setText({});
+    return;
+  }
 
   // From here on nothing dispatches events until the texts are written.
   if (row.kind == PollerKind::Quote) {
@@ -77,6 +88,47 @@ void PollCycle::tick(int poller) {
   } else {
     writeIndex(*parts.label, parts.client->body());
   }
+  // Read, the page is no longer needed: seven pollers each holding their last one would keep
+  // a few hundred KiB for nothing.
+  parts.client->releaseBody();
+}
+
+bool PollCycle::fetch(int poller, const PollerParts& parts, const std::string& path,
+                      const QByteArray& code) {
+  // Without a configured host every fetch fails as an unknown address would.
+  const ServerAddress server = m_server.value_or(ServerAddress{});
+  try {
+    parts.client->get(server.host, server.port, path);
+  } catch (const FetchAbandoned&) {
+    throw;
+  } catch (const FetchError& error) {
+    // The line of a failed fetch is empty (a changed one's too) unless the watcher shows it; a
+    // code changed while the fetch waited goes on saying 稍候 whatever became of the old one.
+    const bool changedMeanwhile = m_pending.at(poller - 1);
+    if (!changedMeanwhile) parts.label->setText({});
+    const bool shown = m_watcher != nullptr && m_watcher->failed(poller, code, error, *parts.label);
+    if (changedMeanwhile) showWaiting(parts);
+    if (shown) return false;
+    throw;
+  }
+  if (m_watcher != nullptr) m_watcher->answered(poller);
+  return true;
+}
+
+void PollCycle::fetchSoon(int poller, int delay) {
+  const PollerParts& parts = m_parts.at(poller - 1);
+  const auto index = static_cast<std::size_t>(poller - 1);
+  m_pending[index] = true;
+  m_pendingDelay[index] = delay;
+  showWaiting(parts);
+  parts.timer->setInterval(delay);
+}
+
+void PollCycle::showWaiting(const PollerParts& parts) {
+  const QByteArray code = parts.code != nullptr ? parts.code->text() : QByteArray();
+  const QByteArray waiting = big5::encode(utf8(kWaitingCodeWord));
+  const QByteArray gap(kPieceGap.data(), static_cast<qsizetype>(kPieceGap.size()));
+  parts.label->setText(code.isEmpty() ? waiting : code + gap + waiting);
 }
 
 void PollCycle::writeQuote(const QuoteExtraction& line, TextElement& label, const QByteArray& code,

@@ -46,6 +46,18 @@ struct PollerParts {
   const TextElement* code = nullptr;
 };
 
+// Told of every fetch's outcome beside the line it writes: the ticker's handling of failures.
+class FetchWatcher {
+ public:
+  virtual ~FetchWatcher() = default;
+  // The fetch of `poller` had an answer.
+  virtual void answered(int poller) = 0;
+  // The fetch of `poller` for `code` failed; true when the failure has been shown (on `label` or
+  // elsewhere) in place of an error report.
+  virtual bool failed(int poller, const QByteArray& code, const FetchError& error,
+                      TextElement& label) = 0;
+};
+
 class PollCycle {
  public:
   // `updateTime` receives the update-time text, `caption` is the window caption the index text
@@ -67,6 +79,14 @@ class PollCycle {
   // Every quote line written from now on prices its code's holding in `holdings`, and the line
   // is told the holding in words (none: no holdings).
   void setHoldings(HoldingsBook* holdings) { m_holdings = holdings; }
+  // Every fetch's outcome from now on goes to `watcher` as well (none: failures are reported).
+  void setFetchWatcher(FetchWatcher* watcher) { m_watcher = watcher; }
+
+  // The code of `poller` has changed: its line says "CODE  稍候" until the new code's answer, which
+  // is fetched `delay` ms from now (or as soon after as the fetch in flight has returned, whose
+  // answer then writes nothing). Its period stays as it is from that fetch on.
+  void fetchSoon(int poller, int delay);
+  bool fetchPending(int poller) const { return m_pending.at(poller - 1); }
 
   // The market's state from every home page read (Unknown when the page does not say).
   void setMarketListener(std::function<void(MarketState)> listener) {
@@ -80,6 +100,9 @@ class PollCycle {
   void writeQuote(const QuoteExtraction& line, TextElement& label, const QByteArray& code,
                   const std::optional<QuoteDetails>& details);
   void writeIndex(TextElement& label, const QByteArray& body);
+  void showWaiting(const PollerParts& parts);
+  // The fetch itself; false when it failed and the watcher showed the failure.
+  bool fetch(int poller, const PollerParts& parts, const std::string& path, const QByteArray& code);
 
   const Session& m_session;
   TextElement& m_updateTime;
@@ -89,6 +112,9 @@ class PollCycle {
   int m_periodDivisor = 1;
   PriceAlerts* m_alerts = nullptr;
   HoldingsBook* m_holdings = nullptr;
+  FetchWatcher* m_watcher = nullptr;
+  std::array<bool, kPollerCount> m_pending{};  // a changed code waits for its first fetch
+  std::array<int, kPollerCount> m_pendingDelay{};
   std::function<void(MarketState)> m_marketListener;
 };
 

@@ -33,6 +33,9 @@ class TextElement {
   virtual void setDetails(const QByteArray& /*code*/, const std::optional<QuoteDetails>& /*d*/) {}
   // What the user holds of the line's code, in words (empty: nothing). A later setText drops it.
   virtual void setHoldingWords(const QList<ToneWords>& /*words*/) {}
+  // Why the line's last fetch failed, in words for its tooltip and a screen reader; a later setText
+  // drops them. Elements without a tooltip ignore them.
+  virtual void setFailureWords(const QString& /*words*/) {}
 };
 
 }  // namespace twticker

@@ -1,10 +1,12 @@
 // The exchange's quote service's JSON answer, read in one pass with the relay's JSON reader.
 #include "relay/mis_answer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <map>
 
+#include "core/clock_time.h"
 #include "relay/json_reader.h"
 #include "relay/log_text.h"
 
@@ -17,13 +19,19 @@ using Token = JsonReader::Token;
 constexpr std::size_t kMaxWholeDigits = 9;
 
 // The text fields of one entry the relay reads; any other key is skipped.
-constexpr std::string_view kEntryKeys[] = {"c", "ex", "n", "y", "z", "u",  "w",  "t",  "b",  "a",
-                                           "o", "h",  "l", "v", "d", "ts", "pz", "st", "rt", "ip"};
+constexpr std::string_view kEntryKeys[] = {"c", "ex", "n",  "y",  "z",  "u", "w", "t",
+                                           "b", "a",  "g",  "f",  "o",  "h", "l", "v",
+                                           "d", "ts", "pz", "st", "rt", "ip"};
+// The entry's object of its last trade, and the keys of it the relay reads (kept in the entry's
+// fields as "trade.t" and so on).
+constexpr std::string_view kTradeKey = "trade";
+constexpr std::string_view kTradeKeys[] = {"t", "z", "v"};
 
 struct RawEntry {
   std::map<std::string, std::string, std::less<>> fields;
-  std::string notText;       // the first known key whose value was no string
-  bool nameNotUtf8 = false;  // "n" held bytes that are no UTF-8
+  std::string notText;          // the first known key whose value was no string
+  bool nameNotUtf8 = false;     // "n" held bytes that are no UTF-8
+  bool tradeMalformed = false;  // "trade" was neither an object nor "-"
 
   const std::string* find(std::string_view key) const {
     const auto it = fields.find(key);
@@ -43,12 +51,6 @@ std::string cutName(const std::string& name) {
   std::size_t end = kMaxNameBytes;
   while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
   return name.substr(0, end);
-}
-
-bool twoDigits(std::string_view t, std::size_t at, int below) {
-  const char a = t[at];
-  const char b = t[at + 1];
-  return a >= '0' && a <= '9' && b >= '0' && b <= '9' && (a - '0') * 10 + (b - '0') < below;
 }
 
 // Empty, or blanks only (ASCII or the full-width U+3000): no name a line can show.
@@ -89,15 +91,48 @@ std::optional<Cents> firstOfList(const std::string* text) {
   return positiveCents(&first);
 }
 
-// The day's limits lie within 10 % of the reference and a tick (the exchange rounds them to a
-// tick); wider ones are no stock's and would let any price through.
-bool limitsFitReference(Cents up, Cents down, Cents reference) {
-  const Cents reach = reference / 10 + tickAt(reference);
-  return up <= reference + reach && down >= reference - reach;
+// A field the service sends as "-" or "" when it has nothing to say.
+bool blank(const std::string* text) { return !text || text->empty() || *text == "-"; }
+
+// The prices a stock's entry may hold: its day's limits when they can be the exchange's (kept in
+// `q`), else a wide range about its reference. Limits given but unusable are named in `ignored`.
+PriceRange stockRange(const RawEntry& raw, MisQuote& q) {
+  const auto up = positiveCents(raw.find("u"));
+  const auto down = positiveCents(raw.find("w"));
+  if (up && down && limitsUsable(*up, *down, q.code)) {
+    q.limitUp = up;
+    q.limitDown = down;
+    return {*down, *up};
+  }
+  for (const char* key : {"u", "w"}) {
+    if (!blank(raw.find(key))) q.state.ignored.emplace_back(key);
+  }
+  return unlimitedRange(q.previousClose);
 }
 
+void readPrices(const RawEntry& raw, const PriceRange& range, MisQuote& q) {
+  auto within = [&](std::optional<Cents> p) { return p && range.contains(*p) ? p : std::nullopt; };
+  if (q.lastTrade && !range.contains(*q.lastTrade)) {
+    q.lastTrade.reset();
+    q.state.ignored.emplace_back("z");
+  }
+  q.figures.bid = within(firstOfList(raw.find("b")));
+  q.figures.ask = within(firstOfList(raw.find("a")));
+  bool refused = false;
+  q.bids = bookLevels(raw.find("b"), raw.find("g"), range, q.code, refused);
+  if (refused) q.state.ignored.emplace_back("b");
+  refused = false;
+  q.asks = bookLevels(raw.find("a"), raw.find("f"), range, q.code, refused);
+  if (refused) q.state.ignored.emplace_back("a");
+  q.figures.open = within(positiveCents(raw.find("o")));
+  q.figures.high = within(positiveCents(raw.find("h")));
+  q.figures.low = within(positiveCents(raw.find("l")));
+}
+
+void readFields(const RawEntry& raw, const std::optional<AnswerMoment>& moment, MisQuote& q);
+
 // Reads a checked entry into `q`; returns why it cannot be used, or empty.
-std::string check(const RawEntry& raw, MisQuote& q) {
+std::string check(const RawEntry& raw, const std::optional<AnswerMoment>& moment, MisQuote& q) {
   if (!raw.notText.empty()) return "field \"" + raw.notText + "\" is not text";
   const std::string* ex = raw.find("ex");
   if (!ex || (*ex != "tse" && *ex != "otc")) return "no known exchange in \"ex\"";
@@ -116,41 +151,33 @@ std::string check(const RawEntry& raw, MisQuote& q) {
   const std::string* t = raw.find("t");
   q.timeOfDay = t ? timeOfDayOf(*t) : std::string();
   if (q.timeOfDay.empty()) return "no possible time of day in \"t\"";
-  Cents low = 1;
-  Cents high = std::numeric_limits<Cents>::max();
-  if (q.code != kIndexCode) {
-    q.limitUp = positiveCents(raw.find("u"));
-    q.limitDown = positiveCents(raw.find("w"));
-    if (!q.limitUp || !q.limitDown || *q.limitDown > *q.limitUp) return "no day's limits u and w";
-    if (!limitsFitReference(*q.limitUp, *q.limitDown, q.previousClose)) {
-      return "day's limits u and w far from the reference \"y\"";
-    }
-    low = *q.limitDown - tickAt(*q.limitDown);
-    high = *q.limitUp + tickAt(*q.limitUp);
-    if (q.lastTrade && (*q.lastTrade < low || *q.lastTrade > high)) {
-      return "a price \"z\" outside the day's limits";
-    }
-  }
-  auto within = [&](std::optional<Cents> p) {
-    return p && *p >= low && *p <= high ? p : std::nullopt;
-  };
-  q.bestBid = within(firstOfList(raw.find("b")));
-  q.bestAsk = within(firstOfList(raw.find("a")));
-  q.open = within(positiveCents(raw.find("o")));
-  q.high = within(positiveCents(raw.find("h")));
-  q.low = within(positiveCents(raw.find("l")));
+  readFields(raw, moment, q);
+  return {};
+}
+
+// The fields of an entry that stands, each checked on its own; a field refused is named in the
+// state's `ignored`.
+void readFields(const RawEntry& raw, const std::optional<AnswerMoment>& moment, MisQuote& q) {
+  const PriceRange range = q.code == kIndexCode ? PriceRange{} : stockRange(raw, q);
+  readPrices(raw, range, q);
   if (const std::string* v = raw.find("v")) {
-    if (const auto lots = parseCents(*v); lots && *lots % 100 == 0) q.volume = *lots / 100;
+    if (const auto lots = parseCents(*v); lots && *lots % 100 == 0) q.figures.volume = *lots / 100;
   }
   if (const std::string* d = raw.find("d"); d && d->size() == 8) q.date = *d;
-  q.state = readStateFields([&](std::string_view key) { return raw.find(key); }, low, high);
-  return {};
+  std::vector<std::string> ignored = std::move(q.state.ignored);
+  q.state =
+      readStateFields([&](std::string_view key) { return raw.find(key); }, range.low, range.high);
+  ignored.insert(ignored.end(), q.state.ignored.begin(), q.state.ignored.end());
+  if (raw.tradeMalformed) ignored.emplace_back(kTradeKey);
+  q.trade = readTrade({raw.find("trade.t"), raw.find("trade.z"), raw.find("trade.v")}, range,
+                      q.date, moment, ignored);
+  q.state.ignored = std::move(ignored);
 }
 
 class AnswerReader {
  public:
-  explicit AnswerReader(std::string_view body)
-      : m_json(body, kMaxJsonDepth, kMaxSkippedStringBytes) {}
+  AnswerReader(std::string_view body, const std::optional<AnswerMoment>& moment)
+      : m_json(body, kMaxJsonDepth, kMaxSkippedStringBytes), m_moment(moment) {}
 
   // Whether msgArray held more than kMaxAnswerEntries (read no further than the one past).
   bool tooMany() const { return m_tooMany; }
@@ -215,17 +242,49 @@ class AnswerReader {
       if (t != Token::Key) return false;
       const std::string key = m_json.text();
       const Token value = m_json.next();
-      if (!isEntryKey(key)) {
+      if (key == kTradeKey) {
+        if (!readTrade(value, raw)) return false;
+      } else if (!isEntryKey(key)) {
         if (!m_json.skipValue(value)) return false;
       } else if (value == Token::String) {
-        if (m_json.text().size() > kMaxJsonStringBytes) {
-          m_tooLong = key;
-          return false;
-        }
+        if (!keep(key, raw)) return false;
         if (key == "n" && !m_json.textIsUtf8()) raw.nameNotUtf8 = true;
-        raw.fields[key] = m_json.text();
       } else {
         if (raw.notText.empty()) raw.notText = key;
+        if (!m_json.skipValue(value)) return false;
+      }
+    }
+    return true;
+  }
+
+  // Keeps the string just read as the entry's field `key`; false past kMaxJsonStringBytes.
+  bool keep(const std::string& key, RawEntry& raw) {
+    if (m_json.text().size() > kMaxJsonStringBytes) {
+      m_tooLong = key;
+      return false;
+    }
+    raw.fields[key] = m_json.text();
+    return true;
+  }
+
+  // "trade": an object whose t, z (strings) and v (a number or a string) are kept as "trade.t"
+  // and so on; "-" or "" for none. Anything else is malformed, and skipped.
+  bool readTrade(Token first, RawEntry& raw) {
+    if (first == Token::String && (m_json.text().empty() || m_json.text() == "-")) return true;
+    if (first != Token::BeginObject) {
+      raw.tradeMalformed = true;
+      return m_json.skipValue(first);
+    }
+    for (Token t = m_json.next(); t != Token::EndObject; t = m_json.next()) {
+      if (t != Token::Key) return false;
+      const std::string key = m_json.text();
+      const Token value = m_json.next();
+      const bool read =
+          std::find(std::begin(kTradeKeys), std::end(kTradeKeys), key) != std::end(kTradeKeys);
+      if (read && (value == Token::String || value == Token::Number)) {
+        if (!keep(std::string(kTradeKey) + "." + key, raw)) return false;
+      } else {
+        if (read) raw.tradeMalformed = true;
         if (!m_json.skipValue(value)) return false;
       }
     }
@@ -238,7 +297,7 @@ class AnswerReader {
     if (code && code->size() <= kMaxEntryCodeBytes) q.code = *code;
     const std::string* ex = raw.find("ex");
     if (q.code == kIndexCode && ex && *ex == "tse") m_answer.indexPresent = true;
-    std::string why = q.code.empty() ? "no code \"c\"" : check(raw, q);
+    std::string why = q.code.empty() ? "no code \"c\"" : check(raw, m_moment, q);
     if (why.empty()) {
       m_answer.quotes.push_back(std::move(q));
     } else {
@@ -247,6 +306,7 @@ class AnswerReader {
   }
 
   JsonReader m_json;
+  std::optional<AnswerMoment> m_moment;
   MisAnswer m_answer;
   std::string m_rtcode;
   bool m_sawList = false;
@@ -260,10 +320,8 @@ class AnswerReader {
 // "13:30:00" or "13:30" as "13:30"; empty when it is no time of a day. The length is checked
 // before any byte past the fifth is looked at.
 std::string timeOfDayOf(std::string_view t) {
-  if (t.size() != 5 && t.size() != 8) return {};
-  const bool hhmm = twoDigits(t, 0, 24) && t[2] == ':' && twoDigits(t, 3, 60);
-  const bool seconds = t.size() == 5 || (t[5] == ':' && twoDigits(t, 6, 60));
-  return hhmm && seconds ? std::string(t.substr(0, 5)) : std::string();
+  if (!parseClockTime(t, ClockSeconds::Optional)) return {};
+  return std::string(t.substr(0, 5));
 }
 
 std::optional<Cents> parseCents(std::string_view text) {
@@ -287,7 +345,7 @@ std::optional<Cents> parseCents(std::string_view text) {
   return value;
 }
 
-MisAnswer parseMisAnswer(std::string_view body) {
+MisAnswer parseMisAnswer(std::string_view body, const std::optional<AnswerMoment>& moment) {
   MisAnswer answer;
   if (body.size() > kMaxAnswerBytes) {
     answer.error = "answer over " + std::to_string(kMaxAnswerBytes) + " bytes";
@@ -298,7 +356,7 @@ MisAnswer parseMisAnswer(std::string_view body) {
     answer.error = "an HTML page instead of JSON";
     return answer;
   }
-  AnswerReader reader(body);
+  AnswerReader reader(body, moment);
   answer = reader.read();
   if (reader.tooMany()) {
     answer.error = "too many entries in msgArray (over " + std::to_string(kMaxAnswerEntries) + ")";

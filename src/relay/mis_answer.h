@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "relay/mis_prices.h"
 #include "relay/state_fields.h"
 #include "site/format.h"
+#include "site/pages.h"
 
 namespace twticker::relay {
 
@@ -20,20 +22,20 @@ inline constexpr std::string_view kIndexCode = "t00";
 
 // One entry of the answer's msgArray.
 struct MisQuote {
-  std::string exchange;                  // "tse" or "otc"
-  std::string code;                      // "c"
-  std::string nameUtf8;                  // "n", at most kMaxNameBytes
-  std::optional<Cents> lastTrade;        // "z"; none when the latest snapshot has no trade ("-")
-  Cents previousClose = 0;               // "y"
-  std::optional<Cents> limitUp;          // "u" (stocks only)
-  std::optional<Cents> limitDown;        // "w" (stocks only)
-  std::optional<Cents> bestBid;          // first of "b"
-  std::optional<Cents> bestAsk;          // first of "a"
-  std::optional<Cents> open, high, low;  // "o", "h", "l" when given
-  std::optional<std::int64_t> volume;    // "v", lots, when given
-  std::string timeOfDay;                 // "HH:MM" of "t"
-  std::string date;                      // "d", YYYYMMDD, may be empty
-  StateFields state;                     // trial, halt, postponed session, time with seconds
+  std::string exchange;               // "tse" or "otc"
+  std::string code;                   // "c"
+  std::string nameUtf8;               // "n", at most kMaxNameBytes
+  std::optional<Cents> lastTrade;     // "z"; none when the latest snapshot has no trade ("-")
+  std::optional<Trade> trade;         // "trade": the last trade, whatever the snapshot
+  Cents previousClose = 0;            // "y"
+  std::optional<Cents> limitUp;       // "u" (stocks only), when the limits are usable
+  std::optional<Cents> limitDown;     // "w" (stocks only), when the limits are usable
+  std::vector<BookLevel> bids, asks;  // the best five: "b" with "g", "a" with "f"
+  // The first of "b" and of "a"; "o", "h", "l" and "v" (in lots), when given.
+  site::QuoteFigures figures;
+  std::string timeOfDay;  // "HH:MM" of "t"
+  std::string date;       // "d", YYYYMMDD, may be empty
+  StateFields state;      // trial, halt, postponed session, time with seconds
 };
 
 // An entry refused on its own; the rest of the answer stands.
@@ -74,10 +76,13 @@ inline constexpr std::size_t kMaxNameBytes = 64;
 // Reads the service's answer in one pass: a JSON object with rtcode "0000" and a msgArray.
 // Text that is no JSON, another rtcode, or a cap crossed makes the whole answer bad. Each entry
 // is checked on its own and dropped, with the reason, unless it carries c, ex (tse or otc), a
-// name of UTF-8 text without control characters, a positive y, z as "-" or a positive price, a
-// possible time of day t, and for stocks the day's limits u and w with z between them (a tick
-// of slack). Bids, asks, open, high and low outside the limits are left out.
-MisAnswer parseMisAnswer(std::string_view body);
+// name of UTF-8 text without control characters, a positive y, z as "-" or a positive price, and
+// a possible time of day t. The rest is checked field by field, a field refused named in the
+// state's `ignored`: the day's limits u and w are kept only when they can be the exchange's
+// (limitsUsable); z, the trade, the trial price, bids, asks, open, high and low outside them
+// (without them: far from y) are left out, as is a trade later than `moment` on its day.
+MisAnswer parseMisAnswer(std::string_view body,
+                         const std::optional<AnswerMoment>& moment = std::nullopt);
 
 using site::tickAt;
 

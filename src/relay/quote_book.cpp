@@ -16,7 +16,44 @@ bool droppedFrom(const MisAnswer& answer, const std::string& code) {
                      [&](const DroppedEntry& d) { return d.code == code; });
 }
 
+// The trade an answer's entry gives: "z" at the entry's time, or "trade" when it is later.
+std::optional<Trade> tradeOf(const MisQuote& fresh) {
+  std::optional<Trade> snapshot;
+  if (fresh.lastTrade) {
+    snapshot = Trade{*fresh.lastTrade, fresh.state.time, std::nullopt};
+  }
+  if (fresh.trade && (!snapshot || fresh.trade->time > snapshot->time)) return fresh.trade;
+  return snapshot;
+}
+
+// The price of a quote: its last trade; without one, the best bid, said to be one, else the
+// reference. The time is the trade's, else the answer's.
+void takePrice(ServiceStockQuote& q, const MisQuote& fresh) {
+  if (q.lastTrade) {
+    q.price = *q.lastTrade;
+    q.priceSource = PriceSource::Trade;
+  } else {
+    q.price = fresh.figures.bid.value_or(fresh.previousClose);
+    q.priceSource = fresh.figures.bid ? PriceSource::Bid : PriceSource::Reference;
+  }
+  q.timeOfDay = q.lastTrade ? q.lastTradeTime.substr(0, kTimeOfDayWidth) : fresh.timeOfDay;
+}
+
 }  // namespace
+
+void keepNewestTrade(ServiceStockQuote& q, const MisQuote& fresh) {
+  if (q.lastTrade && q.lastTradeDate != fresh.date) {  // another session's
+    q.lastTrade.reset();
+    q.lastTradeTime.clear();
+    q.lastTradeLots.reset();
+  }
+  const std::optional<Trade> trade = tradeOf(fresh);
+  if (!trade || (q.lastTrade && trade->time < q.lastTradeTime)) return;
+  q.lastTrade = trade->price;
+  q.lastTradeDate = fresh.date;
+  q.lastTradeTime = trade->time;
+  q.lastTradeLots = trade->lots;
+}
 
 QuoteBook::QuoteBook(std::chrono::milliseconds expiry, std::chrono::milliseconds recheck,
                      BookLogger logger)
@@ -179,27 +216,31 @@ BookQuery QuoteBook::nextQuery(Clock::time_point now) const {
   return query;
 }
 
-void QuoteBook::update(Entry& entry, const MisQuote& fresh) {
+void QuoteBook::update(const std::string& code, Entry& entry, const MisQuote& fresh) {
   ServiceStockQuote q = entry.quote.value_or(ServiceStockQuote{});
   q.exchange = fresh.exchange;
   q.nameBig5 = big5::encode(fresh.nameUtf8);
-  q.timeOfDay = fresh.timeOfDay;
   q.previousClose = fresh.previousClose;
-  if (fresh.lastTrade) q.lastTrade = fresh.lastTrade;
-  // Without a trade in the latest snapshot: the last trade seen, else the best bid, else the
-  // previous close.
-  q.price = q.lastTrade ? *q.lastTrade : fresh.bestBid.value_or(fresh.previousClose);
-  q.bestBid = fresh.bestBid;
-  q.bestAsk = fresh.bestAsk;
-  q.open = fresh.open;
-  q.high = fresh.high;
-  q.low = fresh.low;
-  q.volume = fresh.volume;
+  keepNewestTrade(q, fresh);
+  takePrice(q, fresh);
+  q.bids = fresh.bids;
+  q.asks = fresh.asks;
+  q.figures = fresh.figures;
+  noteLimits(code, entry, fresh);
   q.limitUp = fresh.limitUp;
   q.limitDown = fresh.limitDown;
   q.fields = fresh.state;
   entry.quote = std::move(q);
   entry.state = CodeState::Known;
+}
+
+void QuoteBook::noteLimits(const std::string& code, const Entry& entry, const MisQuote& fresh) {
+  const bool hadLimits = entry.quote && entry.quote->limitUp;
+  if (!fresh.limitUp && (hadLimits || !entry.quote)) {
+    log(code + ": no usable day's limits in its answer; its price is shown without 漲停 or 跌停");
+  } else if (fresh.limitUp && entry.quote && !hadLimits) {
+    log(code + ": its day's limits are usable again");
+  }
 }
 
 // A code listed on one exchange is answered for that one; the listed exchange comes first when
@@ -222,7 +263,7 @@ void QuoteBook::applyWatched(const std::string& code, const MisAnswer& answer,
   const CodeState was = entry.state;
   const MisQuote* found = match(answer, code, entry.quote);
   if (found) {
-    update(entry, *found);
+    update(code, entry, *found);
     entry.quote->answeredAt = now;
     entry.quote->answeredWall = wall;
     if (was == CodeState::Waiting) log(code + ": found on " + found->exchange);
@@ -259,7 +300,7 @@ void QuoteBook::applyUnknown(const std::string& code, const MisAnswer& answer,
   entry.requests = 1;
   entry.lastRequested = lastRequested;
   entry.lastAsked = now;
-  update(entry, *found);
+  update(code, entry, *found);
   entry.quote->answeredAt = now;
   entry.quote->answeredWall = wall;
   log(code + ": found on " + found->exchange + " after all");
@@ -308,12 +349,7 @@ site::StockPageData pageData(std::string_view code, const ServiceStockQuote& q) 
   page.timeOfDay = q.timeOfDay;
   page.price = q.price;
   page.reference = q.previousClose;
-  page.bid = q.bestBid;
-  page.ask = q.bestAsk;
-  page.open = q.open;
-  page.high = q.high;
-  page.low = q.low;
-  page.volume = q.volume;
+  page.figures = q.figures;
   return page;
 }
 

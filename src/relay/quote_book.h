@@ -39,15 +39,21 @@ inline constexpr std::size_t kMaxRechecksPerQuery = 10;
 struct ServiceStockQuote {
   std::string exchange;  // "tse" or "otc"
   std::string nameBig5;
-  std::string timeOfDay;  // "HH:MM", when the quote was taken
+  std::string timeOfDay;  // "HH:MM" of the last trade, else of the answer
   Cents price = 0;
+  PriceSource priceSource = PriceSource::Reference;  // what `price` is
   Cents previousClose = 0;
-  std::optional<Cents> lastTrade;  // the last "z" that was a number
-  std::optional<Cents> bestBid, bestAsk, open, high, low;
-  std::optional<std::int64_t> volume;
-  std::optional<Cents> limitUp, limitDown;  // the day's limits ("u", "w")
-  StateFields fields;                       // what the last good answer said of the code's state
-  Clock::time_point answeredAt;             // of the last good answer that covered the code
+  // The last trade of the session: the newest of "z" (at "t") and "trade" seen, from answers of
+  // its date ("d"); forgotten when an answer of another date comes.
+  std::optional<Cents> lastTrade;
+  std::string lastTradeDate;                  // YYYYMMDD, or empty when the answers had none
+  std::string lastTradeTime;                  // "HH:MM:SS"
+  std::optional<std::int64_t> lastTradeLots;  // its volume, when "trade" gave it
+  site::QuoteFigures figures;                 // of the last good answer
+  std::vector<BookLevel> bids, asks;          // the best five of the last good answer
+  std::optional<Cents> limitUp, limitDown;    // the day's limits ("u", "w")
+  StateFields fields;                         // what the last good answer said of the code's state
+  Clock::time_point answeredAt;               // of the last good answer that covered the code
   // The same moment by the wall clock: whether that answer came in the session or after it.
   std::chrono::system_clock::time_point answeredWall;
 };
@@ -142,7 +148,9 @@ class QuoteBook {
     Clock::time_point lastRequested;
     Clock::time_point lastAsked;
   };
-  void update(Entry& entry, const MisQuote& fresh);
+  // Takes `fresh` into the code's entry; a change between usable limits and none is logged.
+  void update(const std::string& code, Entry& entry, const MisQuote& fresh);
+  void noteLimits(const std::string& code, const Entry& entry, const MisQuote& fresh);
   const MisQuote* match(const MisAnswer& answer, const std::string& code,
                         const std::optional<ServiceStockQuote>& known) const;
   void applyWatched(const std::string& code, const MisAnswer& answer, Clock::time_point now,
@@ -166,6 +174,10 @@ class QuoteBook {
   Clock::time_point m_indexAsked;
   std::optional<ServiceIndexQuote> m_index;
 };
+
+// Keeps in `q` the newest trade of the session: the one of `fresh` ("z" at its time, or "trade"
+// when later) unless the trade held is later still; a trade held from another date is dropped.
+void keepNewestTrade(ServiceStockQuote& q, const MisQuote& fresh);
 
 // The page data of a quote; its views point into `code` and `quote`.
 site::StockPageData pageData(std::string_view code, const ServiceStockQuote& quote);

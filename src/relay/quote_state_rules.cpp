@@ -12,8 +12,6 @@ constexpr int kTrialOpenStart = secondOfDay(8, 30);
 constexpr int kOpen = secondOfDay(9, 0);
 constexpr int kTrialCloseStart = secondOfDay(13, 25);
 constexpr int kClose = secondOfDay(13, 30);
-// "ip" 6 (both postponed) names the open in the morning and the close after noon.
-constexpr int kNoon = secondOfDay(12, 0);
 // A halt's start may run ahead of the relay's clock by this much (the two clocks differ); one
 // further ahead ("since 23:00:00" at 10:00) is no halt of today's.
 constexpr int kHaltClockSlack = 60;
@@ -50,6 +48,8 @@ bool inTrialWindow(int second) {
 
 MarketState marketStateAt(int second, bool closedDay) {
   if (closedDay) return MarketState::Holiday;
+  // Before the day's first trial the day has not traded yet: not 收盤 of a session to come.
+  if (second < kTrialOpenStart) return MarketState::PreOpen;
   if (inTrialWindow(second)) return MarketState::Trial;
   if (second >= kOpen && second < kTrialCloseStart) return MarketState::Open;
   return MarketState::Closed;
@@ -61,16 +61,18 @@ StateOutcome quoteStateOf(const StateInputs& in, int second) {
   if (haltBegun(f.haltedSince, second)) {
     out.state = QuoteState::Halted;
     out.resume = f.resumeAt;
-  } else if (f.postponed == Postponed::Open || (f.postponed == Postponed::Both && second < kNoon)) {
+  } else if (f.postponed == Postponed::Open) {
     out.state = QuoteState::OpenDelayed;
-  } else if (f.postponed != Postponed::None) {
+  } else if (f.postponed == Postponed::Close) {
     out.state = QuoteState::CloseDelayed;
+  } else if (f.postponed == Postponed::Unclaimed) {
+    out.state = QuoteState::Postponed;
   } else if (trialShows(in, second)) {
     out.state = QuoteState::Trial;
     out.shownPrice = f.trialPrice;
-  } else if (in.limitUp && (in.lastTrade == in.limitUp || in.bestBid == in.limitUp)) {
+  } else if (in.limitUp && (in.lastTrade == in.limitUp || in.bid == in.limitUp)) {
     out.state = QuoteState::LimitUp;
-  } else if (in.limitDown && (in.lastTrade == in.limitDown || in.bestAsk == in.limitDown)) {
+  } else if (in.limitDown && (in.lastTrade == in.limitDown || in.ask == in.limitDown)) {
     out.state = QuoteState::LimitDown;
   }
   return out;

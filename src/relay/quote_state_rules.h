@@ -32,7 +32,7 @@ MarketState marketStateAt(int second, bool closedDay);
 
 // What a code's last good quote says, with its fields.
 struct StateInputs {
-  std::optional<Cents> lastTrade, bestBid, bestAsk, limitUp, limitDown;
+  std::optional<Cents> lastTrade, bid, ask, limitUp, limitDown;
   StateFields fields;
   std::optional<int> answeredSecond{};  // the second of today the fields were answered at
 };
@@ -44,10 +44,10 @@ struct StateOutcome {
 };
 
 // The state of a code at a second of the day, first of: Halted ("st" no later than the clock),
-// OpenDelayed or CloseDelayed ("ip"), Trial ("ts" inside a trial window, or answered inside one
-// with no answer since: the switch at 09:00 or 13:30 is not seen until an answer after it),
-// LimitUp (the last trade or the best bid at "u"), LimitDown (the last trade or the best ask at
-// "w"), Normal.
+// OpenDelayed, CloseDelayed or Postponed ("ip"), Trial ("ts" inside a trial window, or answered
+// inside one with no answer since: the switch at 09:00 or 13:30 is not seen until an answer after
+// it), LimitUp (the last trade or the best bid at "u"), LimitDown (the last trade or the best ask
+// at "w"), Normal.
 StateOutcome quoteStateOf(const StateInputs& inputs, int second);
 
 // A quote no good answer has covered for `staleAfter` or longer is stale (in trading hours).

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "page_form/page_form.h"
 #include "relay/quote_book.h"
 #include "relay/quote_details.h"
 
@@ -24,8 +25,8 @@ std::string homePageOf(const QuoteBook& book, bool serviceFailing = false,
 
 // What a page says for a code without a quote and for an index not yet known (UTF-8 here; the
 // pages carry them in Big5).
-inline constexpr std::string_view kUnknownWord = "查無";
+inline constexpr std::string_view kUnknownWord = kUnknownCodeWord;
 inline constexpr std::string_view kOfflineWord = "離線";
-inline constexpr std::string_view kWaitingWord = "稍候";
+inline constexpr std::string_view kWaitingWord = kWaitingCodeWord;
 
 }  // namespace twticker::relay

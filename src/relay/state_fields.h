@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/clock_time.h"
 #include "site/format.h"
 
 namespace twticker::relay {
@@ -19,9 +20,9 @@ using site::Cents;
 // would move too far at once.
 enum class Postponed {
   None,
-  Open,   // 延後開盤
-  Close,  // 延後收盤
-  Both,   // both postponed: the one still ahead of the clock
+  Open,       // 延後開盤
+  Close,      // 延後收盤
+  Unclaimed,  // 延後: postponed, without saying which (drawn as the two are, but never described)
 };
 
 struct StateFields {
@@ -41,11 +42,10 @@ using FieldLookup = std::function<const std::string*(std::string_view key)>;
 // slack). "t" is known to be a time of day already.
 StateFields readStateFields(const FieldLookup& field, Cents low, Cents high);
 
-// "13:30:05" when it is a time of a day; "99:99:99" and anything else are none.
-bool isClockTime(std::string_view text);
-
-// The meanings of "ip": 4 the close postponed, 5 the open postponed, 6 both; 0 to 3 (none, or a
-// price trend) say nothing of the session. Any other value is none of them.
+// The meanings of "ip": 4 the close postponed, 5 the open postponed, 6 postponed without saying
+// which; 1 and 2 (the price's trend, down and up) and 0 (what entries without either carry, the
+// index's too) say nothing of the session. Any other value has no described meaning and is none
+// of them.
 std::optional<Postponed> postponedOf(std::string_view ip);
 
 }  // namespace twticker::relay

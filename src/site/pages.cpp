@@ -41,9 +41,34 @@ std::string priceOrDash(std::optional<Cents> price) {
 // field, five or six are cut at six. Codes longer than six are cut there.
 std::string paddedCode(std::string_view code) {
   std::string padded = echoableCode(code).substr(0, kLongCodeWidth);
-  if (padded.empty()) padded = "?";
+  if (padded.empty()) padded.assign(1, '?');
   padded.resize(padded.size() <= kShortCodeWidth ? kShortCodeWidth : kLongCodeWidth, ' ');
   return padded;
+}
+
+// A page shaped as a quote page whose cuts read `shownName`, `priceWords` and a blank change,
+// with `stateElementText` after them.
+std::string wordsQuotePage(std::string_view shownName, std::string_view echoedCode,
+                           std::string_view title, std::string_view priceWords,
+                           std::string_view stateElementText, Origin origin) {
+  const PageTemplates& t = pageTemplates(origin);
+  // Blanks fill the change cut, which would otherwise end in the cell's closing tag.
+  const std::string blankChange(kChangeCellWidth, ' ');
+  return fill(t.quote, {{"title", title},
+                        {"name", shownName},
+                        {"code", echoedCode},
+                        {"time", "--:--"},
+                        {"price", priceWords},
+                        {"bid", kNoPrice},
+                        {"ask", kNoPrice},
+                        {"colour", "#000000"},
+                        {"change", blankChange},
+                        {"volume", kNoPrice},
+                        {"reference", kNoPrice},
+                        {"open", kNoPrice},
+                        {"high", kNoPrice},
+                        {"low", kNoPrice},
+                        {"state", stateElementText}});
 }
 
 std::string marketElement(MarketState market) {
@@ -58,13 +83,14 @@ std::string quoteStateElement(const StockPageData& s) {
   if (!s.state) return {};
   QuoteDetails d = *s.state;
   d.percent = percentText(s.price, s.reference);
-  d.volume = s.volume ? std::to_string(*s.volume) : std::string();
+  const QuoteFigures& f = s.figures;
+  d.volume = f.volume ? std::to_string(*f.volume) : std::string();
   auto price = [](std::optional<Cents> p) { return p ? priceText(*p) : std::string(); };
-  d.bid = price(s.bid);
-  d.ask = price(s.ask);
-  d.open = price(s.open);
-  d.high = price(s.high);
-  d.low = price(s.low);
+  d.bid = price(f.bid);
+  d.ask = price(f.ask);
+  d.open = price(f.open);
+  d.high = price(f.high);
+  d.low = price(f.low);
   return stateElement(d);
 }
 
@@ -91,21 +117,22 @@ std::string quotePage(const StockPageData& s, Origin origin) {
   const PageTemplates& t = pageTemplates(origin);
   const std::string name = harmlessName(s.nameBig5);
   const std::string title = name + "(" + std::string(s.code) + ")" + t.quoteTitle;
-  const std::string volume = s.volume ? decimal(*s.volume * 100, 0, true) : std::string(kNoPrice);
+  const QuoteFigures& f = s.figures;
+  const std::string volume = f.volume ? decimal(*f.volume * 100, 0, true) : std::string(kNoPrice);
   return fill(t.quote, {{"title", title},
                         {"name", name},
                         {"code", s.code},
                         {"time", s.timeOfDay},
                         {"price", priceText(s.price)},
-                        {"bid", priceOrDash(s.bid)},
-                        {"ask", priceOrDash(s.ask)},
+                        {"bid", priceOrDash(f.bid)},
+                        {"ask", priceOrDash(f.ask)},
                         {"colour", changeColour(s.price, s.reference)},
                         {"change", changeCellText(s.price, s.reference)},
                         {"volume", volume},
                         {"reference", priceText(s.reference)},
-                        {"open", priceOrDash(s.open)},
-                        {"high", priceOrDash(s.high)},
-                        {"low", priceOrDash(s.low)},
+                        {"open", priceOrDash(f.open)},
+                        {"high", priceOrDash(f.high)},
+                        {"low", priceOrDash(f.low)},
                         {"state", quoteStateElement(s)}});
 }
 
@@ -127,27 +154,16 @@ std::string homePage(std::span<const IndexRowData> indices, std::span<const Stoc
 
 std::string statusQuotePage(std::string_view code, std::string_view wordBig5, Origin origin,
                             std::string_view stateElementText) {
-  const PageTemplates& t = pageTemplates(origin);
-  const std::string shown = paddedCode(code);
   const std::string echoed = echoableCode(code);
-  const std::string title = echoed + " " + std::string(wordBig5);
-  // Blanks fill the change cut, which would otherwise end in the cell's closing tag.
-  const std::string blankChange(kChangeCellWidth, ' ');
-  return fill(t.quote, {{"title", title},
-                        {"name", shown},
-                        {"code", echoed},
-                        {"time", "--:--"},
-                        {"price", wordBig5},
-                        {"bid", kNoPrice},
-                        {"ask", kNoPrice},
-                        {"colour", "#000000"},
-                        {"change", blankChange},
-                        {"volume", kNoPrice},
-                        {"reference", kNoPrice},
-                        {"open", kNoPrice},
-                        {"high", kNoPrice},
-                        {"low", kNoPrice},
-                        {"state", stateElementText}});
+  return wordsQuotePage(paddedCode(code), echoed, echoed + " " + std::string(wordBig5), wordBig5,
+                        stateElementText, origin);
+}
+
+std::string emptyCodePage(Origin origin) {
+  // Blanks where the name and the price are cut: the line of an empty code shows nothing.
+  const std::string blankName(kShortCodeWidth, ' ');
+  const std::string blankPrice(kPriceCutBytes, ' ');
+  return wordsQuotePage(blankName, "", "", blankPrice, "", origin);
 }
 
 std::string statusHomePage(std::span<const StockRowData> stocks, std::string_view indexWordsBig5,

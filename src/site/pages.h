@@ -14,6 +14,18 @@
 
 namespace twticker::site {
 
+// A quote's figures of the day, carried whole from the service's answer to the page: the best
+// bid and ask, the open, high and low, and the volume. Each is none when not given.
+struct QuoteFigures {
+  std::optional<Cents> bid;
+  std::optional<Cents> ask;
+  std::optional<Cents> open;
+  std::optional<Cents> high;
+  std::optional<Cents> low;
+  std::optional<std::int64_t> volume;  // lots (張) traded today
+  bool operator==(const QuoteFigures&) const = default;
+};
+
 // What one stock's quote page shows. A price left empty shows as a dash.
 struct StockPageData {
   std::string_view code;
@@ -21,12 +33,7 @@ struct StockPageData {
   std::string_view timeOfDay;  // "HH:MM", when the quote was taken
   Cents price = 0;
   Cents reference = 0;  // yesterday's close
-  std::optional<Cents> bid;
-  std::optional<Cents> ask;
-  std::optional<Cents> open;
-  std::optional<Cents> high;
-  std::optional<Cents> low;
-  std::optional<std::int64_t> volume;  // lots (張) traded today
+  QuoteFigures figures;
   // The page's state element (page_form/quote_state.h): its state, market, time with seconds,
   // resume time and age; the percent, volume and prices are filled from the fields above. None: the
   // page carries no element, as a plain quote site's.
@@ -69,6 +76,10 @@ std::string homePage(std::span<const IndexRowData> indices, std::span<const Stoc
 std::string statusQuotePage(std::string_view code, std::string_view wordBig5,
                             Origin origin = Origin::Relayed,
                             std::string_view stateElementText = {});
+
+// The answer to an empty code: shaped as a quote page whose name, price and change cuts are
+// blanks, so that a ticker's line of an empty code stays blank.
+std::string emptyCodePage(Origin origin = Origin::Simulated);
 
 // The home page while the market index is not known: the first change cell's class holds
 // `indexWordsBig5` (14 bytes, what a ticker's caption shows) in place of "chg up" and the rest.

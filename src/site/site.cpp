@@ -19,7 +19,9 @@ Response answer(const Request& request, const PageSource& pages) {
   if (path == kHomePath || path == kHomeFilePath) {
     response.body = pages.home();
   } else if (path == kQuotePagePath) {
-    response.body = pages.quote(queryValue(request.target, kCodeQueryKey).value_or(""));
+    // An empty code is no stock of any site: its line stays blank, whoever serves it.
+    const std::string code = queryValue(request.target, kCodeQueryKey).value_or("");
+    response.body = code.empty() ? emptyCodePage(pages.origin()) : pages.quote(code);
   } else {
     response.status = 404;
     response.body = notFoundPage(pages.origin());

@@ -47,16 +47,38 @@ void Big5Label::setText(const QByteArray& text) {
 }
 
 void Big5Label::setDetails(const QByteArray& code, const std::optional<QuoteDetails>& details) {
-  if (!details) return;  // the tooltip stays the line alone
+  // The code first, whatever the page names: a page that names nothing still says whose line
+  // this is (a line that starts with its code says it already).
+  const QString named = big5::decode(code).simplified();
+  const QString line = QLabel::text().simplified();
+  QString said = named.isEmpty() || line == named || line.startsWith(named + u' ')
+                     ? line
+                     : named + u' ' + line;
+  if (!details) return say(said, false);
   m_state = details->state;
   m_market = details->market;
   const std::string words = detailsText(*details);
-  QString said = big5::decode(code).simplified() + u' ' + QLabel::text().simplified();
+  // A price that is no trade says what it is.
+  if (details->source == PriceSource::Bid) said += u' ' + tr("買價");
+  if (details->source == PriceSource::Reference) said += u' ' + tr("參考價");
   if (!words.empty())
     said += u' ' + QString::fromUtf8(words.data(), static_cast<int>(words.size()));
   if (const QString trouble = troubleWords(*details); !trouble.isEmpty()) said += u' ' + trouble;
+  said += depthRow(tr("買"), details->bids) + depthRow(tr("賣"), details->asks);
   say(said, true);
   applyTone();
+}
+
+// "\n買 1010×23 1005×41": one side of the best five on a row of its own; nothing for an empty side.
+QString Big5Label::depthRow(const QString& side, const std::vector<DepthLevel>& levels) {
+  if (levels.empty()) return {};
+  QString row = u'\n' + side;
+  for (const DepthLevel& level : levels) {
+    const bool market = level.price.find_first_not_of("0.") == std::string::npos;
+    row += u' ' + (market ? tr("市價") : QString::fromLatin1(level.price)) + u'×' +
+           QString::fromLatin1(level.lots);
+  }
+  return row;
 }
 
 QString Big5Label::troubleWords(const QuoteDetails& details) const {
@@ -108,8 +130,9 @@ void Big5Label::showWords() {
     setToolTip(plain);
   }
   const bool described = m_described || looksLikeMarkup || !holding.isEmpty();
-  setAccessibleDescription(described ? QString(plain).replace(u'\n', QStringLiteral("; "))
-                                     : QString());
+  const QString spoken =
+      holding.isEmpty() ? m_lineWords : m_lineWords + QStringLiteral("; ") + holding.join(", ");
+  setAccessibleDescription(described ? spoken : QString());
 }
 
 QString Big5Label::holdingMarkup() const {

@@ -26,12 +26,16 @@ class Big5Label : public QLabel, public TextElement {
   // alone until its details are given.
   void setText(const QByteArray& text) override;
   void setTone(ChangeTone tone) override;
-  // The tooltip and the accessible description say the code, the line and the details in words;
-  // with colours shown the state is drawn too (see showColours).
+  // The tooltip says the code and the line (with 買價 or 參考價 when its price is no trade), and
+  // with details the details in words, then the best five as two rows ("買 1010×23 1005×41",
+  // "賣 1015×12"), which the accessible description says too; with colours shown the state is
+  // drawn as well (see showColours).
   void setDetails(const QByteArray& code, const std::optional<QuoteDetails>& details) override;
   // The holding's words on a line of their own in the tooltip (in the line's colours when they
   // are shown) and after the line in the accessible description.
   void setHoldingWords(const QList<ToneWords>& words) override;
+  // The tooltip and the accessible description say why the last fetch failed.
+  void setFailureWords(const QString& words) override { say(words, true); }
 
   // With colours shown, a rising line is drawn red, a falling one green, any other black; a line
   // at its limit white on filled red (漲停) or green (跌停); a stale or halted line, or one of a
@@ -59,6 +63,7 @@ class Big5Label : public QLabel, public TextElement {
   void say(const QString& words, bool described);
   void showWords();
   QString holdingMarkup() const;
+  static QString depthRow(const QString& side, const std::vector<DepthLevel>& levels);
   // Why the relay has no fresh quote (the details' reason and last good time) in the user's
   // language; empty when the page does not say.
   QString troubleWords(const QuoteDetails& details) const;

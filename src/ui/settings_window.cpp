@@ -67,7 +67,11 @@ SettingsWindow::SettingsWindow(Session& session, const SettingsForm& form,
   // Tab order follows the form, top to bottom.
   QList<QWidget*> order;
   int gridRow = 0;
-  for (const SettingRow& row : settingRows()) createRow(*grid, gridRow, row, form, order);
+  const auto rows = settingRows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const bool nextBeside = i + 1 < rows.size() && rows[i + 1].besidePrevious;
+    createRow(*grid, gridRow, rows[i], form, nextBeside, order);
+  }
   if (startAtLogin) {
     m_startAtLogin = new QCheckBox(QStringLiteral("&Start at login"), this);
     m_startAtLogin->setChecked(*startAtLogin);
@@ -86,7 +90,7 @@ SettingsWindow::SettingsWindow(Session& session, const SettingsForm& form,
 SettingsWindow::~SettingsWindow() = default;
 
 void SettingsWindow::createRow(QGridLayout& grid, int& gridRow, const SettingRow& row,
-                               const SettingsForm& form, QList<QWidget*>& order) {
+                               const SettingsForm& form, bool nextBeside, QList<QWidget*>& order) {
   switch (row.kind) {
     case SettingKind::Code:
       createCode(grid, gridRow, row, form);
@@ -96,7 +100,12 @@ void SettingsWindow::createRow(QGridLayout& grid, int& gridRow, const SettingRow
       auto* box = new QCheckBox(translated(row.label), this);
       box->setChecked(form.*row.on);
       describe(box, row);
-      grid.addWidget(box, gridRow, 1, 1, 2);
+      if (row.besidePrevious) {
+        grid.addWidget(box, --gridRow, 2);
+      } else {
+        // Across both columns, unless a switch follows beside it.
+        grid.addWidget(box, gridRow, 1, 1, nextBeside ? 1 : 2);
+      }
       m_switches[&row] = box;
       order << box;
       break;

@@ -1,5 +1,6 @@
 // The settings window: the five codes with each stock's name looked up as it is typed, the quote
-// host, the colours, the alerts and Start at login; OK only while every field is fine.
+// host, the colours, the error boxes, the alerts and Start at login; OK only while every field is
+// fine.
 #pragma once
 
 #include <QDialog>
@@ -54,6 +55,7 @@ class SettingsWindow : public QDialog {
   QLineEdit* hostField() const { return m_host; }
   QLabel* hostProblem() const { return m_problems.at(&settingRow(&SettingsForm::host)); }
   QCheckBox* coloursBox() const { return switchBox(&SettingsForm::colours); }
+  QCheckBox* errorBoxesBox() const { return switchBox(&SettingsForm::errorBoxes); }
   QTableWidget* alertTable() const { return m_alerts; }
   QLabel* alertProblem() const { return m_alertProblem; }
   QLineEdit* moveField() const { return m_textFields.at(&settingRow(&SettingsForm::move)); }
@@ -77,8 +79,9 @@ class SettingsWindow : public QDialog {
 
  private:
   // Lays out the row's field from grid row `gridRow` on, which it moves past the field's rows.
+  // `nextBeside`: the next row is laid out beside this one.
   void createRow(QGridLayout& grid, int& gridRow, const SettingRow& row, const SettingsForm& form,
-                 QList<QWidget*>& order);
+                 bool nextBeside, QList<QWidget*>& order);
   void createCode(QGridLayout& grid, int gridRow, const SettingRow& row, const SettingsForm& form);
   QLineEdit* createTextField(QGridLayout& grid, int gridRow, const SettingRow& row,
                              const SettingsForm& form);

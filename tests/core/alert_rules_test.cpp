@@ -170,7 +170,7 @@ TEST(AlertWatchTest, ForgetsTheCodeSeenLongestAgoPastItsBound) {
   const QuoteNumbers up{d(110), d(10)};
   ASSERT_EQ(watch.observe("first", up).size(), 1u);
   for (std::size_t i = 0; i < kMaxWatchedCodes - 1; ++i) {
-    ASSERT_EQ(watch.observe("c" + std::to_string(i), up).size(), 1u);
+    ASSERT_EQ(watch.observe(std::string("c").append(std::to_string(i)), up).size(), 1u);
   }
   EXPECT_TRUE(watch.observe("first", up).empty());     // still remembered, seen most lately now
   ASSERT_EQ(watch.observe("onemore", up).size(), 1u);  // "c0" goes

@@ -123,7 +123,7 @@ TEST(ProfileTest, ACutEndingInBlanksLosesThem) {
 }
 
 TEST(ProfileFileTest, LoadsAFileWrittenToATemporaryFolder) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const std::string path =
       dir.write("set.ini",
                 "\xEF\xBB\xBF; twticker\r\n[all]\r\n1=2330\r\n 2 = 2002 \r\n3=2303\r\n4=\r\n"
@@ -136,13 +136,13 @@ TEST(ProfileFileTest, LoadsAFileWrittenToATemporaryFolder) {
 }
 
 TEST(ProfileFileTest, LongValueInAFileIsCut) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const std::string path = dir.write("set.ini", "[All]\n1=" + std::string(3000, 'x') + "\n");
   EXPECT_EQ(Profile::load(path).readString("All", "1", " "), std::string(2047, 'x'));
 }
 
 TEST(ProfileFileTest, OnlyTheFirstMebibyteOfAHugeFileIsRead) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const std::string head = "[All]\n1=2330\n;";
   const std::string padding(kMaxProfileFile - head.size() - 1, 'x');
   const std::string path =
@@ -154,14 +154,14 @@ TEST(ProfileFileTest, OnlyTheFirstMebibyteOfAHugeFileIsRead) {
 }
 
 TEST(ProfileFileTest, MissingFileGivesAnEmptyProfile) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const Profile profile = Profile::load((dir.path() / "set.ini").string());
   EXPECT_EQ(profile.readString("All", "1", " "), "");
   EXPECT_EQ(profile.readString("All", "1", "d"), "d");
 }
 
 TEST(ProfileFileTest, DirectoryInPlaceOfTheFileGivesAnEmptyProfile) {
-  test::TempDir dir;
+  test::TempFolder dir;
   std::filesystem::create_directory(dir.path() / "set.ini");
   EXPECT_EQ(Profile::load((dir.path() / "set.ini").string()).readString("All", "1", " "), "");
 }
@@ -193,7 +193,7 @@ std::string readAsUser(const std::string& path) {
 }
 
 TEST(ProfileFileTest, UnreadableFileGivesAnEmptyProfile) {
-  test::TempDir dir;
+  test::TempFolder dir;
   // The folder stays open to everyone: only the file's own mode keeps it from being read.
   std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
   const std::string path = dir.write("set.ini", "[All]\r\n1=2330\r\n");
@@ -227,6 +227,7 @@ TEST(ReadSettingsTest, ShippedSettingsAskTheLocalRelay) {
   ASSERT_TRUE(settings.server.has_value());
   EXPECT_EQ(*settings.server, (ServerAddress{"127.0.0.1", 8190}));
   EXPECT_TRUE(settings.colours);
+  EXPECT_FALSE(settings.errorBoxes) << "a failure shows on its line, not in a box";
 }
 
 TEST(ReadSettingsTest, MissingKeysGiveEmptyCodesAndNoServer) {
@@ -250,6 +251,16 @@ TEST(ReadSettingsTest, ColoursOnlyWithColorsSetToOne) {
   EXPECT_FALSE(readSettings(Profile::parse("[Display]\nColors=yes\n")).colours);
   EXPECT_FALSE(readSettings(Profile::parse("[All]\nColors=1\n")).colours);
   EXPECT_FALSE(readSettings(Profile{}).colours);
+}
+
+// The boxes stay unless the key turns them off: a set.ini without it behaves as it always did.
+TEST(ReadSettingsTest, ErrorBoxesOffOnlyWithErrorBoxesSetToZero) {
+  EXPECT_FALSE(readSettings(Profile::parse("[display]\nerrorboxes = 0 \n")).errorBoxes);
+  EXPECT_TRUE(readSettings(Profile::parse("[Display]\nErrorBoxes=1\n")).errorBoxes);
+  EXPECT_TRUE(readSettings(Profile::parse("[Display]\nErrorBoxes=no\n")).errorBoxes);
+  EXPECT_TRUE(readSettings(Profile::parse("[Display]\nErrorBoxes=\n")).errorBoxes);
+  EXPECT_TRUE(readSettings(Profile::parse("[All]\nErrorBoxes=0\n")).errorBoxes);
+  EXPECT_TRUE(readSettings(Profile{}).errorBoxes);
 }
 
 TEST(ReadSettingsTest, UnusableHostGivesNoServer) {

@@ -36,7 +36,7 @@ void setSample(SettingsForm& form, const SettingRow& row) {
       textField(form, row) = "2.5";
       break;
     case SettingKind::Switch:
-      form.*row.on = true;
+      form.*row.on = row.fallback != "1";
       break;
     case SettingKind::Bands:
       form.bands.push_back({"2330", "500", ""});
@@ -59,6 +59,7 @@ TEST(SettingRows, EveryRowIsReadAsWritten) {
     setSample(form, row);
     ASSERT_TRUE(asksFor(form, row)) << row.section << "/" << row.key;
     const std::string text = applyForm("", empty, form);
+    EXPECT_NE(text.find(std::string(row.section)), std::string::npos) << text;
     EXPECT_EQ(formFromProfile(Profile::parse(text)), form) << text;
   }
 }

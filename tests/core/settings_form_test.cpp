@@ -159,6 +159,18 @@ TEST(SettingsForm, UnchangedFormLeavesTheTextAsItWas) {
   EXPECT_EQ(applyForm(kUserFile, form, form), kUserFile);
 }
 
+TEST(SettingsForm, ErrorBoxesWrittenOnlyWhenTurnedOffOrBackOn) {
+  const std::string plain = "[All]\n1=2330\n[Display]\nColors=1\n";
+  const SettingsForm before = formFromProfile(Profile::parse(plain));
+  EXPECT_TRUE(before.errorBoxes);
+  SettingsForm after = before;
+  after.errorBoxes = false;
+  const std::string off = applyForm(plain, before, after);
+  EXPECT_EQ(off, "[All]\n1=2330\n[Display]\nColors=1\nErrorBoxes=0\n");
+  expectReadsBack(off, after);
+  EXPECT_EQ(applyForm(off, after, before), "[All]\n1=2330\n[Display]\nColors=1\nErrorBoxes=1\n");
+}
+
 TEST(SettingsForm, AlertsSectionOnlyWhenAnAlertIsAskedFor) {
   const std::string plain = "[All]\n1=2330\n";
   const SettingsForm before = formFromProfile(Profile::parse(plain));
@@ -172,6 +184,25 @@ TEST(SettingsForm, AlertsSectionOnlyWhenAnAlertIsAskedFor) {
   EXPECT_TRUE(alerts.enabled);
   EXPECT_TRUE(alerts.limitAlerts);
   EXPECT_FALSE(alerts.haltAlerts);
+}
+
+// A row removed in the window goes from set.ini; with every row removed and Move cleared, the
+// section keeps none of them, so that the old alerts never come back.
+TEST(SettingsForm, RemovedAlertsGoFromTheFile) {
+  const std::string text = "[All]\n1=2330\n[Alerts]\n2330=500,700\n2002=,30\nMove=3\n";
+  const SettingsForm before = formFromProfile(Profile::parse(text));
+  ASSERT_EQ(before.bands.size(), 2u);
+  SettingsForm oneLess = before;
+  oneLess.bands.erase(oneLess.bands.begin());
+  const std::string written = applyForm(text, before, oneLess);
+  expectReadsBack(written, oneLess);
+  EXPECT_EQ(written, "[All]\n1=2330\n[Alerts]\n2002=,30\nMove=3\n");
+  SettingsForm none = before;
+  none.bands.clear();
+  none.move.clear();
+  const std::string cleared = applyForm(text, before, none);
+  expectReadsBack(cleared, none);
+  EXPECT_EQ(cleared, "[All]\n1=2330\n[Alerts]\n");
 }
 
 TEST(SettingsForm, RefusesToWriteAFormWithAProblem) {

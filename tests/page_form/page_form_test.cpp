@@ -66,8 +66,8 @@ TEST_P(QuotePageForm, EveryQuoteLineIsCutAsWritten) {
     data.timeOfDay = "10:42";
     data.price = c.price;
     data.reference = c.reference;
-    data.bid = c.price;
-    data.volume = 1234;
+    data.figures.bid = c.price;
+    data.figures.volume = 1234;
     if (withState) data.state = limitUpDetails();
     for (const site::Origin origin : {site::Origin::Simulated, site::Origin::Relayed}) {
       const std::string page = site::quotePage(data, origin);
@@ -102,6 +102,17 @@ TEST(StatusPageForm, EveryWordAndCodeWidthIsCutAsWritten) {
                                     std::string(kChangeCellWidth, ' '));
       EXPECT_FALSE(readQuoteDetails(page).has_value());
     }
+  }
+}
+
+// An empty code's page, from either site: every cut is blank, so its line shows nothing.
+TEST(EmptyCodePageForm, EveryCutIsBlankOnBothSites) {
+  for (const site::Origin origin : {site::Origin::Simulated, site::Origin::Relayed}) {
+    const std::string page = site::emptyCodePage(origin);
+    const QuoteExtraction cut = extractQuote(page, true);
+    EXPECT_EQ(cut.updateTime, std::string(kUpdateTimePrefix) + "--:--");
+    EXPECT_EQ(quoteLine(cut), std::string(20, ' ')) << quoteLine(cut);
+    EXPECT_FALSE(readQuoteDetails(page).has_value());
   }
 }
 

@@ -107,6 +107,63 @@ TEST(QuoteStateTest, MalformedFieldsAreIgnoredOneByOne) {
   }
 }
 
+// What the price is and the best five, written and read back; a side with any level malformed,
+// or with more than five, is none at all.
+TEST(QuoteStateTest, ThePricesSourceAndTheBestFive) {
+  QuoteDetails d = fullDetails();
+  d.source = PriceSource::Bid;
+  d.bids = {{"1055", "23"}, {"1050", "41"}, {"1045", "7"}, {"1040", "120"}, {"1035", "3"}};
+  d.asks = {{"0", "5"}};
+  EXPECT_EQ(readQuoteDetails(element(stateAttributes(d))), d);
+  // The longest side the relay writes: nine-digit prices and lots.
+  d.asks.assign(kMaxDepthLevels, DepthLevel{"999999999", "999999999"});
+  EXPECT_EQ(readQuoteDetails(element(stateAttributes(d))), d);
+  for (std::size_t i = 0; i < kPriceSourceCount; ++i) {
+    const auto source = static_cast<PriceSource>(i);
+    EXPECT_EQ(priceSourceFromId(sourceId(source)), source) << i;
+  }
+  struct Case {
+    const char* attributes;
+    std::vector<DepthLevel> bids;
+    PriceSource source;
+  };
+  const Case cases[] = {
+      {R"( data-state="normal" data-bids="1055:23,1050:41" data-source="trade")",
+       {{"1055", "23"}, {"1050", "41"}},
+       PriceSource::Trade},
+      {R"( data-state="normal" data-bids="0:5" data-source="reference")",
+       {{"0", "5"}},
+       PriceSource::Reference},
+      {R"( data-state="normal" data-bids="1055:23,1050" data-source="guess")",
+       {},
+       PriceSource::Unknown},
+      {R"( data-state="normal" data-bids="1055:23,")", {}, PriceSource::Unknown},
+      {R"( data-state="normal" data-bids="-5:23")", {}, PriceSource::Unknown},
+      {R"( data-state="normal" data-bids="1055:2.3")", {}, PriceSource::Unknown},
+      {R"( data-state="normal" data-bids="1055:")", {}, PriceSource::Unknown},
+      {R"( data-state="normal" data-bids="1:1,2:2,3:3,4:4,5:5,6:6")", {}, PriceSource::Unknown},
+      {R"( data-state="normal" data-bids="<b>:1")", {}, PriceSource::Unknown},
+  };
+  for (const Case& c : cases) {
+    const auto read = readQuoteDetails(element(c.attributes));
+    ASSERT_TRUE(read) << c.attributes;
+    EXPECT_EQ(read->bids, c.bids) << c.attributes;
+    EXPECT_EQ(read->source, c.source) << c.attributes;
+  }
+  const std::string tooLong =
+      " data-state=\"normal\" data-bids=\"" + std::string(kMaxDepthValueBytes - 1, '1') + ":1\"";
+  EXPECT_TRUE(readQuoteDetails(element(tooLong))->bids.empty());
+}
+
+// A session postponed without saying which is said as such.
+TEST(QuoteStateTest, APostponedSessionWithoutWhich) {
+  QuoteDetails d;
+  d.state = QuoteState::Postponed;
+  d.market = MarketState::Open;
+  EXPECT_EQ(readQuoteDetails(element(stateAttributes(d)))->state, QuoteState::Postponed);
+  EXPECT_EQ(detailsText(d), "延後 交易中");
+}
+
 // Why a line is stale or offline, and since when: written only when known, read back, and each
 // malformed value left out on its own.
 TEST(QuoteStateTest, TheReasonItsWaitAndTheLastGoodTimeRoundTripOrAreLeftOut) {
@@ -149,6 +206,40 @@ TEST(QuoteStateTest, TheReasonItsWaitAndTheLastGoodTimeRoundTripOrAreLeftOut) {
   }
 }
 
+// Every time of the day is one, up to 23:59:59; past it, a time or a resume time is none.
+TEST(QuoteStateTest, TimesRunToTheLastHourMinuteAndSecondOfTheDay) {
+  auto halted = [](const std::string& time) {
+    return readQuoteDetails(
+        element(" data-state=\"halted\" data-time=\"" + time + "\" data-resume=\"" + time + "\""));
+  };
+  for (const std::string time : {"00:00:00", "23:00:00", "09:59:00", "13:29:59", "23:59:59"}) {
+    const auto d = halted(time);
+    ASSERT_TRUE(d) << time;
+    EXPECT_EQ(d->time, time);
+    EXPECT_EQ(d->resume, time);
+    EXPECT_EQ(detailsText(*d), time + " 暫停 恢復 " + time);
+  }
+  for (const std::string time : {"24:00:00", "13:60:00", "13:29:60", "3:29:59", "13-29-59"}) {
+    const auto d = halted(time);
+    ASSERT_TRUE(d) << time;
+    EXPECT_EQ(d->time, "") << time;
+    EXPECT_EQ(d->resume, "") << time;
+  }
+}
+
+// An age is whole seconds: a sign, a fraction or anything else makes it none.
+TEST(QuoteStateTest, AStaleAgeIsSecondsNeverNegative) {
+  auto age = [](const std::string& value) {
+    return readQuoteDetails(element(" data-state=\"stale\" data-age=\"" + value + "\""))
+        ->staleSeconds;
+  };
+  EXPECT_EQ(age("0"), 0);
+  EXPECT_EQ(age("75"), 75);
+  for (const std::string value : {"-5", "+5", "-0", "7.5", "5s", ""}) {
+    EXPECT_EQ(age(value), std::nullopt) << value;
+  }
+}
+
 TEST(QuoteStateTest, OnlyTheFirstElementCountsAndItsLengthIsBounded) {
   const std::string first = element(" data-state=\"trial\"");
   EXPECT_EQ(readQuoteDetails(first + element(" data-state=\"halted\""))->state, QuoteState::Trial);
@@ -162,6 +253,9 @@ TEST(QuoteStateTest, TheHomePageSaysTheMarketsState) {
   EXPECT_EQ(readMarketState(element(" data-state=\"normal\" data-market=\"holiday\"")),
             MarketState::Holiday);
   EXPECT_EQ(readMarketState(element(" data-market=\"trial\"")), MarketState::Trial);
+  // Before the day's first trial: 盤前, not the 收盤 of a session still to come.
+  EXPECT_EQ(readMarketState(element(" data-market=\"pre-open\"")), MarketState::PreOpen);
+  EXPECT_EQ(marketWords(MarketState::PreOpen), "盤前");
   EXPECT_EQ(readMarketState(element(" data-market=\"later\"")), MarketState::Unknown);
 }
 

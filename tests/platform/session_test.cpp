@@ -241,6 +241,24 @@ TEST_F(SessionTest, NoReportOpensAfterTheEndWasAsked) {
   EXPECT_TRUE(session.sourcesWithReport().empty());
 }
 
+// The end empties the queue and keeps it empty: nothing waits to open after it, whatever fails
+// later.
+TEST_F(SessionTest, NothingWaitsToOpenOnceTheEndWasAsked) {
+  session.guarded([this] {
+    session.guarded([] { throw FetchError("one"); }, 1);
+    session.guarded([] { throw FetchError("two"); });
+    EXPECT_EQ(session.reportsWaiting(), 2u);
+    session.requestApplicationEnd();
+    EXPECT_EQ(session.reportsWaiting(), 0u);
+    session.guarded([] { throw FetchError("after the end"); }, 3);
+    session.guarded([] { throw FetchError("after the end"); });
+    EXPECT_EQ(session.reportsWaiting(), 0u);
+  });
+  openWaitingReports();
+  EXPECT_TRUE(reports.empty());
+  EXPECT_TRUE(session.sourcesWithReport().empty());
+}
+
 TEST_F(SessionTest, CountsNestedHandlers) {
   std::vector<int> depths;
   session.guarded([&] {

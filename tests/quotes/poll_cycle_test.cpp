@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -350,6 +351,62 @@ TEST_F(PollCycleTest, ATickWhileItsOwnFetchIsInFlightOnlyRearms) {
   EXPECT_EQ(log, (std::vector<std::string>{"line5=", "line5=\xA5\x78\xBF\x6E\xB9\x71  ",
                                            "line5=\xA5\x78\xBF\x6E\xB9\x71  595.0",
                                            "line5=" + kTsmcLine}));
+}
+
+// What a watcher of the fetches is told, and what it answers for failures.
+class RecordingWatcher : public FetchWatcher {
+ public:
+  void answered(int poller) override { events.push_back("answered " + std::to_string(poller)); }
+  bool failed(int poller, const QByteArray& code, const FetchError& error,
+              TextElement& label) override {
+    events.push_back("failed " + std::to_string(poller) + " " + code.toStdString() + " " +
+                     error.what() + " after '" + label.text().toStdString() + "'");
+    if (shows) label.setText("shown");
+    return shows;
+  }
+  bool shows = false;
+  std::vector<std::string> events;
+};
+
+TEST_F(PollCycleTest, AWatcherHearsEveryOutcomeAndMayShowAFailureInPlaceOfTheReport) {
+  server.route("/q/q?s=2330", Answer::response(200, readFixture("quote_2330.html")));
+  RecordingWatcher watcher;
+  test::RefusingPort refusing;
+  auto& pollers = cycle(ServerAddress{"127.0.0.1", refusing.port()});
+  pollers.setFetchWatcher(&watcher);
+  labels[2].setText("old line");
+  setCode(3, "2330");
+  EXPECT_THROW(pollers.tick(3), FetchError) << "not shown: the report goes on as before";
+  watcher.shows = true;
+  EXPECT_NO_THROW(pollers.tick(3));
+  EXPECT_EQ(label(3), "shown");
+  EXPECT_EQ(timers[2].interval(), 20200);
+  EXPECT_EQ(watcher.events, (std::vector<std::string>{"failed 3 2330 Connection Failed after ''",
+                                                      "failed 3 2330 Connection Failed after ''"}));
+  setCode(1, "2330");
+  auto& good = cycle();
+  good.setFetchWatcher(&watcher);
+  good.tick(1);
+  EXPECT_EQ(watcher.events.back(), "answered 1");
+}
+
+// A changed code: "CODE  稍候" until its answer, fetched after the short delay, not a period.
+TEST_F(PollCycleTest, FetchSoonSaysWaitAndFetchesTheNewCodeNext) {
+  server.route("/q/q?s=2002", Answer::response(200, readFixture("quote_2002.html")));
+  auto& pollers = cycle();
+  timers[1].setInterval(20100);
+  setCode(2, "2002");
+  pollers.fetchSoon(2, 50);
+  EXPECT_EQ(label(2), "2002  \xB5\x79\xAD\xD4");
+  EXPECT_EQ(timers[1].interval(), 50);
+  EXPECT_TRUE(pollers.fetchPending(2));
+  pollers.tick(2);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "line2=2002  \xB5\x79\xAD\xD4");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "line2="), 0) << "no empty line in between";
+  EXPECT_EQ(label(2), kChinaSteelLine);
+  EXPECT_FALSE(pollers.fetchPending(2));
+  EXPECT_EQ(timers[1].interval(), 20100);
 }
 
 }  // namespace

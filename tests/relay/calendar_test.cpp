@@ -2,18 +2,25 @@
 // days, as are make-up trading days), refused whole when malformed or too large; the closed days it
 // gives; and its source, fetched at most once a day, kept in the cache folder, each fault logged
 // once.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "relay/calendar.h"
 #include "relay/calendar_options.h"
 #include "relay/calendar_source.h"
+#include "support/temp_folder.h"
 
 namespace twticker::relay {
 namespace {
@@ -80,23 +87,7 @@ TEST(HolidaySchedule, MalformedOrTooLargeIsNoList) {
   }
 }
 
-// A folder of the test's own, removed at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "calendar-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  const std::string& path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
+using test::TempFolder;
 
 TEST(StartTime, ATaipeiTimeOrNone) {
   EXPECT_EQ(parseTaipeiTime("20260114T102000"), sys_days(2026y / 1 / 14) + 2h + 20min);
@@ -112,7 +103,7 @@ class CalendarSourceTest : public testing::Test {
   CalendarSource source(std::string url = "http://127.0.0.1:9/calendar") {
     CalendarOptions options;
     options.url = std::move(url);
-    options.cacheDir = m_folder.path() + "/quote-relay";
+    options.cacheDir = m_folder.file("quote-relay");
     return CalendarSource(
         options, [this](std::string_view line) { m_log.emplace_back(line); },
         [this](const std::string&) {
@@ -133,7 +124,7 @@ TEST_F(CalendarSourceTest, FetchedOnceADayAndKeptForARestart) {
   EXPECT_TRUE(first.due(today));
   EXPECT_TRUE(first.load(today));
   EXPECT_FALSE(first.due(today));
-  EXPECT_TRUE(std::filesystem::exists(m_folder.path() + "/quote-relay/holidays.json"));
+  EXPECT_TRUE(std::filesystem::exists(m_folder.file("quote-relay/holidays.json")));
   // A restart the same day reads the cache and asks nobody.
   CalendarSource second = source();
   EXPECT_TRUE(second.load(today));
@@ -168,7 +159,68 @@ TEST_F(CalendarSourceTest, NoUrlMeansWeekendsAloneAndNoFetch) {
   CalendarSource none = source("");
   EXPECT_FALSE(none.load(2026y / 1 / 14));
   EXPECT_EQ(m_fetches, 0);
-  EXPECT_FALSE(std::filesystem::exists(m_folder.path() + "/quote-relay"));
+  EXPECT_FALSE(std::filesystem::exists(m_folder.file("quote-relay")));
+}
+
+// A schedule URL on loopback whose one answer gives no length and sends far more than a list may
+// hold, until the client hangs up or four times the bound has gone.
+class EndlessScheduleServer {
+ public:
+  EndlessScheduleServer() : m_listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(m_listener, 1) != 0 ||
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("no loopback listener");
+    }
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { serveOnce(); });
+  }
+  ~EndlessScheduleServer() {
+    shutdown(m_listener, SHUT_RDWR);
+    m_thread.join();
+    close(m_listener);
+  }
+  EndlessScheduleServer(const EndlessScheduleServer&) = delete;
+  EndlessScheduleServer& operator=(const EndlessScheduleServer&) = delete;
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/holidays"; }
+  std::size_t sent() const { return m_sent; }
+
+ private:
+  void serveOnce() {
+    const int client = accept(m_listener, nullptr, nullptr);
+    if (client < 0) return;
+    std::string request(4096, '\0');
+    if (recv(client, request.data(), request.size(), 0) > 0) {
+      const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n[";
+      send(client, head.data(), head.size(), MSG_NOSIGNAL);
+      const std::string chunk(64 * 1024, ' ');
+      while (m_sent < 4 * kMaxCalendarBytes &&
+             send(client, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0) {
+        m_sent += chunk.size();
+      }
+    }
+    close(client);
+  }
+
+  int m_listener;
+  std::uint16_t m_port = 0;
+  std::atomic<std::size_t> m_sent{0};
+  std::thread m_thread;
+};
+
+// An answer without a length is cut at the bound as it comes, not read whole first.
+TEST_F(CalendarSourceTest, AnAnswerWithoutALengthIsStoppedAtTheBound) {
+  EndlessScheduleServer server;
+  CalendarOptions options;
+  options.url = server.url();
+  CalendarSource fetching(options, [this](std::string_view line) { m_log.emplace_back(line); });
+  EXPECT_FALSE(fetching.load(2026y / 1 / 14));
+  ASSERT_FALSE(m_log.empty());
+  EXPECT_EQ(m_log[0], "holiday list: " + server.url() + ": over 1048576 bytes");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "mis_entry_fixture.h"
+
 namespace twticker::relay {
 namespace {
 
@@ -37,21 +39,6 @@ TEST(MisCents, ReadsTheServicesNumbers) {
   for (const CentsCase& c : cases) EXPECT_EQ(parseCents(c.text), c.expected) << c.text;
 }
 
-// A good entry; each bad case below changes one thing in it.
-const std::string kStock =
-    R"({"c":"2330","ex":"tse","n":"台積電","z":"1065.0000","y":"1055.0000","u":"1160.0000",)"
-    R"("w":"950.0000","t":"13:30:00","d":"20260114","b":"1060.0000_1055.0000_","a":"-",)"
-    R"("o":"1050.0000","h":"1070.0000","l":"1045.0000","v":"19830"})";
-
-std::string answerWith(const std::string& entry, const std::string& rtcode = "0000") {
-  return R"({"msgArray":[)" + entry + R"(],"rtcode":")" + rtcode + R"(","rtmessage":"OK"})";
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  text.replace(text.find(from), from.size(), to);
-  return text;
-}
-
 TEST(MisAnswerGood, EveryFieldTheRelayUses) {
   const MisAnswer answer = parseMisAnswer(answerWith(kStock));
   ASSERT_EQ(answer.error, "");
@@ -64,10 +51,10 @@ TEST(MisAnswerGood, EveryFieldTheRelayUses) {
   EXPECT_EQ(q.previousClose, 105500);
   EXPECT_EQ(q.limitUp, 116000);
   EXPECT_EQ(q.limitDown, 95000);
-  EXPECT_EQ(q.bestBid, 106000);
-  EXPECT_EQ(q.bestAsk, std::nullopt);
-  EXPECT_EQ(q.high, 107000);
-  EXPECT_EQ(q.volume, 19830);
+  EXPECT_EQ(q.figures.bid, 106000);
+  EXPECT_EQ(q.figures.ask, std::nullopt);
+  EXPECT_EQ(q.figures.high, 107000);
+  EXPECT_EQ(q.figures.volume, 19830);
   EXPECT_EQ(q.timeOfDay, "13:30");
   EXPECT_EQ(q.date, "20260114");
 }
@@ -155,14 +142,6 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"price_not_numeric", replaced(kStock, "1065.0000", "abc"), "\"z\""},
         EntryCase{"price_negative", replaced(kStock, "1065.0000", "-0.99"), "\"z\""},
         EntryCase{"price_zero", replaced(kStock, "1065.0000", "0"), "\"z\""},
-        EntryCase{"price_over_limit_up_and_a_tick", replaced(kStock, "1065.0000", "1165.01"),
-                  "outside the day's limits"},
-        EntryCase{"price_below_limit_down_and_a_tick", replaced(kStock, "1065.0000", "944.99"),
-                  "outside the day's limits"},
-        EntryCase{"price_overflowing_the_cell", replaced(kStock, "1065.0000", "999999999.99"),
-                  "outside the day's limits"},
-        EntryCase{"limit_not_numeric", replaced(kStock, "1160.0000", "-"), "limits"},
-        EntryCase{"limits_crossed", replaced(kStock, "950.0000", "1200.0000"), "limits"},
         EntryCase{"name_missing", replaced(kStock, R"("n":"台積電",)", ""), "no name"},
         EntryCase{"name_empty", replaced(kStock, "台積電", ""), "no name"},
         EntryCase{"name_not_utf8", replaced(kStock, "台積電", "\xA5\x78\xBF\x6E"), "UTF-8"},
@@ -180,25 +159,17 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"name_of_blanks", replaced(kStock, "台積電", "   "), "no name"},
         EntryCase{"name_of_full_width_blanks", replaced(kStock, "台積電", "\u3000 \u3000"),
                   "no name"},
-        // Limits that let any price through: the reference 999999999 with a limit down of 0.01.
-        EntryCase{"limits_far_from_the_reference",
-                  replaced(replaced(replaced(replaced(kStock, "1065.0000", "999999999"),
-                                             "1055.0000", "999999999"),
-                                    "1160.0000", "999999999"),
-                           R"("w":"950.0000")", R"("w":"0.01")"),
-                  "far from the reference"},
-        EntryCase{"limit_up_past_ten_percent_and_a_tick",
-                  replaced(kStock, "1160.0000", "1166.0000"), "far from the reference"},
-        EntryCase{"limit_down_past_ten_percent_and_a_tick",
-                  replaced(kStock, "950.0000", "944.0000"), "far from the reference"}),
+        // A code point below U+0800 in three bytes: no UTF-8, however it decodes.
+        EntryCase{"name_overlong_three_bytes", replaced(kStock, "台積電", "\xE0\x81\xBF"),
+                  "UTF-8"}),
     [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.label); });
 
-TEST(MisEntryKept, PricesWithinATickOfTheLimitsAndOddFieldsElsewhere) {
-  // Limit up 1160 at a tick of 5 takes 1165; limit down 950 at a tick of 1 takes 949.
-  for (const char* price : {"1165.0000", "949.0000", "-"}) {
+TEST(MisEntryKept, PricesAtTheLimitsAndOddFieldsElsewhere) {
+  for (const char* price : {"1160.0000", "950.0000", "-"}) {
     const MisAnswer answer = parseMisAnswer(answerWith(replaced(kStock, "1065.0000", price)));
     ASSERT_EQ(answer.error, "") << price;
-    EXPECT_EQ(answer.quotes.size(), 1u) << price;
+    ASSERT_EQ(answer.quotes.size(), 1u) << price;
+    EXPECT_TRUE(answer.quotes[0].state.ignored.empty()) << price;
   }
   // Unknown keys of any JSON type, nested or not, and escapes in the name.
   const MisAnswer answer = parseMisAnswer(answerWith(
@@ -222,14 +193,6 @@ TEST(MisTimeOfDay, ReadWithinItsLength) {
       {"13:30x00", ""},   {"13:3000", ""},       {"1330:00", ""},  {"13:30:0x", ""},
       {"-1:30", ""},      {"13:60", ""},         {"13:30:60", ""}, {"ab:cd", ""}};
   for (const auto& [text, expected] : cases) EXPECT_EQ(timeOfDayOf(text), expected) << text;
-}
-
-TEST(MisEntryKept, LimitsWithinTenPercentAndATickOfTheReference) {
-  // Reference 1055: ten percent is 105.5, a tick there 5, so 1165.5 and 944.5 are the bounds.
-  const MisAnswer answer = parseMisAnswer(
-      answerWith(replaced(replaced(kStock, "1160.0000", "1165.0000"), "950.0000", "945.0000")));
-  ASSERT_EQ(answer.error, "");
-  EXPECT_EQ(answer.quotes.size(), 1u);
 }
 
 TEST(MisEntryKept, ALongStringInAFieldTheRelaySkipsLeavesTheAnswerGood) {
@@ -268,29 +231,8 @@ TEST(MisEntryKept, BidsAndAsksOutsideTheLimitsAreLeftOut) {
     const MisAnswer answer = parseMisAnswer(answerWith(replaced(
         replaced(stock, "1060.0000_1055.0000_", "0.0000_"), R"("a":"-")", R"("a":"99999.0000_")")));
     ASSERT_EQ(answer.quotes.size(), 1u) << stock;
-    EXPECT_EQ(answer.quotes[0].bestBid, std::nullopt) << "a zero bid is no bid: " << stock;
-    EXPECT_EQ(answer.quotes[0].bestAsk, std::nullopt) << stock;
-  }
-}
-
-// The day's limits are 950 and 1160 here, the tick 1 below 1000 and 5 from 1000 on: a best bid or
-// ask a tick past a limit is kept, one further out is no quote of this day.
-TEST(MisEntryKept, ABestBidOrAskPastTheLimitsAndATickIsLeftOut) {
-  struct Case {
-    const char* price;
-    bool kept;
-  };
-  for (const Case& c : {Case{"1165.0000", true}, Case{"1170.0000", false}, Case{"949.0000", true},
-                        Case{"945.0000", false}}) {
-    const std::string list = std::string(c.price) + "_";
-    const MisAnswer bid = parseMisAnswer(
-        answerWith(replaced(kStock, R"("b":"1060.0000_1055.0000_")", R"("b":")" + list + "\"")));
-    const MisAnswer ask =
-        parseMisAnswer(answerWith(replaced(kStock, R"("a":"-")", R"("a":")" + list + "\"")));
-    ASSERT_EQ(bid.quotes.size(), 1u) << c.price;
-    ASSERT_EQ(ask.quotes.size(), 1u) << c.price;
-    EXPECT_EQ(bid.quotes[0].bestBid.has_value(), c.kept) << "bid " << c.price;
-    EXPECT_EQ(ask.quotes[0].bestAsk.has_value(), c.kept) << "ask " << c.price;
+    EXPECT_EQ(answer.quotes[0].figures.bid, std::nullopt) << "a zero bid is no bid: " << stock;
+    EXPECT_EQ(answer.quotes[0].figures.ask, std::nullopt) << stock;
   }
 }
 

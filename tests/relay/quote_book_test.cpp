@@ -343,3 +343,43 @@ TEST_F(Book, QueriesCarryFiftyCodesAtMostTheOnesAskedLongestAgoFirst) {
 
 }  // namespace
 }  // namespace twticker::relay
+
+namespace twticker::relay {
+namespace {
+
+// A client asking for many codes neither exchange knows: once their recheck is due, they take
+// kMaxRechecksPerQuery places of a query and no more, so the known codes clients keep asking for
+// still ride in it and never go stale behind them.
+TEST(BookRechecks, ManyBogusCodesTakeAFewPlacesOfAQueryNotAll) {
+  QuoteBook book(1h, 5min);
+  std::vector<MisQuote> quotes;
+  std::set<std::string> known;
+  for (int i = 0; i < 40; ++i) {
+    const std::string code = std::to_string(3000 + i);
+    known.insert(code);
+    quotes.push_back(quoteOf("tse", code));
+  }
+  std::set<std::string> bogus;
+  for (int i = 0; i < 60; ++i) bogus.insert(std::to_string(5000 + i));
+  for (int asked = 0; asked < 2; ++asked) {
+    for (const std::set<std::string>* codes : {&known, &bogus}) {
+      for (const std::string& code : *codes) book.request(code, t0);
+    }
+  }
+  for (int round = 0; round < 4; ++round) {
+    book.apply(answerOf(quotes), book.nextQuery(t0).codes, t0);
+  }
+  for (const std::string& code : bogus) ASSERT_EQ(book.state(code), CodeState::Unknown) << code;
+  const BookQuery query = book.nextQuery(t0 + 5min);
+  std::size_t rechecks = 0;
+  std::size_t knownAsked = 0;
+  for (const std::string& code : query.codes) {
+    rechecks += bogus.contains(code) ? 1 : 0;
+    knownAsked += known.contains(code) ? 1 : 0;
+  }
+  EXPECT_EQ(rechecks, kMaxRechecksPerQuery);
+  EXPECT_EQ(knownAsked, known.size());
+}
+
+}  // namespace
+}  // namespace twticker::relay

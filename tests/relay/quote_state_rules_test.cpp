@@ -23,8 +23,8 @@ StateInputs stock(std::optional<Cents> last, std::optional<Cents> bid = 10000,
                   std::optional<Cents> ask = 10050) {
   StateInputs in;
   in.lastTrade = last;
-  in.bestBid = bid;
-  in.bestAsk = ask;
+  in.bid = bid;
+  in.ask = ask;
   in.limitUp = 11000;
   in.limitDown = 9000;
   return in;
@@ -98,12 +98,13 @@ TEST(QuoteStateRules, EachStateAndItsBoundaries) {
        at(9, 1), QuoteState::OpenDelayed},
       {"close_postponed", withFields(stock(10000), fields(false, {}, {}, {}, Postponed::Close)),
        at(13, 31), QuoteState::CloseDelayed},
-      {"both_postponed_in_the_morning",
-       withFields(stock(10000), fields(false, {}, {}, {}, Postponed::Both)), at(9, 1),
-       QuoteState::OpenDelayed},
-      {"both_postponed_after_noon",
-       withFields(stock(10000), fields(false, {}, {}, {}, Postponed::Both)), at(13, 31),
-       QuoteState::CloseDelayed},
+      // "ip" 6 says a session is postponed, not which: neither is claimed, morning or not.
+      {"postponed_unclaimed_in_the_morning",
+       withFields(stock(10000), fields(false, {}, {}, {}, Postponed::Unclaimed)), at(9, 1),
+       QuoteState::Postponed},
+      {"postponed_unclaimed_after_noon",
+       withFields(stock(10000), fields(false, {}, {}, {}, Postponed::Unclaimed)), at(13, 31),
+       QuoteState::Postponed},
       {"postponed_over_a_trial",
        withFields(stock(10000), fields(true, 10100, {}, {}, Postponed::Close)), at(13, 28),
        QuoteState::CloseDelayed},
@@ -155,11 +156,13 @@ TEST(QuoteStateRules, MarketStateByTheClockAndTheCalendar) {
     bool closedDay;
     MarketState market;
   } cases[] = {
-      {at(8, 29, 59), false, MarketState::Closed}, {at(8, 30), false, MarketState::Trial},
-      {at(8, 59, 59), false, MarketState::Trial},  {at(9, 0), false, MarketState::Open},
-      {at(13, 24, 59), false, MarketState::Open},  {at(13, 25), false, MarketState::Trial},
-      {at(13, 29, 59), false, MarketState::Trial}, {at(13, 30), false, MarketState::Closed},
-      {at(10, 0), true, MarketState::Holiday},     {at(23, 0), true, MarketState::Holiday},
+      {at(0, 0), false, MarketState::PreOpen},      {at(6, 40), false, MarketState::PreOpen},
+      {at(8, 29, 59), false, MarketState::PreOpen}, {at(8, 30), false, MarketState::Trial},
+      {at(8, 59, 59), false, MarketState::Trial},   {at(9, 0), false, MarketState::Open},
+      {at(13, 24, 59), false, MarketState::Open},   {at(13, 25), false, MarketState::Trial},
+      {at(13, 29, 59), false, MarketState::Trial},  {at(13, 30), false, MarketState::Closed},
+      {at(23, 59, 59), false, MarketState::Closed}, {at(6, 40), true, MarketState::Holiday},
+      {at(10, 0), true, MarketState::Holiday},      {at(23, 0), true, MarketState::Holiday},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(marketStateAt(c.second, c.closedDay), c.market) << c.second << " " << c.closedDay;
@@ -249,7 +252,7 @@ TEST(StateFields, EachFieldReadOnItsOwnAndAMalformedOneIgnored) {
        }()},
       {"ip_close", {{"ip", "4"}}, fields(false, {}, {}, {}, Postponed::Close)},
       {"ip_open", {{"ip", "5"}}, fields(false, {}, {}, {}, Postponed::Open)},
-      {"ip_both", {{"ip", "6"}}, fields(false, {}, {}, {}, Postponed::Both)},
+      {"ip_unclaimed", {{"ip", "6"}}, fields(false, {}, {}, {}, Postponed::Unclaimed)},
       {"ip_trend_says_nothing", {{"ip", "2"}}, StateFields{}},
       {"ip_of_another_value",
        {{"ip", "7"}, {"t", "1O:00:00"}},
@@ -269,6 +272,51 @@ TEST(StateFields, EachFieldReadOnItsOwnAndAMalformedOneIgnored) {
     EXPECT_EQ(f.postponed, c.expected.postponed) << c.label;
     EXPECT_EQ(f.ignored, c.expected.ignored) << c.label;
   }
+}
+
+// "ip" from 0 to 9 and beyond: 4, 5 and 6 postpone a session, 0 to 2 say nothing of it, the
+// rest has no described meaning and is ignored (and named, for the one log line).
+TEST(StateFields, IpFromZeroToNine) {
+  const struct {
+    const char* ip;
+    Postponed postponed;
+    bool ignored;
+  } cases[] = {
+      {"0", Postponed::None, false},      {"1", Postponed::None, false},
+      {"2", Postponed::None, false},      {"3", Postponed::None, true},
+      {"4", Postponed::Close, false},     {"5", Postponed::Open, false},
+      {"6", Postponed::Unclaimed, false}, {"7", Postponed::None, true},
+      {"8", Postponed::None, true},       {"9", Postponed::None, true},
+      {"45", Postponed::None, true},      {"-", Postponed::None, false},
+      {"", Postponed::None, false},
+  };
+  for (const auto& c : cases) {
+    const StateFields f = read({{"ip", c.ip}});
+    EXPECT_EQ(f.postponed, c.postponed) << c.ip;
+    EXPECT_EQ(f.ignored, c.ignored ? std::vector<std::string>{"ip"} : std::vector<std::string>{})
+        << c.ip;
+  }
+}
+
+// The answer's reader hands the day's limits to the trial price's reading: a trial price past
+// them is refused (and without usable limits, one far from the reference).
+TEST(StateFields, TheAnswersReaderBoundsTheTrialPriceByTheDaysLimits) {
+  const auto trialPriceOf = [](const std::string& pz, const std::string& limits) {
+    const MisAnswer answer = parseMisAnswer(
+        R"({"rtcode":"0000","msgArray":[{"c":"2330","ex":"tse","n":"台積電","z":"-",)"
+        R"("y":"1055.0000",)" +
+        limits + R"("t":"08:45:05","ts":"1","pz":")" + pz + R"("}]})");
+    EXPECT_EQ(answer.quotes.size(), 1u) << pz;
+    return answer.quotes.empty() ? std::nullopt : answer.quotes[0].state.trialPrice;
+  };
+  const std::string limits = R"("u":"1160.0000","w":"950.0000",)";
+  EXPECT_EQ(trialPriceOf("1160.0000", limits), 116000);
+  EXPECT_EQ(trialPriceOf("950.0000", limits), 95000);
+  EXPECT_EQ(trialPriceOf("1165.0000", limits), std::nullopt) << "a tick past the limit up";
+  EXPECT_EQ(trialPriceOf("949.0000", limits), std::nullopt) << "a tick past the limit down";
+  EXPECT_EQ(trialPriceOf("1165.0000", R"("u":"-","w":"-",)"), 116500) << "no limits to pass";
+  EXPECT_EQ(trialPriceOf("20000.0000", R"("u":"-","w":"-",)"), std::nullopt)
+      << "ten times the reference and more";
 }
 
 // The fields as the answer carries them: a malformed one leaves its entry standing.

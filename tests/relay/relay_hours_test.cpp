@@ -1,7 +1,10 @@
 // The relay's pace by the time of day: trading hours in Taipei, and the worker against the fake
 // of the service with a clock of the test's own.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,7 +61,8 @@ class RelayHours : public testing::Test {
   void start(std::string calendarUrl = {}) {
     RelayOptions options;
     options.calendar.url = std::move(calendarUrl);
-    options.calendar.cacheDir = m_folder.path() + "/cache";
+    options.calendar.cacheDir = m_folder.file("cache");
+    options.calendar.timeout = m_calendarTimeout;
     options.upstream.baseUrl = m_upstream.baseUrl();
     options.pace.window = 300ms;
     options.refresh = 50ms;
@@ -89,6 +93,7 @@ class RelayHours : public testing::Test {
   std::vector<std::string> m_log;
   std::unique_ptr<Relay> m_relay;
   milliseconds m_clockLook{60000};
+  milliseconds m_calendarTimeout{10000};
 };
 
 TEST_F(RelayHours, OutsideTradingHoursOnlyFirstAnswersGoThenTheRefreshReturnsWithTheOpen) {
@@ -128,6 +133,28 @@ TEST_F(RelayHours, OnAListedHolidayOneQueryThenQuietUntilTheNextTradingDay) {
   EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
                           [](const UpstreamRequest& r) { return r.path == "/calendar"; }),
             2);
+}
+
+// A schedule URL that takes the connection and never answers: the first answers go all the same,
+// long before the schedule's own time limit, which is set far past the wait for them.
+TEST_F(RelayHours, ASilentScheduleHoldsUpNoFirstAnswer) {
+  const int silent = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(silent, 4), 0);
+  ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  m_calendarTimeout = 120s;
+  start("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/calendar");
+  EXPECT_TRUE(eventually([&] { return m_upstream.queries().size() == 1; }, 10s));
+  EXPECT_NE(m_relay->quote("2330").find("stkname"), std::string::npos);
+  // Stopped with the schedule's fetch still waiting: the stop ends it.
+  m_relay->stop(10s);
+  m_relay.reset();
+  close(silent);
 }
 
 // With nobody asking, the long wait of the night ends at the open all the same: the worker

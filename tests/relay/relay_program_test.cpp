@@ -409,7 +409,7 @@ TEST(RelayBatches, ManyCodesGoFiftyToAQueryWithinTheWindow) {
   TempFolder folder;
   FakeUpstream upstream(folder, false);
   std::string codes;
-  for (int i = 0; i < 120; ++i) codes += (i ? "," : "") + std::to_string(1100 + i);
+  for (int i = 0; i < 120; ++i) codes.append(i ? "," : "").append(std::to_string(1100 + i));
   std::vector<std::string> args =
       withFastLimits({"--upstream", upstream.baseUrl(), "--codes", codes});
   args.insert(args.end(), {"--window-ms", "2000"});  // the last one given counts

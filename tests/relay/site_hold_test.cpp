@@ -337,3 +337,35 @@ TEST_F(HeldServer, AtTheDescriptorLimitItNeitherSpinsNorStops) {
 
 }  // namespace
 }  // namespace twticker::site
+
+namespace twticker::site {
+namespace {
+
+// Room for one connection only: the server takes it with its last descriptor, and its next look
+// at the queue fails at the limit with nothing there. The connection just taken, its request
+// still on its way, keeps its place and is answered once the request comes.
+TEST_F(HeldServer, AtTheDescriptorLimitWithNothingQueuedTheLastConnectionTakenStays) {
+  start(ServerOptions{});
+  const int openBefore = openDescriptors();
+  ASSERT_EQ(
+      support::splitAnswer(support::exchange(m_server->port(), "GET /ready HTTP/1.0\r\n\r\n")).body,
+      "stale");
+  ASSERT_TRUE(eventually([&] { return openDescriptors() == openBefore; }));
+  const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(client, 0);
+  m_open.push_back(client);
+  const DescriptorRoom room(1);
+  ASSERT_TRUE(room.lowered());
+  ASSERT_TRUE(connectTo(client, m_server->port()));
+  // Taken (one more descriptor open here), or dropped at once: either way the request is sent
+  // only after the server has looked at the queue again.
+  ASSERT_TRUE(eventually([&] {
+    return openDescriptors() > openBefore + 1 || logged("dropped at the descriptor limit") > 0;
+  }));
+  support::sendAll(client, "GET /ready HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(support::splitAnswer(support::readUntilClosed(client, 10s)).body, "stale");
+  EXPECT_EQ(logged("dropped at the descriptor limit"), 0u);
+}
+
+}  // namespace
+}  // namespace twticker::site

@@ -13,6 +13,15 @@ the tests' own requests; prints "port N control M" once both listen:
                                  lost (rtcode 9999 whatever the session)
   /control?z=CODE:PRICE          sets a code's last trade ("-" for none)
   /control?set=ENTRY             adds or replaces a table entry (JSON)
+  /control?snapshot=CODE:FORM    how a code's snapshot is given: "trade" (it holds a trade, as
+                                 the table says), "between" (none: z, s and tv "-", the last
+                                 trade in "trade" as newer answers carry it), "bare" (none, and
+                                 no "trade", as older answers)
+  /control?ip=CODE:VALUE         a code's "ip" (1 down, 2 up, 4 close postponed, 5 open
+                                 postponed, 6 postponed without saying which)
+  /control?levels=CODE:N         the best five of a code with N levels a side (0 to 5), or
+                                 "nobids" / "noasks" for that side empty ("-")
+  (each of the three with nothing after the colon gives the code its table's form again)
   /control?lose=1                forgets every session so far, as the service does now and then
   /control?session=needed        answers a query only on the cookie of a live session (below);
                                  session=none (the default) without one, as the service in 2026
@@ -42,7 +51,7 @@ FIRST_SESSION = 123456789
 MAX_CHANNELS = 101
 lock = threading.Lock()
 state = {"mode": "ok", "log": [], "table": {}, "next_session": FIRST_SESSION, "live": set(),
-         "date": None, "session": "none",
+         "date": None, "forms": {}, "session": "none",
          "calendar": '[{"Name":"中華民國開國紀念日","Date":"0010101","Weekday":"一"}]'}
 
 
@@ -54,11 +63,79 @@ def quote_date():
 started = time.monotonic()
 
 
+def tick(cents):
+    """A stock's price step at a price in hundredths, as the exchanges set it."""
+    for below, step in ((1000, 1), (5000, 5), (10000, 10), (50000, 50), (100000, 100)):
+        if cents < below:
+            return step
+    return 500
+
+
+def price_text(cents):
+    return f"{cents // 100}.{cents % 100:02d}00"
+
+
+def limits(reference):
+    """The day's limits about a reference in hundredths: ten percent up rounded down to a tick,
+    ten percent down rounded up."""
+    up = reference * 110 // 100
+    up -= up % tick(up)
+    down = -(-reference * 90 // 100)
+    down += -down % tick(down)
+    return price_text(up), price_text(down)
+
+
 def made_up(code):
-    price = 10 + int(code) % 900
-    return {"c": code, "ex": "tse", "n": "測" + code, "z": f"{price}.0000", "y": f"{price}.0000",
-            "u": f"{price * 1.1:.4f}", "w": f"{price * 0.9:.4f}", "t": "10:15:00", "d": "20260115",
-            "b": f"{price}.0000_", "a": f"{price + 1}.0000_"}
+    price = (10 + int(code) % 900) * 100
+    up, down = limits(price)
+    return {"c": code, "ex": "tse", "n": "測" + code, "z": price_text(price), "s": "3", "tv": "3",
+            "y": price_text(price), "u": up, "w": down, "t": "10:15:00", "d": "20260115",
+            "b": price_text(price) + "_", "g": "5_", "a": price_text(price + tick(price)) + "_",
+            "f": "7_", "ip": "0"}
+
+
+def levels(entry, count):
+    """The best five of an entry with `count` levels a side, a tick apart from its first ones."""
+    out = dict(entry)
+    for side, volumes, step in (("b", "g", -1), ("a", "f", 1)):
+        first = entry.get(side, "-").split("_")[0]
+        if count == 0 or first in ("", "-"):
+            out[side] = out[volumes] = "-"
+            continue
+        cents = round(float(first) * 100)
+        prices = []
+        for _ in range(count):
+            prices.append(price_text(cents))
+            cents += step * tick(cents)
+        out[side] = "_".join(prices) + "_"
+        out[volumes] = "_".join(str(10 + i) for i in range(count)) + "_"
+    return out
+
+
+def in_form(entry, forms):
+    """The entry as the code's forms say: its snapshot, its ip, its best five."""
+    entry = dict(entry)
+    snapshot = forms.get("snapshot", "trade")
+    if snapshot in ("between", "bare") and entry.get("z", "-") != "-":
+        # The trade came a second before the snapshot that no longer holds it.
+        hours, minutes, seconds = (int(part) for part in entry["t"].split(":"))
+        at = max(hours * 3600 + minutes * 60 + seconds - 1, 0)
+        volume = entry.get("s", "1")
+        trade = {"t": f"{at // 3600:02d}:{at % 3600 // 60:02d}:{at % 60:02d}",
+                 "v": int(volume) if volume.isdigit() else 1, "z": entry["z"], "ft": 20}
+        entry.update(z="-", s="-", tv="-")
+        if snapshot == "between":
+            entry["trade"] = trade
+    if "ip" in forms:
+        entry["ip"] = forms["ip"]
+    book = forms.get("levels")
+    if book == "nobids":
+        entry.update(b="-", g="-")
+    elif book == "noasks":
+        entry.update(a="-", f="-")
+    elif book is not None:
+        entry = levels(entry, int(book))
+    return entry
 
 
 def entry_for(exchange, code):
@@ -74,9 +151,10 @@ def answer(channels):
     entries = []
     for channel in channels.split("|"):
         exchange, _, rest = channel.partition("_")
-        entry = entry_for(exchange, rest.removesuffix(".tw"))
+        code = rest.removesuffix(".tw")
+        entry = entry_for(exchange, code)
         if entry is not None:
-            entries.append(dict(entry, d=quote_date()))
+            entries.append(dict(in_form(entry, state["forms"].get(code, {})), d=quote_date()))
     return {"msgArray": entries, "referer": "", "userDelay": 5000, "rtcode": "0000",
             "rtmessage": "OK", "queryTime": {"sysDate": "20260115", "sysTime": "10:15:05"}}
 
@@ -109,6 +187,14 @@ class Handler(BaseHTTPRequestHandler):
                 if "set" in query:
                     entry = json.loads(query["set"][0])
                     state["table"][entry["c"]] = entry
+                for form in ("snapshot", "ip", "levels"):
+                    if form in query:
+                        code, _, value = query[form][0].partition(":")
+                        forms = state["forms"].setdefault(code, {})
+                        if value:
+                            forms[form] = value
+                        else:
+                            forms.pop(form, None)
                 if "lose" in query:
                     state["live"].clear()
                 if "session" in query:

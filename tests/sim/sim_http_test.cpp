@@ -5,6 +5,7 @@
 #include <string>
 
 #include "big5/big5.h"
+#include "core/quote_page.h"
 #include "quote-sim/site.h"
 #include "site/page_templates.h"
 
@@ -118,11 +119,44 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"quote_encoded", "GET", "/q/q?s=%32%33%31%37", 200, "value=\"鴻海\""},
         RouteCase{"quote_time", "GET", "/q/q?s=2454", 200, "nowrap>11:11</td>"},
         RouteCase{"head", "HEAD", "/q/q?s=0050", 200, "value=\"元大台灣50\""},
-        RouteCase{"unknown_code", "GET", "/q/q?s=9999", 200, "查無此股票資料：「9999」"},
-        RouteCase{"no_code", "GET", "/q/q", 200, "查無此股票資料"},
+        RouteCase{"unknown_code", "GET", "/q/q?s=9999", 200, "nowrap><b>查無</b>"},
+        RouteCase{"no_code", "GET", "/q/q", 200, "nowrap><b>     </b>"},
         RouteCase{"other_path", "GET", "/favicon.ico", 404, "找不到網頁"},
         RouteCase{"post", "POST", "/", 501, "找不到網頁"}),
     [](const testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.label); });
+
+struct OddCodeCase {
+  const char* label;
+  std::string target;
+  std::string expectedLineUtf8;  // the ticker's cut of the answer, in UTF-8
+};
+
+void PrintTo(const OddCodeCase& c, std::ostream* os) { *os << c.label; }
+
+class OddCodes : public testing::TestWithParam<OddCodeCase> {};
+
+// An unknown code reads as the relay's words and an empty one as a blank line: never a fragment of
+// the page's markup, on the line or in the update time.
+TEST_P(OddCodes, TheTickersCutReadsAsWords) {
+  const Market market(5);
+  const Response response = answer(Request{"GET", GetParam().target, "HTTP/1.0"}, market, "11:11");
+  const QuoteExtraction cut = extractQuote(response.body, true);
+  const std::string line = quoteLine(cut);
+  EXPECT_EQ(line, big5::encode(GetParam().expectedLineUtf8));
+  EXPECT_EQ(line.find_first_of("<>=\"\n"), std::string::npos) << line;
+  EXPECT_EQ(cut.updateTime, std::string(kUpdateTimePrefix) + "--:--");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QuoteSim, OddCodes,
+    testing::Values(OddCodeCase{"unknown", "/q/q?s=9999", "9999  查無         "},
+                    OddCodeCase{"unknown_long", "/q/q?s=ABCDEFGH", "ABCDEF  查無         "},
+                    OddCodeCase{"unknown_five", "/q/q?s=12345", "12345   查無         "},
+                    OddCodeCase{"markup", "/q/q?s=%3Cmeta%3E", "meta  查無         "},
+                    OddCodeCase{"nothing_echoable", "/q/q?s=%3C%3E", "?     查無         "},
+                    OddCodeCase{"empty", "/q/q?s=", "                    "},
+                    OddCodeCase{"no_query", "/q/q", "                    "}),
+    [](const testing::TestParamInfo<OddCodeCase>& info) { return std::string(info.param.label); });
 
 TEST(QuoteSimSite, TaipeiTimeIsEightHoursAheadOfUtc) {
   EXPECT_EQ(taipeiTimeOfDay(0), "08:00");

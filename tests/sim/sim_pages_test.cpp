@@ -14,6 +14,7 @@
 #include "quote-sim/pages.h"
 #include "sim_numbers.h"
 #include "site/format.h"
+#include "site/pages.h"
 
 namespace twticker::sim {
 using namespace twticker::site;
@@ -163,6 +164,30 @@ TEST_P(EveryListing, TheStateElementLeavesTheCutAsItWasAndSaysTheLimits) {
     EXPECT_EQ(details->volume, "1234");
     EXPECT_EQ(details->percent, percentText(quote.price, l.reference));
     EXPECT_EQ(details->bid, priceText(quote.price));
+  }
+}
+
+// The element's words: the quote's own state, else the market's, so that the home page and a
+// quote in the normal state still say in words what the market is doing.
+TEST(SiteStateElement, SaysTheQuotesStateElseTheMarkets) {
+  struct Case {
+    QuoteState state;
+    MarketState market;
+    const char* words;
+  };
+  const Case cases[] = {{QuoteState::Normal, MarketState::Open, "交易中"},
+                        {QuoteState::Normal, MarketState::Closed, "收盤"},
+                        {QuoteState::Normal, MarketState::Holiday, "休市"},
+                        {QuoteState::Normal, MarketState::Trial, "試撮"},
+                        {QuoteState::LimitUp, MarketState::Open, "漲停"},
+                        {QuoteState::Normal, MarketState::Unknown, ""}};
+  for (const Case& c : cases) {
+    QuoteDetails details;
+    details.state = c.state;
+    details.market = c.market;
+    EXPECT_EQ(stateElement(details), std::string(kStateElementMarker) + stateAttributes(details) +
+                                         ">" + big5::encode(c.words) + "</p>\n")
+        << c.words;
   }
 }
 

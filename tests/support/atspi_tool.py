@@ -10,6 +10,9 @@ Usage: atspi_tool.py APP COMMAND [ARG]
   count-text PREFIX    prints how many showing labels' texts start with PREFIX
   described WORDS...   exit 0 when, for each of WORDS, a showing label's description holds it
   descriptions         prints the description of every showing label that has one, a line each
+  labels               prints each showing label's text and description (its tooltip when it has
+                       none), tab-separated, one label a line
+  windows              prints the role and name of each showing top-level window, one a line
 
 Elements are matched by their accessible name or, for a label read out as the text it shows,
 its accessible description, exactly; the first one in the tree (depth first) counts. Exit code 1: not found (the caller waits and asks again), 2: usage. The program must run
@@ -86,6 +89,17 @@ def main(argv):
         for n in walk(app):
             if n.getRole() == pyatspi.ROLE_LABEL and showing(n) and n.description:
                 print(n.description.replace("\n", " "))
+        return 0
+    if command == "labels":
+        for n in walk(app):
+            if n.getRole() == pyatspi.ROLE_LABEL and showing(n):
+                print(f"{text_of(n)}\t{n.description or ''}")
+        return 0
+    if command == "windows":
+        for i in range(app.childCount):
+            window = app.getChildAtIndex(i)
+            if window is not None and showing(window):
+                print(f"{window.getRoleName()}\t{window.name or ''}")
         return 0
     if command == "has-text":
         return 0 if any(text_of(n).startswith(arg) for n in walk(app)

@@ -77,7 +77,7 @@ TEST_F(HoldingsWindowTest, TheHeldLineSaysItsHoldingAndTheTrayTheTotals) {
   tickLineAndFetcher();
   ASSERT_TRUE(m_errors.messages.empty());
   const Big5Label& line = *ticker->window().quoteLine(1);
-  const QString shown = QString::fromUtf8("台積電  595.0  △15.00");
+  const QString shown = QString::fromUtf8("2330 台積電 595.0 △15.00");
   EXPECT_EQ(line.toolTip(), shown + u'\n' + kTsmcHolding);
   EXPECT_EQ(line.accessibleDescription(), shown + QStringLiteral("; ") + kTsmcHolding);
   // A line that holds nothing says nothing more.

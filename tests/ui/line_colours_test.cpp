@@ -86,6 +86,7 @@ class LineStates : public WindowTest {
     route("STALE", " data-state=\"stale\" data-market=\"open\" data-age=\"75\"");
     route("TRIAL", " data-state=\"trial\" data-market=\"trial\"");
     route("HOLI", " data-state=\"normal\" data-market=\"holiday\"");
+    route("HALT", " data-state=\"halted\" data-market=\"open\" data-resume=\"10:30:00\"");
   }
 
   void route(const std::string& code, const std::string& attributes) {
@@ -137,6 +138,18 @@ TEST_F(LineStates, WithColoursTheStateIsDrawn) {
   ticker->window().quoteLine(1)->setText({});
   EXPECT_EQ(role(*ticker, 1, QPalette::WindowText), QColor(Qt::black));
   EXPECT_EQ(role(*ticker, 1, QPalette::Window), background);
+}
+
+TEST_F(LineStates, AHaltedLineIsGreyWhateverItsChange) {
+  const std::string ini = "[All]\n1=HALT\n[Display]\nColors=1\n[Server]\nHost=127.0.0.1:" +
+                          std::to_string(server.port()) + "\n";
+  auto ticker = makeTicker(ini.c_str());
+  stopPollers(*ticker);
+  emit ticker->poller(1).timer.timeout();
+  // The fixture's change is a rise, red but for the halt.
+  EXPECT_EQ(role(*ticker, 1, QPalette::WindowText), Big5Label::kQuietColour);
+  EXPECT_EQ(ticker->window().quoteLine(1)->toolTip(),
+            QString::fromUtf8("HALT 台積電 595.0 △15.00 暫停 恢復 10:30:00 交易中"));
 }
 
 TEST_F(LineStates, WithoutColoursTheLinesLookAndBytesStayAndTheWordsSayTheState) {
@@ -199,22 +212,35 @@ TEST_F(LineStates, ATooltipShowsMarkupFromThePageAsText) {
   emit ticker->poller(5).timer.timeout();
   ASSERT_TRUE(m_errors.messages.empty());
   Big5Label* line = ticker->window().quoteLine(5);
-  EXPECT_EQ(line->accessibleDescription(), QString::fromUtf8("<b>x</  595.0  △15.00"));
+  EXPECT_EQ(line->accessibleDescription(), QString::fromUtf8("MARK <b>x</ 595.0 △15.00"));
   EXPECT_FALSE(line->toolTip().contains(QStringLiteral("<b>")));
   EXPECT_TRUE(line->toolTip().contains(QStringLiteral("&lt;b&gt;x&lt;/")));
 }
 
-TEST_F(LineStates, APageWithoutTheElementGivesTheTooltipTheLineAlone) {
+TEST_F(LineStates, APageWithoutTheElementGivesTheTooltipTheCodeAndTheLine) {
   auto ticker = windowWith("[Display]\nColors=1\n");
   ticker->window().codeField()->setText("2330");
   emit ticker->window().queryButton()->clicked();
   emit ticker->poller(5).timer.timeout();
   ASSERT_TRUE(m_errors.messages.empty());
   Big5Label* line = ticker->window().quoteLine(5);
-  EXPECT_EQ(line->toolTip(), QString::fromUtf8("台積電  595.0  △15.00"));
+  EXPECT_EQ(line->toolTip(), QString::fromUtf8("2330 台積電 595.0 △15.00"));
   EXPECT_TRUE(line->accessibleDescription().isEmpty());
   EXPECT_EQ(line->quoteState(), QuoteState::Normal);
   EXPECT_EQ(role(*ticker, 5, QPalette::WindowText), Big5Label::kRiseColour);
+}
+
+// A page that names nothing (no marker at all): the tooltip still says whose line it is.
+TEST_F(LineStates, ATooltipNamesTheCodeWhenThePageNamesNothing) {
+  server.route("/q/q?s=9999", Answer::response(200, "<html><body>nothing</body></html>"));
+  auto ticker = windowWith("");
+  ticker->window().codeField()->setText(QByteArray("9999"));
+  emit ticker->window().queryButton()->clicked();
+  emit ticker->poller(5).timer.timeout();
+  ASSERT_TRUE(m_errors.messages.empty());
+  Big5Label* line = ticker->window().quoteLine(5);
+  EXPECT_TRUE(line->toolTip().startsWith(QStringLiteral("9999 "))) << line->toolTip().toStdString();
+  EXPECT_FALSE(line->toolTip().contains(QStringLiteral("<html>")));
 }
 
 }  // namespace

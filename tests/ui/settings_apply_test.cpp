@@ -1,5 +1,5 @@
-// New settings in a running window: a changed code re-points its line at its next tick and
-// nothing else restarts, a new host takes every next fetch, alerts start over; and the keeper
+// New settings in a running window: a changed code's line says 稍候 and is fetched at once, and
+// nothing else restarts; a new host takes every next fetch, alerts start over; and the keeper
 // that saves the settings window's form into set.ini and reads the file again when it changes.
 #include <QDir>
 #include <QFile>
@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "app/settings_keeper.h"
 #include "core/alert_settings.h"
@@ -70,17 +71,40 @@ class ApplySettings : public WindowTest {
   std::unique_ptr<TestTicker> ticker;
 };
 
-TEST_F(ApplySettings, ACodeChangedRepointsItsLineAtTheNextTickAndNothingElseRestarts) {
+const QByteArray kWaiting = "\xB5\x79\xAD\xD4";  // 稍候
+
+TEST_F(ApplySettings, ACodeChangedSaysSoAndIsFetchedAtOnceAndNothingElseRestarts) {
   for (int n = 1; n <= 3; ++n) tick(n);
-  ticker->poller(1).timer.setInterval(20000);
   ticker->applySettings(settingsWith(2, "2002"), {});
-  // Until its next tick, line 3 keeps its line and the other pollers their timers.
-  EXPECT_EQ(ticker->window().quoteLine(3)->text(), kTsmcLine);
+  // Line 3 says it waits for its new code, whose fetch is due within moments; the other pollers
+  // keep their rhythm.
+  EXPECT_EQ(ticker->window().quoteLine(3)->text(), "2002  " + kWaiting);
+  EXPECT_LE(ticker->poller(3).timer.interval(), 1000);
   EXPECT_EQ(ticker->poller(1).timer.interval(), 20000);
+  EXPECT_EQ(ticker->poller(2).timer.interval(), 20100);
   EXPECT_EQ(ticker->configuredCodes()[2].text(), QByteArray("2002"));
   tick(3);
   EXPECT_TRUE(ticker->window().quoteLine(3)->text().startsWith("\xA4\xA4\xBF\xFB")) << "中鋼";
+  EXPECT_EQ(ticker->poller(3).timer.interval(), 20200) << "its own period from then on";
   EXPECT_EQ(ticker->window().quoteLine(1)->text(), kTsmcLine);
+  EXPECT_TRUE(first.requests().back().starts_with("GET /q/q?s=2002 ")) << first.requests().back();
+  // An unchanged code is left alone.
+  ticker->applySettings(ticker->settings(), {});
+  EXPECT_EQ(ticker->poller(3).timer.interval(), 20200);
+}
+
+// The old code's fetch still waits when the code changes: its answer writes nothing, and the new
+// code is asked for as soon as it has returned, by the line's own timer.
+TEST_F(ApplySettings, ACodeChangedDuringItsLinesFetchWaitsForItAndNotAPeriod) {
+  const std::string page = readFixture("quote_2330.html");
+  first.route("/q/q?s=2330", Answer::inPieces({page.substr(0, 100), page.substr(100)}, 400));
+  QTimer::singleShot(50, [this] { ticker->applySettings(settingsWith(2, "2002"), {}); });
+  tick(3);  // returns after the slow answer, with the change made while it waited
+  EXPECT_EQ(ticker->window().quoteLine(3)->text(), "2002  " + kWaiting)
+      << "the old code's answer is not the line's any more";
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return ticker->window().quoteLine(3)->text().startsWith("\xA4\xA4\xBF\xFB"); }, 2000))
+      << ticker->window().quoteLine(3)->text().toStdString();
   EXPECT_TRUE(first.requests().back().starts_with("GET /q/q?s=2002 ")) << first.requests().back();
 }
 
@@ -244,6 +268,50 @@ TEST_F(Keeper, AFileThatFailsToReadKeepsTheSettingsAndSaysWhyOnce) {
   ASSERT_EQ(keeperLines.size(), 1u);
   EXPECT_NE(keeperLines[0].find("Is a directory"), std::string::npos) << keeperLines[0];
   EXPECT_EQ(ticker->configuredCodes()[0].text(), QByteArray("2330"));
+}
+
+}  // namespace
+}  // namespace twticker::test
+
+namespace twticker::test {
+namespace {
+
+TEST_F(Keeper, AWriteInPlaceIsApplied) {
+  // The same file written over, as `echo >>` or an editor that overwrites does: only the file's
+  // own watch sees it, the folder's does not.
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      << "[All]\n1=2002\n[Server]\nHost=" << host(first) << "\n";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticker->configuredCodes()[0].text() == "2002"; }, 2000));
+}
+
+TEST_F(Keeper, AnUnchangedFileReadAgainLeavesTheAlertsGoing) {
+  const std::string withAlerts = ini + "[Alerts]\n2330=,500\n";
+  renameOver(withAlerts);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ticker->settings().codes[1] == "2330"; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        tick(1);
+        return recorder.calls.size() == 1;
+      },
+      2000));
+  // Touched, and written again with the same bytes: read again, nothing to apply, so the price
+  // already beyond its threshold tells no second time.
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << withAlerts;
+  QTest::qWait(300);
+  tick(1);
+  EXPECT_EQ(recorder.calls.size(), 1u);
+  EXPECT_TRUE(keeperLines.empty());
+}
+
+TEST_F(Keeper, AColourChangeInTheFileReachesTheLinesAtOnce) {
+  tick(1);
+  const Big5Label& line = *ticker->window().quoteLine(1);
+  ASSERT_EQ(line.palette().color(QPalette::WindowText), QColor(Qt::black));
+  renameOver(ini + "[Display]\nColors=1\n");
+  // No tick in between: the line that stands takes the rise's colour.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return line.palette().color(QPalette::WindowText) == Big5Label::kRiseColour; }, 2000));
 }
 
 }  // namespace

@@ -122,6 +122,19 @@ TEST_F(SettingsWindowTest, EnterSavesAndEscCancels) {
   EXPECT_FALSE(window->isVisible());
 }
 
+TEST_F(SettingsWindowTest, TheErrorBoxesSwitchShowsAndGivesBackItsSetting) {
+  form.errorBoxes = false;
+  open();
+  QCheckBox* boxes = window->errorBoxesBox();
+  EXPECT_FALSE(boxes->isChecked());
+  EXPECT_EQ(boxes->accessibleName(), QStringLiteral("Show an error box for each failed fetch"));
+  QTest::mouseClick(boxes, Qt::LeftButton);
+  EXPECT_TRUE(window->form().errorBoxes);
+  QTest::mouseClick(window->okButton(), Qt::LeftButton);
+  ASSERT_EQ(saves.size(), 1u);
+  EXPECT_TRUE(saves[0].first.errorBoxes);
+}
+
 TEST_F(SettingsWindowTest, AFailedSaveKeepsTheWindowOpenWithTheReason) {
   saveProblem = "/home/mei/.config/twticker/set.ini: Read-only file system";
   open();
@@ -134,7 +147,8 @@ TEST_F(SettingsWindowTest, EveryFieldHasANameAndTabFollowsTheForm) {
   open(false);
   QList<QWidget*> order;
   for (int line = 1; line <= 5; ++line) order << window->codeField(line);
-  order << window->hostField() << window->coloursBox() << window->alertTable();
+  order << window->hostField() << window->coloursBox() << window->errorBoxesBox()
+        << window->alertTable();
   const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
   // Add and remove alert, add and remove holding, OK, Cancel, in that order.
   ASSERT_EQ(buttons.size(), 6);

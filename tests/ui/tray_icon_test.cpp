@@ -128,6 +128,7 @@ TEST_F(TrayMarket, TheToolTipSaysWhatTheMarketIsDoing) {
   const std::pair<std::string, QString> cases[] = {
       {"open", title + QString::fromUtf8(" 交易中")},
       {"trial", title + QString::fromUtf8(" 試撮")},
+      {"pre-open", title + QString::fromUtf8(" 盤前")},  // a day that has not traded yet
       {"holiday", title + QString::fromUtf8("  休市 休市")},  // the caption says it too
       {"soon", title},
   };

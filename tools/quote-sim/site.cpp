@@ -19,7 +19,9 @@ class MarketPages : public site::PageSource {
   }
   std::string quote(std::string_view code) const override {
     const SimulatedStock* stock = m_market.find(code);
-    return stock ? quotePage(*stock, m_timeOfDay, m_clockTime) : site::unknownCodePage(code);
+    // An unknown code reads as words on the line, as the relay's does: "9999  查無".
+    if (stock == nullptr) return site::statusQuotePage(code, site::ownBig5(kUnknownCodeWord));
+    return quotePage(*stock, m_timeOfDay, m_clockTime);
   }
   site::Origin origin() const override { return site::Origin::Simulated; }
   std::string_view software() const override { return "quote-sim"; }

@@ -13,8 +13,9 @@ namespace twticker::sim {
 using site::Request;
 using site::Response;
 
-// "/" is the home page, "/q/q?s=CODE" a quote page (a code the market does not know gets the
-// site's "no such stock" page), anything else the not-found page. GET and HEAD only.
+// "/" is the home page, "/q/q?s=CODE" a quote page (a code the market does not know gets a page
+// whose line reads "CODE  查無", an empty code one whose line is blank), anything else the
+// not-found page. GET and HEAD only.
 // With `clockTime` ("HH:MM:SS") the pages carry their state element.
 Response answer(const Request& request, const Market& market, std::string_view timeOfDay,
                 std::string_view clockTime = {});
