@@ -1,7 +1,6 @@
 // The held codes that no line polls, fetched without a label and never into an error box.
 #include "quotes/holdings_fetcher.h"
 
-#include <exception>
 #include <vector>
 
 #include "core/quote_page.h"
@@ -45,7 +44,7 @@ bool HoldingsFetcher::fetch(const std::string& code) {
     const QByteArray codeBytes(code.data(), static_cast<qsizetype>(code.size()));
     m_book.lineWritten(codeBytes, extractQuote(page, false), readQuoteDetails(page));
     return true;
-  } catch (const std::exception&) {
+  } catch (...) {
     // Holdings never open a box: the totals say the price is not live instead.
     return false;
   }
