@@ -1,5 +1,6 @@
 // The program's entry: the command line and set.ini first, then the ticker and the main loop.
 #include <QApplication>
+#include <QTranslator>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ int main(int argc, char* argv[]) {
   twticker::choosePlatform(arguments);
 
   QApplication app(argc, argv);
+  // Before any window or menu is made: their texts are taken as they are built.
+  QTranslator translator;
+  twticker::installTranslation(translator, executable);
   // This run's handler guard, error reports and end request; it outlives everything it is handed
   // to below.
   twticker::Session session;

@@ -25,7 +25,7 @@ SettingsKeeper::SettingsKeeper(Session& session, Ticker& ticker, SettingsKeeperO
     m_appliedText = readSettingsFile(m_options.settingsPath).text.value_or(std::string());
   }
   TickerWindow& window = m_ticker.window();
-  m_contextAction = new QAction(QStringLiteral("設定…"), &window);
+  m_contextAction = new QAction(tr("Settings…"), &window);
   window.addAction(m_contextAction);
   window.setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(m_contextAction, &QAction::triggered, this, &SettingsKeeper::openSettingsWindow);

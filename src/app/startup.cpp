@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QTranslator>
 #include <QWindow>
 
 #include "core/autostart.h"
@@ -14,6 +15,7 @@
 #include "core/profile.h"
 #include "core/texts.h"
 #include "platform/session.h"
+#include "platform/translations.h"
 #include "ui/error_box.h"
 
 // The icon's resource lives in this library: registered by hand, since nothing else refers to it.
@@ -64,6 +66,12 @@ void prepareApplication(QApplication& app, Session& session, const std::string& 
   }
   QApplication::setWindowIcon(icon);
   app.setQuitOnLastWindowClosed(false);
+}
+
+void installTranslation(QTranslator& translator, const std::string& executable) {
+  const QString loaded = loadTranslation(translator, QLocale::system(),
+                                         translationFolders(QString::fromStdString(executable)));
+  if (!loaded.isEmpty()) QCoreApplication::installTranslator(&translator);
 }
 
 TickerOptions tickerOptionsFor(const std::string& settingsPath, const std::string& executable) {

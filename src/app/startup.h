@@ -7,6 +7,7 @@
 #include "app/ticker.h"
 
 class QApplication;
+class QTranslator;
 
 namespace twticker {
 
@@ -16,6 +17,11 @@ class Session;
 // every error box of `session`, whose reports the modal error box shows from now on; the icon
 // MAINICON; closing the window leaves the ending to the window itself.
 void prepareApplication(QApplication& app, Session& session, const std::string& executable);
+
+// The ticker's own texts in the user's language: the one catalogue the system's locale asks for,
+// found beside `executable` or in its installation, loaded into `translator` and installed.
+// Without one, the texts stay in English.
+void installTranslation(QTranslator& translator, const std::string& executable);
 
 // The ticker's options with the set.ini that the launch found (empty: none found), the user's
 // autostart entry for the tray menu's "Start at login", which starts `executable`, and the

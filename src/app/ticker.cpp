@@ -5,6 +5,7 @@
 #include "app/fetch_failures.h"
 #include "app/settings_keeper.h"
 #include "core/texts.h"
+#include "platform/quote_words.h"
 #include "platform/session.h"
 #include "platform/tray_icon.h"
 #include "quotes/price_alerts.h"
@@ -119,10 +120,8 @@ void Ticker::createTray(const TickerOptions& options) {
     m_trayIcon->offerStartAtLogin(options.autostartEntry, options.executablePath);
   }
   // The tray's tooltip says what the market is doing, when the home page says it.
-  m_cycle.setMarketListener([this](MarketState market) {
-    const std::string_view words = marketWords(market);
-    m_trayIcon->setMarketWords(QString::fromUtf8(words.data(), static_cast<int>(words.size())));
-  });
+  m_cycle.setMarketListener(
+      [this](MarketState market) { m_trayIcon->setMarketWords(marketText(market)); });
 }
 
 void Ticker::createFetchFailures(const TickerOptions& options) {

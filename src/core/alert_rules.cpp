@@ -11,10 +11,6 @@ Decimal magnitude(Decimal value) { return value < 0 ? -value : value; }
 
 constexpr std::size_t index(AlertKind kind) { return static_cast<std::size_t>(kind); }
 
-std::string percentText(std::int64_t tenths) {
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
-}
-
 }  // namespace
 
 std::optional<DayMove> dayMove(const QuoteNumbers& numbers) {
@@ -32,30 +28,6 @@ bool moveReaches(const DayMove& move, Decimal percent) {
 
 std::int64_t moveTenthsOfPercent(const DayMove& move) {
   return (magnitude(move.change) * 2000 + move.previousClose) / (2 * move.previousClose);
-}
-
-std::string alertText(const Alert& alert) {
-  switch (alert.kind) {
-    case AlertKind::AtOrBelow:
-      return alert.code + " at or below " + decimalText(alert.amount);
-    case AlertKind::AtOrAbove:
-      return alert.code + " at or above " + decimalText(alert.amount);
-    case AlertKind::UpToday:
-      return alert.code + " up " + percentText(alert.amount) + " % today";
-    case AlertKind::DownToday:
-      return alert.code + " down " + percentText(alert.amount) + " % today";
-    case AlertKind::AtLimitUp:
-      return alert.code + " at limit up 漲停";
-    case AlertKind::AtLimitDown:
-      return alert.code + " at limit down 跌停";
-    case AlertKind::OffLimit:
-      return alert.code + " off its limit";
-    case AlertKind::Halted:
-      return alert.code + " halted 暫停";
-    case AlertKind::TradingAgain:
-      return alert.code + " trading again";
-  }
-  return alert.code;
 }
 
 AlertWatch::AlertWatch(AlertSettings settings) : m_settings(std::move(settings)) {}

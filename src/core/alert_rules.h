@@ -60,9 +60,6 @@ struct Alert {
   bool operator==(const Alert&) const = default;
 };
 
-// "2330 at or above 1100", "2330 down 5.2 % today", "2330 at limit up 漲停".
-std::string alertText(const Alert& alert);
-
 class AlertWatch {
  public:
   explicit AlertWatch(AlertSettings settings);

@@ -110,7 +110,7 @@ std::string usageText(std::string_view programName) {
          "  4. twticker/set.ini in each folder of $XDG_CONFIG_DIRS (default /etc/xdg)\n"
          "  5. the installation's own: PREFIX/etc/xdg/twticker/set.ini for a program in\n"
          "     PREFIX/bin, /etc/xdg/twticker/set.ini for one in /usr/bin\n"
-         "Without any, every line polls an empty code. The settings window (\"設定…\" in the\n"
+         "Without any, every line polls an empty code. The settings window (\"Settings…\" in the\n"
          "tray menu) saves into the file in use when it is the user's (1 to 3), else into 3.\n"
          "See twticker-settings(5).\n"
          "\n"

@@ -58,4 +58,22 @@ std::string quoteLine(const QuoteExtraction& extraction) {
   return extraction.name + extraction.price + extraction.change;
 }
 
+std::optional<std::string> fullName(std::string_view body) {
+  const std::size_t marker = body.find(kNameMarker);
+  if (marker == std::string_view::npos) return std::nullopt;
+  std::string_view rest = body.substr(marker + kNameMarker.size());
+  if (!rest.starts_with(kNameGap)) return std::nullopt;
+  rest = rest.substr(kNameGap.size(), kMaxFullNameBytes + 1);
+  const std::size_t end = rest.find(kNameEndByte);
+  if (end == 0 || end == std::string_view::npos || end > kMaxFullNameBytes) return std::nullopt;
+  const std::string_view name = rest.substr(0, end);
+  // Big5's second bytes are never below 0x40, so these are never part of a character.
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == 0x7F) {
+      return std::nullopt;
+    }
+  }
+  return std::string(name);
+}
+
 }  // namespace twticker

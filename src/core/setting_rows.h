@@ -12,13 +12,16 @@
 
 #include "core/profile.h"
 
-// The row's texts are source texts of Qt's translation (context "SettingsWindow"); the core has
-// no Qt, so the marker only marks them for the translation tools and the window translates them.
+// The row's texts are source texts of Qt's translation, in the settings window's context; the
+// core has no Qt, so the marker only marks them for the translation tools (lupdate reads this
+// table) and the window translates them where it draws them.
 #ifndef QT_TRANSLATE_NOOP
 #define QT_TRANSLATE_NOOP(scope, x) x
 #endif
 
 namespace twticker {
+
+inline constexpr const char* kSettingTextContext = "twticker::SettingsWindow";
 
 // Longest code a field takes: the exchange's codes are four to six letters and digits.
 inline constexpr std::size_t kMaxFormCodeBytes = 6;
@@ -89,8 +92,10 @@ struct SettingRow {
   bool sectionOnDemand = false;
   // A switch laid out beside the row before it, on the same line of the window.
   bool besidePrevious = false;
-  const char* label = nullptr;        // the field's label (or the check box's text), with its & key
-  const char* name = nullptr;         // what a screen reader names the field; null: its label
+  // The field's label (or the check box's text) with its & key, and what a screen reader names
+  // the field (null: its label); a code's texts take its line as %1.
+  const char* label = nullptr;
+  const char* name = nullptr;
   const char* help = nullptr;         // the field's tool tip: the key it sets and what it does
   const char* problemName = nullptr;  // how a problem names the field ("Host: ...")
   // The form's field: a text, a switch, or (Code) codes[line - 1].

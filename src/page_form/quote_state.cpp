@@ -345,23 +345,31 @@ MarketState readMarketState(std::string_view page) {
   return market;
 }
 
-std::string detailsText(const QuoteDetails& d) {
+std::string detailsText(const QuoteDetails& d, const DetailWords& words) {
+  const auto stateSaid = [&](QuoteState state) -> std::string_view {
+    const std::string& said = words.states.at(static_cast<std::size_t>(state));
+    return said.empty() ? stateWords(state) : said;
+  };
+  const auto marketSaid = [&](MarketState market) -> std::string_view {
+    const std::string& said = words.markets.at(static_cast<std::size_t>(market));
+    return said.empty() ? marketWords(market) : said;
+  };
   std::string text;
   if (!d.percent.empty()) text = "(" + d.percent + "%)";
-  if (!d.volume.empty()) addWords(text, "量", grouped(d.volume) + " 張");
-  addWords(text, "買", d.bid);
-  addWords(text, "賣", d.ask);
-  addWords(text, "開", d.open);
-  addWords(text, "高", d.high);
-  addWords(text, "低", d.low);
+  if (!d.volume.empty()) addWords(text, words.volume, grouped(d.volume) + " " + words.lots);
+  addWords(text, words.bid, d.bid);
+  addWords(text, words.ask, d.ask);
+  addWords(text, words.open, d.open);
+  addWords(text, words.high, d.high);
+  addWords(text, words.low, d.low);
   addWords(text, "", d.time);
-  addWords(text, "", stateWords(d.state));
-  if (d.state == QuoteState::Halted && !d.resume.empty()) addWords(text, "恢復", d.resume);
+  addWords(text, "", stateSaid(d.state));
+  if (d.state == QuoteState::Halted && !d.resume.empty()) addWords(text, words.resume, d.resume);
   if (d.state == QuoteState::Stale && d.staleSeconds) {
-    addWords(text, "", std::to_string(*d.staleSeconds) + " 秒前");
+    addWords(text, "", words.age.empty() ? std::to_string(*d.staleSeconds) + " 秒前" : words.age);
   }
   // A trial price in the trial session says 試撮 once.
-  if (marketWords(d.market) != stateWords(d.state)) addWords(text, "", marketWords(d.market));
+  if (marketSaid(d.market) != stateSaid(d.state)) addWords(text, "", marketSaid(d.market));
   return text;
 }
 

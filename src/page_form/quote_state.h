@@ -12,6 +12,7 @@
 // only the attributes. On the home page the element carries data-market alone.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -126,8 +127,24 @@ std::optional<QuoteDetails> readQuoteDetails(std::string_view page);
 // The market's state of a page (the home page) that carries the element; Unknown otherwise.
 MarketState readMarketState(std::string_view page);
 
+// The words the details are said with, UTF-8; the defaults are the market's own. A state or a
+// market left empty is said with stateWords or marketWords.
+struct DetailWords {
+  std::string volume = "量";
+  std::string lots = "張";
+  std::string bid = "買";
+  std::string ask = "賣";
+  std::string open = "開";
+  std::string high = "高";
+  std::string low = "低";
+  std::string resume = "恢復";
+  std::string age;  // a stale quote's age said whole ("75 seconds ago"); empty: "75 秒前"
+  std::array<std::string, kQuoteStateCount> states{};
+  std::array<std::string, kMarketStateCount> markets{};
+};
+
 // The details in words after a line: "(+1.44%) 量 23,456 張 買 1050 賣 1055 開 1040 高 1060
 // 低 1035 13:30:00 收盤"; what is missing is left out.
-std::string detailsText(const QuoteDetails& details);
+std::string detailsText(const QuoteDetails& details, const DetailWords& words = {});
 
 }  // namespace twticker

@@ -14,13 +14,13 @@ namespace twticker {
 TrayIcon::TrayIcon(Session& session, QWidget& window, const QIcon& icon)
     : m_session(session), m_window(window), m_icon(icon) {
   connect(&m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::iconActivated);
-  m_showAction = m_menu.addAction(QStringLiteral("Show"));
-  m_settingsAction = m_menu.addAction(QStringLiteral("設定…"));
-  m_quitAction = m_menu.addAction(QStringLiteral("Quit"));
+  m_showAction = m_menu.addAction(tr("Show"));
+  m_settingsAction = m_menu.addAction(tr("Settings…"));
+  m_quitAction = m_menu.addAction(tr("Quit"));
   connect(m_showAction, &QAction::triggered, this,
           [this] { m_session.guarded([this] { restore(); }); });
   connect(m_quitAction, &QAction::triggered, this, &TrayIcon::quitRequested);
-  m_menu.setAccessibleName(QStringLiteral("Tray menu"));
+  m_menu.setAccessibleName(tr("Tray menu"));
   m_icon.setContextMenu(&m_menu);
   updateToolTip();
   m_window.installEventFilter(this);
@@ -94,7 +94,7 @@ void TrayIcon::offerStartAtLogin(std::string entryPath, std::string executablePa
   m_autostartEntry = std::move(entryPath);
   m_executablePath = std::move(executablePath);
   if (!m_startAtLoginAction) {
-    m_startAtLoginAction = new QAction(QStringLiteral("Start at login"), &m_menu);
+    m_startAtLoginAction = new QAction(tr("Start at login"), &m_menu);
     m_startAtLoginAction->setCheckable(true);
     m_menu.insertAction(m_quitAction, m_startAtLoginAction);
     connect(m_startAtLoginAction, &QAction::triggered, this,

@@ -31,7 +31,8 @@ class TrayIcon : public QObject {
   // it shows no messages), so that the caller can tell the user another way.
   bool showMessage(const QString& title, const QString& message);
 
-  // What the market is doing ("交易中", "休市"), after the caption in the tooltip; empty: nothing.
+  // What the market is doing ("trading", "holiday" in the user's words), after the caption in
+  // the tooltip; empty: nothing.
   void setMarketWords(const QString& words);
   // The holdings' totals (today's change, unrealised), on a line of their own; empty: none.
   void setHoldingTotals(const QString& words);
@@ -41,7 +42,8 @@ class TrayIcon : public QObject {
   QSystemTrayIcon& systemTrayIcon() { return m_icon; }
   QAction& showAction() { return *m_showAction; }
   QAction& quitAction() { return *m_quitAction; }
-  // "設定…", after "Show": whoever owns the settings window opens it on this item's trigger.
+  // "Settings…" (設定…), after "Show": whoever owns the settings window opens it on this item's
+  // trigger.
   QAction& settingsAction() { return *m_settingsAction; }
 
   // Adds the checkable "Start at login" before "Quit": checked while the autostart entry at

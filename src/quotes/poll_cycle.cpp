@@ -80,7 +80,7 @@ void PollCycle::tick(int poller) {
     const std::string_view body = view(parts.client->body());
     const QuoteExtraction line = extractQuote(body, row.updateTime);
     const std::optional<QuoteDetails> details = readQuoteDetails(body);
-    writeQuote(line, *parts.label, code, details);
+    writeQuote(line, *parts.label, code, details, fullName(body));
     if (m_holdings != nullptr) {
       parts.label->setHoldingWords(m_holdings->lineWritten(code, line, details));
     }
@@ -132,13 +132,15 @@ void PollCycle::showWaiting(const PollerParts& parts) {
 }
 
 void PollCycle::writeQuote(const QuoteExtraction& line, TextElement& label, const QByteArray& code,
-                           const std::optional<QuoteDetails>& details) {
+                           const std::optional<QuoteDetails>& details,
+                           const std::optional<std::string>& name) {
   if (line.updateTime) m_updateTime.setText(bytes(*line.updateTime));
   // The name replaces whatever the label held; price and change are appended to it.
   label.setText(bytes(line.name));
   label.setText(label.text() + bytes(line.price));
   label.setText(label.text() + bytes(line.change));
   label.setTone(changeTone(line.change));
+  label.setFullName(bytes(name.value_or(std::string())));
   label.setDetails(code, details);
 }
 

@@ -98,7 +98,8 @@ class PollCycle {
 
  private:
   void writeQuote(const QuoteExtraction& line, TextElement& label, const QByteArray& code,
-                  const std::optional<QuoteDetails>& details);
+                  const std::optional<QuoteDetails>& details,
+                  const std::optional<std::string>& name);
   void writeIndex(TextElement& label, const QByteArray& body);
   void showWaiting(const PollerParts& parts);
   // The fetch itself; false when it failed and the watcher showed the failure.

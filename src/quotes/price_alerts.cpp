@@ -1,6 +1,8 @@
 // Price alerts on the Qt side: lines read, thresholds checked, notifications handed on.
 #include "quotes/price_alerts.h"
 
+#include <QCoreApplication>
+#include <cstdint>
 #include <exception>
 #include <string_view>
 #include <utility>
@@ -23,7 +25,45 @@ QString summaryOf(const QByteArray& shownLine) {
   return text.trimmed();
 }
 
+// A move in tenths of a percent as "5.2".
+QString percentText(std::int64_t tenths) {
+  return QString::number(tenths / 10) + u'.' + QString::number(tenths % 10);
+}
+
+QString said(const char* source, const QString& code) {
+  return QCoreApplication::translate("PriceAlerts", source).arg(code);
+}
+
 }  // namespace
+
+QString alertNotice(const Alert& alert) {
+  // Alert codes hold only letters and digits.
+  const QString code = QString::fromStdString(alert.code);
+  const QString amount = QString::fromStdString(decimalText(alert.amount));
+  switch (alert.kind) {
+    case AlertKind::AtOrBelow:
+      return said(QT_TRANSLATE_NOOP("PriceAlerts", "%1 at or below %2"), code).arg(amount);
+    case AlertKind::AtOrAbove:
+      return said(QT_TRANSLATE_NOOP("PriceAlerts", "%1 at or above %2"), code).arg(amount);
+    case AlertKind::UpToday:
+      return said(QT_TRANSLATE_NOOP("PriceAlerts", "%1 up %2 % today"), code)
+          .arg(percentText(alert.amount));
+    case AlertKind::DownToday:
+      return said(QT_TRANSLATE_NOOP("PriceAlerts", "%1 down %2 % today"), code)
+          .arg(percentText(alert.amount));
+    case AlertKind::AtLimitUp:
+      return said(QT_TRANSLATE_NOOP("PriceAlerts", "%1 at limit up"), code);
+    case AlertKind::AtLimitDown:
+      return said(QT_TRANSLATE_NOOP("PriceAlerts", "%1 at limit down"), code);
+    case AlertKind::OffLimit:
+      return said(QT_TRANSLATE_NOOP("PriceAlerts", "%1 off its limit"), code);
+    case AlertKind::Halted:
+      return said(QT_TRANSLATE_NOOP("PriceAlerts", "%1 halted"), code);
+    case AlertKind::TradingAgain:
+      return said(QT_TRANSLATE_NOOP("PriceAlerts", "%1 trading again"), code);
+  }
+  return code;
+}
 
 PriceAlerts::PriceAlerts(AlertSettings settings, AlertNotifier& notifier, LineWriter lineWriter)
     : m_watch(std::move(settings)), m_notifier(notifier), m_lineWriter(std::move(lineWriter)) {}
@@ -42,9 +82,7 @@ void PriceAlerts::lineWritten(const QByteArray& code, const QuoteExtraction& pie
     }
     if (alerts.empty()) return;
     const QString summary = summaryOf(shownLine);
-    // Alert texts hold only the code's letters and digits, numbers and plain words.
-    for (const Alert& alert : alerts)
-      m_notifier.notify(summary, QString::fromStdString(alertText(alert)));
+    for (const Alert& alert : alerts) m_notifier.notify(summary, alertNotice(alert));
   } catch (const std::exception& error) {
     try {
       m_lineWriter(std::string("price alert not shown: ") + error.what());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,10 @@
 #include "platform/desktop_notifier.h"
 
 namespace twticker {
+
+// What a notification says the line reached, in the user's language: "2330 at or above 1100",
+// "2330 down 5.2 % today", "2330 at limit up" (2330 漲停).
+QString alertNotice(const Alert& alert);
 
 class PriceAlerts {
  public:

@@ -36,6 +36,9 @@ class TextElement {
   // Why the line's last fetch failed, in words for its tooltip and a screen reader; a later setText
   // drops them. Elements without a tooltip ignore them.
   virtual void setFailureWords(const QString& /*words*/) {}
+  // The stock's whole name as the page's name field holds it (the line shows it cut), told
+  // before setDetails; empty: the page holds none. A later setText drops it too.
+  virtual void setFullName(const QByteArray& /*name*/) {}
 };
 
 }  // namespace twticker

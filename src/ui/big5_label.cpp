@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/big5_qt.h"
+#include "platform/quote_words.h"
 
 namespace twticker {
 
@@ -37,6 +38,7 @@ void Big5Label::setText(const QByteArray& text) {
   QLabel::setText(big5::decode(text));
   if (m_sizing == Sizing::FollowText) fitToText();
   say(QLabel::text(), false);
+  m_fullName.clear();
   if (m_tone != ChangeTone::Plain || m_state != QuoteState::Normal ||
       m_market != MarketState::Unknown) {
     m_tone = ChangeTone::Plain;
@@ -46,25 +48,28 @@ void Big5Label::setText(const QByteArray& text) {
   }
 }
 
+void Big5Label::setFullName(const QByteArray& name) { m_fullName = name; }
+
 void Big5Label::setDetails(const QByteArray& code, const std::optional<QuoteDetails>& details) {
   // The code first, whatever the page names: a page that names nothing still says whose line
-  // this is (a line that starts with its code says it already).
+  // this is (a line that starts with its code says it already); the stock's whole name stands
+  // where the line shows it cut.
   const QString named = big5::decode(code).simplified();
-  const QString line = QLabel::text().simplified();
+  const QString whole = lineWithFullName();
+  const QString line = whole.isEmpty() ? QLabel::text().simplified() : whole;
   QString said = named.isEmpty() || line == named || line.startsWith(named + u' ')
                      ? line
                      : named + u' ' + line;
-  if (!details) return say(said, false);
+  if (!details) return say(said, !whole.isEmpty());
   m_state = details->state;
   m_market = details->market;
-  const std::string words = detailsText(*details);
   // A price that is no trade says what it is.
-  if (details->source == PriceSource::Bid) said += u' ' + tr("買價");
-  if (details->source == PriceSource::Reference) said += u' ' + tr("參考價");
-  if (!words.empty())
-    said += u' ' + QString::fromUtf8(words.data(), static_cast<int>(words.size()));
+  if (details->source == PriceSource::Bid) said += u' ' + tr("bid price");
+  if (details->source == PriceSource::Reference) said += u' ' + tr("reference price");
+  if (const QString words = detailsWords(*details); !words.isEmpty()) said += u' ' + words;
   if (const QString trouble = troubleWords(*details); !trouble.isEmpty()) said += u' ' + trouble;
-  said += depthRow(tr("買"), details->bids) + depthRow(tr("賣"), details->asks);
+  //: The best five: one row of bids, one of asks.
+  said += depthRow(tr("Bid"), details->bids) + depthRow(tr("Ask"), details->asks);
   say(said, true);
   applyTone();
 }
@@ -75,7 +80,7 @@ QString Big5Label::depthRow(const QString& side, const std::vector<DepthLevel>& 
   QString row = u'\n' + side;
   for (const DepthLevel& level : levels) {
     const bool market = level.price.find_first_not_of("0.") == std::string::npos;
-    row += u' ' + (market ? tr("市價") : QString::fromLatin1(level.price)) + u'×' +
+    row += u' ' + (market ? tr("market") : QString::fromLatin1(level.price)) + u'×' +
            QString::fromLatin1(level.lots);
   }
   return row;
@@ -96,7 +101,18 @@ QString Big5Label::troubleWords(const QuoteDetails& details) const {
   if (!details.since.empty()) {
     parts << tr("last good quote at %1").arg(QString::fromLatin1(details.since.c_str()));
   }
-  return parts.join(QStringLiteral("; "));
+  //: Between two reasons of one line.
+  return parts.join(tr("; "));
+}
+
+// The line with the page's whole name in place of the name cut from it ("台灣大哥大 105.5
+// △1.50" for "台灣大  105.5  △1.50"); empty when the page holds no longer name.
+QString Big5Label::lineWithFullName() const {
+  const QString name = big5::decode(m_fullName).simplified();
+  const QString shown = QLabel::text().simplified();
+  const QString cutName = shown.section(u' ', 0, 0);
+  if (name.isEmpty() || name == cutName || !name.startsWith(cutName)) return {};
+  return (name + shown.mid(cutName.size())).simplified();
 }
 
 void Big5Label::setHoldingWords(const QList<ToneWords>& words) {

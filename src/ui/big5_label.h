@@ -36,6 +36,8 @@ class Big5Label : public QLabel, public TextElement {
   void setHoldingWords(const QList<ToneWords>& words) override;
   // The tooltip and the accessible description say why the last fetch failed.
   void setFailureWords(const QString& words) override { say(words, true); }
+  // The tooltip then names the stock whole where the line shows it cut.
+  void setFullName(const QByteArray& name) override;
 
   // With colours shown, a rising line is drawn red, a falling one green, any other black; a line
   // at its limit white on filled red (漲停) or green (跌停); a stale or halted line, or one of a
@@ -57,6 +59,7 @@ class Big5Label : public QLabel, public TextElement {
 
  private:
   void fitToText();
+  QString lineWithFullName() const;
   void applyTone();
   // Sets the tooltip to `words` shown as plain text; a screen reader is told them too when
   // `described`, or when they look like markup (the tooltip then holds them escaped).
@@ -73,6 +76,7 @@ class Big5Label : public QLabel, public TextElement {
   QString m_lineWords;  // what say() was last told
   bool m_described = false;
   QList<ToneWords> m_holdingWords;
+  QByteArray m_fullName;  // the page's whole name of the stock, until the next text
   Sizing m_sizing;
   ChangeTone m_tone = ChangeTone::Plain;
   QuoteState m_state = QuoteState::Normal;

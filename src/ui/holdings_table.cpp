@@ -12,7 +12,9 @@
 namespace twticker {
 namespace {
 
-QString translated(const char* text) { return QCoreApplication::translate("SettingsWindow", text); }
+QString translated(const char* text) {
+  return QCoreApplication::translate(kSettingTextContext, text);
+}
 
 std::string cellText(const QTableWidget* table, int row, int column) {
   const QTableWidgetItem* item = table->item(row, column);

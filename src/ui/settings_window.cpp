@@ -13,12 +13,21 @@
 
 #include "core/holdings_form.h"
 #include "ui/holdings_table.h"
+#include "ui/settings_words.h"
 
 namespace twticker {
 namespace {
 
 // Pixels of the column beside the fields: room for a stock's name or a field's reason.
 constexpr int kReasonWidth = 260;
+// Rows of the alert table in sight at once; more scroll.
+constexpr int kShownAlertRows = 5;
+
+// The table's height for `rows` rows under its header, inside its frame.
+int alertTableHeight(const QTableWidget& table, int rows) {
+  return table.horizontalHeader()->sizeHint().height() +
+         rows * table.verticalHeader()->defaultSectionSize() + 2 * table.frameWidth();
+}
 
 std::string textOf(const QLineEdit* field) { return field->text().trimmed().toStdString(); }
 
@@ -40,20 +49,26 @@ QLineEdit* field(const std::string& text, QWidget* parent) {
   return new QLineEdit(QString::fromStdString(text), parent);
 }
 
-// A text of the settings' table in the user's language.
-QString translated(const char* text) { return QCoreApplication::translate("SettingsWindow", text); }
+// A text of the settings' table in the user's language; a code's texts name its line (%1).
+QString rowText(const char* text, const SettingRow& row) {
+  const QString words = QCoreApplication::translate(kSettingTextContext, text);
+  return row.kind == SettingKind::Code ? words.arg(row.line) : words;
+}
 
 // The field's name for screen readers and its tool tip, from its row.
 void describe(QWidget* field, const SettingRow& row) {
-  if (row.name != nullptr) field->setAccessibleName(translated(row.name));
-  field->setToolTip(translated(row.help));
+  if (row.name != nullptr) field->setAccessibleName(rowText(row.name, row));
+  field->setToolTip(rowText(row.help, row));
 }
 
 // Says why a field is refused, in its own label and as the field's description.
-void showProblem(QLabel* label, QWidget* field, const std::optional<std::string>& problem) {
-  const QString text = problem ? QString::fromStdString(*problem) : QString();
-  label->setText(text);
-  field->setAccessibleDescription(text);
+void showProblem(QLabel* label, QWidget* field, const QString& problem) {
+  label->setText(problem);
+  field->setAccessibleDescription(problem);
+}
+
+QString reasonWords(const std::optional<std::string>& problem) {
+  return problem ? problemWords(*problem) : QString();
 }
 
 }  // namespace
@@ -62,7 +77,7 @@ SettingsWindow::SettingsWindow(Session& session, const SettingsForm& form,
                                std::optional<bool> startAtLogin, Saver saver, QWidget* parent)
     : QDialog(parent), m_session(session), m_saver(std::move(saver)) {
   setObjectName(QStringLiteral("settingsWindow"));
-  setWindowTitle(QStringLiteral("設定"));
+  setWindowTitle(tr("Settings"));
   auto* grid = new QGridLayout(this);
   // Tab order follows the form, top to bottom.
   QList<QWidget*> order;
@@ -73,7 +88,7 @@ SettingsWindow::SettingsWindow(Session& session, const SettingsForm& form,
     createRow(*grid, gridRow, rows[i], form, nextBeside, order);
   }
   if (startAtLogin) {
-    m_startAtLogin = new QCheckBox(QStringLiteral("&Start at login"), this);
+    m_startAtLogin = new QCheckBox(tr("&Start at login"), this);
     m_startAtLogin->setChecked(*startAtLogin);
     grid->addWidget(m_startAtLogin, gridRow, 1, 1, 2);
     order << m_startAtLogin;
@@ -97,7 +112,7 @@ void SettingsWindow::createRow(QGridLayout& grid, int& gridRow, const SettingRow
       order << m_codes.at(static_cast<std::size_t>(row.line - 1));
       break;
     case SettingKind::Switch: {
-      auto* box = new QCheckBox(translated(row.label), this);
+      auto* box = new QCheckBox(rowText(row.label, row), this);
       box->setChecked(form.*row.on);
       describe(box, row);
       if (row.besidePrevious) {
@@ -136,9 +151,9 @@ void SettingsWindow::createCode(QGridLayout& grid, int gridRow, const SettingRow
   m_names[i] = plainLabel({}, this);
   m_names[i]->setObjectName(QStringLiteral("name%1").arg(line));
   // Read out as what it shows; its accessible description tells which line it belongs to.
-  m_names[i]->setAccessibleDescription(QStringLiteral("Name %1").arg(line));
+  m_names[i]->setAccessibleDescription(tr("Name %1").arg(line));
   m_names[i]->setMinimumWidth(kReasonWidth);
-  QLabel* label = plainLabel(translated(row.label), this);
+  QLabel* label = plainLabel(rowText(row.label, row), this);
   label->setBuddy(m_codes[i]);
   grid.addWidget(label, gridRow, 0);
   grid.addWidget(m_codes[i], gridRow, 1);
@@ -157,7 +172,7 @@ QLineEdit* SettingsWindow::createTextField(QGridLayout& grid, int gridRow, const
   QLineEdit* edit = field(textField(form, row), this);
   describe(edit, row);
   QLabel* problem = plainLabel({}, this);
-  QLabel* label = plainLabel(translated(row.label), this);
+  QLabel* label = plainLabel(rowText(row.label, row), this);
   label->setBuddy(edit);
   grid.addWidget(label, gridRow, 0);
   grid.addWidget(edit, gridRow, 1);
@@ -181,18 +196,17 @@ void SettingsWindow::createAlerts(QGridLayout& grid, int gridRow, const SettingR
   m_alerts = new QTableWidget(0, 3, this);
   m_alerts->setObjectName(QStringLiteral("alerts"));
   describe(m_alerts, row);
-  m_alerts->setHorizontalHeaderLabels(
-      {QStringLiteral("Code"), QStringLiteral("Low"), QStringLiteral("High")});
+  m_alerts->setHorizontalHeaderLabels({tr("Code"), tr("Low"), tr("High")});
   m_alerts->verticalHeader()->hide();
   // Tab leaves the table for the next field; the arrow keys move between its cells.
   m_alerts->setTabKeyNavigation(false);
-  m_alerts->setMinimumHeight(110);
+  m_alerts->setMinimumHeight(alertTableHeight(*m_alerts, kShownAlertRows));
   for (const FormBand& band : form.bands) addAlertRow(band);
-  QLabel* label = plainLabel(translated(row.label), this);
+  QLabel* label = plainLabel(rowText(row.label, row), this);
   label->setBuddy(m_alerts);
   m_alertProblem = plainLabel({}, this);
-  m_addAlert = new QPushButton(QStringLiteral("Add alert"), this);
-  m_removeAlert = new QPushButton(QStringLiteral("Remove alert"), this);
+  m_addAlert = new QPushButton(tr("Add alert"), this);
+  m_removeAlert = new QPushButton(tr("Remove alert"), this);
   grid.addWidget(label, gridRow, 0, Qt::AlignTop);
   grid.addWidget(m_alerts, gridRow, 1, 1, 2);
   grid.addWidget(m_addAlert, gridRow + 1, 1);
@@ -201,8 +215,12 @@ void SettingsWindow::createAlerts(QGridLayout& grid, int gridRow, const SettingR
   connect(m_alerts, &QTableWidget::itemChanged, this, &SettingsWindow::checkFields);
   connect(m_addAlert, &QPushButton::clicked, this, [this] {
     addAlertRow({});
-    m_alerts->setCurrentCell(m_alerts->rowCount() - 1, 0);
+    // The new row in sight and in hand: what is typed next goes into its code cell.
+    const int row = m_alerts->rowCount() - 1;
+    m_alerts->setCurrentCell(row, 0);
+    m_alerts->scrollToItem(m_alerts->item(row, 0));
     m_alerts->setFocus();
+    m_alerts->editItem(m_alerts->item(row, 0));
   });
   connect(m_removeAlert, &QPushButton::clicked, this, [this] {
     if (m_alerts->currentRow() >= 0) m_alerts->removeRow(m_alerts->currentRow());
@@ -213,7 +231,7 @@ void SettingsWindow::createAlerts(QGridLayout& grid, int gridRow, const SettingR
 void SettingsWindow::createHoldings(QGridLayout& grid, int gridRow, const SettingRow& row,
                                     const SettingsForm& form) {
   m_holdings = new HoldingsTable(row, form.holdings, this);
-  QLabel* label = plainLabel(translated(row.label), this);
+  QLabel* label = plainLabel(rowText(row.label, row), this);
   label->setBuddy(m_holdings->table());
   grid.addWidget(label, gridRow, 0, Qt::AlignTop);
   grid.addWidget(m_holdings, gridRow, 1, 1, 2);
@@ -231,10 +249,10 @@ void SettingsWindow::createHoldings(QGridLayout& grid, int gridRow, const Settin
 void SettingsWindow::createButtons(QGridLayout& grid, int gridRow) {
   m_saveProblem = plainLabel({}, this);
   m_saveProblem->setObjectName(QStringLiteral("saveProblem"));
-  m_saveProblem->setAccessibleDescription(QStringLiteral("Save problem"));
+  m_saveProblem->setAccessibleDescription(tr("Save problem"));
   m_saveProblem->setWordWrap(true);
-  m_ok = new QPushButton(QStringLiteral("OK"), this);
-  m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  m_ok = new QPushButton(tr("OK"), this);
+  m_cancel = new QPushButton(tr("Cancel"), this);
   // Enter anywhere in the form saves; Esc cancels (QDialog's own).
   m_ok->setDefault(true);
   m_cancel->setAutoDefault(false);
@@ -300,36 +318,43 @@ void SettingsWindow::checkFields() {
       const auto i = static_cast<std::size_t>(row.line - 1);
       // The name's label shows a problem; without one it keeps the name looked up.
       if (const auto problem = codeProblem(current.codes[i])) {
-        showProblem(m_names[i], m_codes[i], problem);
+        showProblem(m_names[i], m_codes[i], problemWords(*problem));
+      } else if (current.codes[i].empty()) {
+        // An empty code is a line left empty on purpose: said beside the field, never looked up.
+        showProblem(m_names[i], m_codes[i], emptyCodeWords());
       } else {
         m_codes[i]->setAccessibleDescription({});
       }
     } else if (const auto edit = m_textFields.find(&row); edit != m_textFields.end()) {
-      showProblem(m_problems.at(&row), edit->second, fieldProblem(row, textField(current, row)));
+      showProblem(m_problems.at(&row), edit->second,
+                  reasonWords(fieldProblem(row, textField(current, row))));
     }
   }
   showProblem(m_alertProblem, m_alerts, alertsProblem(current));
   const std::optional<std::string> holdings = holdingsProblem(current.holdings);
-  m_holdings->showProblem(holdings ? QString::fromStdString(*holdings) : QString());
+  m_holdings->showProblem(holdings ? formProblemWords(*holdings) : QString());
   m_ok->setEnabled(!formProblem(current));
 }
 
-std::optional<std::string> SettingsWindow::alertsProblem(const SettingsForm& current) {
+QString SettingsWindow::alertsProblem(const SettingsForm& current) {
   for (const FormBand& band : current.bands) {
-    if (auto problem = bandProblem(band)) {
-      return (band.code.empty() ? std::string("An alert") : band.code) + ": " + *problem;
+    if (const auto problem = bandProblem(band)) {
+      return formProblemWords((band.code.empty() ? tr("An alert").toStdString() : band.code) +
+                              ": " + *problem);
     }
   }
   // A code listed twice is the form's problem, not a row's.
-  if (auto problem = formProblem(current); problem && problem->starts_with("Alert")) {
-    return problem;
+  if (const auto problem = formProblem(current); problem && problem->starts_with("Alert")) {
+    return formProblemWords(*problem);
   }
-  return std::nullopt;
+  return {};
 }
 
 void SettingsWindow::onCodeEdited(int line) {
   const auto i = static_cast<std::size_t>(line - 1);
-  if (codeProblem(textOf(m_codes[i]))) return;
+  const std::string code = textOf(m_codes[i]);
+  // A refused or empty code keeps what checkFields said beside it.
+  if (code.empty() || codeProblem(code)) return;
   m_names[i]->clear();
   m_lookupTimers[i].start();
 }
@@ -349,7 +374,7 @@ void SettingsWindow::accept() {
     problem = "an unknown failure";
   }
   if (problem) {
-    m_saveProblem->setText(QStringLiteral("Not saved: %1").arg(QString::fromStdString(*problem)));
+    m_saveProblem->setText(tr("Not saved: %1").arg(QString::fromStdString(*problem)));
     return;
   }
   QDialog::accept();

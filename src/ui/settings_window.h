@@ -90,7 +90,7 @@ class SettingsWindow : public QDialog {
   void createButtons(QGridLayout& grid, int gridRow);
   void addAlertRow(const FormBand& band);
   std::vector<FormBand> alertRows() const;
-  static std::optional<std::string> alertsProblem(const SettingsForm& current);
+  static QString alertsProblem(const SettingsForm& current);
   void checkFields();
   void onCodeEdited(int line);
   void lookUpName(int line);

@@ -20,7 +20,7 @@ void SettingsWindow::lookUpName(int line) {
   const std::optional<ServerAddress> server =
       parseHostSetting(m_host->text().trimmed().toStdString());
   if (!server) {
-    m_names[i]->setText(QStringLiteral("(no quote host to ask)"));
+    m_names[i]->setText(tr("(no quote host to ask)"));
     return;
   }
   // A lookup of this line still waits further down the stack: ask again once it is back.
@@ -65,12 +65,12 @@ QString SettingsWindow::lookUpNameWith(HttpClient& client, const std::string& co
   } catch (const FetchAbandoned&) {
     return {};  // the client (and the window) may be gone: touch nothing
   } catch (const FetchError& error) {
-    return QStringLiteral("離線: %1").arg(QString::fromLocal8Bit(error.what()));
+    return tr("offline: %1").arg(QString::fromLocal8Bit(error.what()));
   } catch (...) {
     return {};
   }
   const QByteArray& body = client.body();
-  if (body.isEmpty()) return QStringLiteral("(no answer)");
+  if (body.isEmpty()) return tr("(no answer)");
   // The name as the quote line starts: the page's own words (查無, 離線) included.
   const QuoteExtraction piece =
       extractQuote({body.constData(), static_cast<std::size_t>(body.size())}, false);

@@ -81,7 +81,7 @@ void TickerWindow::createControls() {
   m_queryButton = new PushButton(big5::decode(kQueryCaption), {152, 32, 75, 25}, this);
   m_codeField = new CodeField(this);
   m_codeField->setGeometry(0, 32, 121, 21);
-  m_codeField->setAccessibleName(QStringLiteral("Stock code"));
+  m_codeField->setAccessibleName(tr("Stock code"));
   m_closeButton = new PushButton(QStringLiteral("Close"), {248, 32, 75, 25}, this);
 
   m_queryButton->setObjectName(QStringLiteral("queryButton"));

@@ -178,13 +178,6 @@ TEST(AlertWatchTest, ForgetsTheCodeSeenLongestAgoPastItsBound) {
   EXPECT_EQ(watch.observe("c0", up).size(), 1u);
 }
 
-TEST(AlertTextTest, SaysWhichThresholdWasReached) {
-  EXPECT_EQ(alertText({AlertKind::AtOrAbove, "2330", d(1100)}), "2330 at or above 1100");
-  EXPECT_EQ(alertText({AlertKind::AtOrBelow, "2303", d(51.5)}), "2303 at or below 51.5");
-  EXPECT_EQ(alertText({AlertKind::UpToday, "2330", 52}), "2330 up 5.2 % today");
-  EXPECT_EQ(alertText({AlertKind::DownToday, "0050", 105}), "0050 down 10.5 % today");
-}
-
 }  // namespace
 }  // namespace twticker
 
@@ -244,14 +237,6 @@ TEST(AlertStateTest, HaltNotifiesOnTheHaltAndOnTradingAgain) {
 TEST(AlertStateTest, NothingWithoutTheSwitches) {
   EXPECT_EQ(stateAlerts(false, false, {S::LimitUp, S::Halted, S::Normal}),
             (std::vector<std::vector<K>>{{}, {}, {}}));
-}
-
-TEST(AlertStateTest, StateAlertsInWords) {
-  EXPECT_EQ(alertText({K::AtLimitUp, "2330", 0}), "2330 at limit up 漲停");
-  EXPECT_EQ(alertText({K::AtLimitDown, "2330", 0}), "2330 at limit down 跌停");
-  EXPECT_EQ(alertText({K::OffLimit, "2330", 0}), "2330 off its limit");
-  EXPECT_EQ(alertText({K::Halted, "2330", 0}), "2330 halted 暫停");
-  EXPECT_EQ(alertText({K::TradingAgain, "2330", 0}), "2330 trading again");
 }
 
 }  // namespace

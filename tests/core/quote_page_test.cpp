@@ -155,6 +155,43 @@ TEST(ExtractQuoteTest, MissingNameMarkerAloneFallsBackForTheNameOnly) {
   EXPECT_EQ(q.price, "595.0");
 }
 
+struct FullNameCase {
+  const char* what;
+  std::string body;
+  std::optional<std::string> name;
+  friend void PrintTo(const FullNameCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class FullNameTest : public ::testing::TestWithParam<FullNameCase> {};
+
+TEST_P(FullNameTest, TakesTheNameFieldWholeOrNothing) {
+  EXPECT_EQ(fullName(GetParam().body), GetParam().name);
+}
+
+const std::string kTaiwanMobile = "\xA5\x78\xC6\x57\xA4\x6A\xAD\xF4\xA4\x6A";  // 台灣大哥大
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FullNameTest,
+    ::testing::Values(
+        FullNameCase{"five characters, cut to three on the line", nameInput(kTaiwanMobile),
+                     kTaiwanMobile},
+        FullNameCase{"two characters", nameInput(kCsc), kCsc},
+        FullNameCase{"no name field", "<td nowrap><b>595.0</b>", std::nullopt},
+        FullNameCase{"the marker without the field's gap", "stkname=\"x\"", std::nullopt},
+        FullNameCase{"an empty field", nameInput(""), std::nullopt},
+        FullNameCase{"a field never closed", "stkname\" value=\"" + kTsmc, std::nullopt},
+        FullNameCase{"64 bytes", nameInput(std::string(64, 'A')), std::string(64, 'A')},
+        FullNameCase{"65 bytes", nameInput(std::string(65, 'A')), std::nullopt},
+        FullNameCase{"markup inside", nameInput("<b>x</b>"), std::nullopt},
+        FullNameCase{"a line break inside", nameInput(kTsmc + "\n"), std::nullopt},
+        FullNameCase{"only the first field counts", nameInput(kCsc) + nameInput(kTsmc), kCsc}));
+
+TEST(FullNameTest, LeavesTheNameCutAsItWas) {
+  const std::string body = nameInput(kTaiwanMobile);
+  EXPECT_EQ(extractQuote(body, false).name, kTaiwanMobile.substr(0, 6) + "  ");
+  EXPECT_EQ(fullName(body), kTaiwanMobile);
+}
+
 struct PageCase {
   const char* file;
   std::string name;

@@ -53,7 +53,15 @@ check_prefix() {
   for page in man1/twticker.1 man1/quote-sim.1 man1/quote-relay.1 man5/twticker-settings.5; do
     gzip -t "$prefix/share/man/$page.gz" || fail "$prefix/share/man/$page.gz"
   done
-  echo "ok: icons, programs, settings, units and man pages under $prefix"
+  # The ticker's catalogues, when the build made them.
+  if [[ -f $build/src/app/translations/twticker_zh_TW.qm ]]; then
+    for language in zh_TW en; do
+      cmp -s "$build/src/app/translations/twticker_$language.qm" \
+        "$prefix/share/twticker/translations/twticker_$language.qm" ||
+        fail "catalogue $language not installed under $prefix/share/twticker/translations"
+    done
+  fi
+  echo "ok: icons, programs, settings, units, man pages and catalogues under $prefix"
 }
 
 prefix=$work/prefix

@@ -39,6 +39,13 @@ for path in ./usr/bin/twticker ./usr/bin/quote-sim ./usr/share/applications/twti
   ./usr/share/man/man5/twticker-settings.5.gz ./usr/share/man/man1/quote-sim.1.gz; do
   grep -qx -- "$path" "$work/contents" || fail "$path is not in the package"
 done
+# The ticker's catalogues, when the build made them.
+if [[ -f $build/src/app/translations/twticker_zh_TW.qm ]]; then
+  for language in zh_TW en; do
+    path=./usr/share/twticker/translations/twticker_$language.qm
+    grep -qx -- "$path" "$work/contents" || fail "$path is not in the package"
+  done
+fi
 echo "ok: dependencies and files"
 
 dpkg-deb -x "$deb" "$work/root"

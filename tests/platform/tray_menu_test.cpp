@@ -43,7 +43,7 @@ TEST_F(TrayMenu, HoldsShowSettingsAndQuitInThatOrder) {
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(menu->actions().size(), 3);
   EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Show"));
-  EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("設定…"));
+  EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Settings…"));
   EXPECT_EQ(menu->actions()[2]->text(), QStringLiteral("Quit"));
   EXPECT_EQ(menu->actions()[0], &tray->showAction());
   EXPECT_EQ(menu->actions()[1], &tray->settingsAction());

@@ -185,13 +185,14 @@ TEST_F(RelayWindow, LinesDrawTheirStatesAndSayThemToScreenReaders) {
   EXPECT_LT(shareOf(ticker->window().quoteLine(3), Big5Label::kRiseColour), 0.2)
       << "red text, no fill";
   EXPECT_TRUE(ticker->window().quoteLine(4)->font().italic());
-  EXPECT_TRUE(spokenDescription(ticker->window().quoteLine(1)).contains(QString::fromUtf8("漲停")))
+  EXPECT_TRUE(spokenDescription(ticker->window().quoteLine(1)).contains(QStringLiteral("limit up")))
       << spokenDescription(ticker->window().quoteLine(1)).toStdString();
-  EXPECT_TRUE(spokenDescription(ticker->window().quoteLine(2)).contains(QString::fromUtf8("跌停")));
+  EXPECT_TRUE(
+      spokenDescription(ticker->window().quoteLine(2)).contains(QStringLiteral("limit down")));
   EXPECT_TRUE(spokenDescription(ticker->window().quoteLine(4))
                   .startsWith(QString::fromUtf8("2303 聯電 53.50")))
       << spokenDescription(ticker->window().quoteLine(4)).toStdString();
-  EXPECT_TRUE(spokenDescription(ticker->window().quoteLine(4)).contains(QString::fromUtf8("試撮")));
+  EXPECT_TRUE(spokenDescription(ticker->window().quoteLine(4)).contains(QStringLiteral("trial")));
 
   // The service cut off past the stale time: every line keeps its quote, grey, and says 延遲.
   upstream.control("mode=html503");
@@ -210,7 +211,7 @@ TEST_F(RelayWindow, LinesDrawTheirStatesAndSayThemToScreenReaders) {
     EXPECT_EQ(ticker->window().quoteLine(slot)->palette().color(QPalette::WindowText),
               Big5Label::kQuietColour);
     EXPECT_TRUE(
-        spokenDescription(ticker->window().quoteLine(slot)).contains(QString::fromUtf8("延遲")));
+        spokenDescription(ticker->window().quoteLine(slot)).contains(QStringLiteral("delayed")));
   }
   EXPECT_TRUE(ticker->window().quoteLine(3)->toolTip().contains(QStringLiteral("13:30:00")))
       << ticker->window().quoteLine(3)->toolTip().toStdString();
@@ -236,11 +237,11 @@ TEST_F(RelayWindow, AClosedDayIsAskedOnceAndTheCaptionAndTraySayIt) {
       [&] {
         return ticker->window().caption().text().endsWith(closed) &&
                !ticker->window().quoteLine(1)->text().isEmpty() &&
-               ticker->window().quoteLine(1)->toolTip().contains(QString::fromUtf8("休市"));
+               ticker->window().quoteLine(1)->toolTip().contains(QStringLiteral("holiday"));
       },
       20s))
       << relay.log() << ticker->window().caption().text().toStdString();
-  EXPECT_TRUE(ticker->trayIcon()->systemTrayIcon().toolTip().endsWith(QString::fromUtf8("休市")))
+  EXPECT_TRUE(ticker->trayIcon()->systemTrayIcon().toolTip().endsWith(QStringLiteral("holiday")))
       << ticker->trayIcon()->systemTrayIcon().toolTip().toStdString();
   EXPECT_EQ(ticker->window().quoteLine(1)->palette().color(QPalette::WindowText),
             Big5Label::kQuietColour);

@@ -13,6 +13,10 @@ Usage: atspi_tool.py APP COMMAND [ARG]
   labels               prints each showing label's text and description (its tooltip when it has
                        none), tab-separated, one label a line
   windows              prints the role and name of each showing top-level window, one a line
+  focused SECONDS      prints the name of each element that takes the focus within SECONDS, one
+                       a line, as it happens (APP may be "-": any program's); a popup menu's
+                       items, which the tree does not hold, are read this way; says
+                       "listening" on stderr once it listens
 
 Elements are matched by their accessible name or, for a label read out as the text it shows,
 its accessible description, exactly; the first one in the tree (depth first) counts. Exit code 1: not found (the caller waits and asks again), 2: usage. The program must run
@@ -24,6 +28,7 @@ import sys
 import pyatspi
 
 MAX_NODES = 5000  # a tree of junk must not keep the check busy
+MAX_FOCUS_SECONDS = 60  # the longest a focus watch may last
 
 
 def application(name):
@@ -67,10 +72,36 @@ def named(app, name):
     return next((n for n in walk(app) if name in (n.name, n.description)), None)
 
 
+def watch_focus(app_name, seconds):
+    from gi.repository import GLib
+
+    def on_focus(event):
+        try:
+            if event.detail1 != 1:
+                return
+            if app_name != "-" and event.host_application.name != app_name:
+                return
+            print(event.source.name or "", flush=True)
+        except Exception:  # an element gone before it was read: nothing to say of it
+            pass
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    print("listening", file=sys.stderr, flush=True)
+    GLib.timeout_add(int(min(seconds, MAX_FOCUS_SECONDS) * 1000), pyatspi.Registry.stop)
+    pyatspi.Registry.start()
+    return 0
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
+    if argv[2] == "focused":
+        try:
+            return watch_focus(argv[1], float(argv[3]))
+        except (IndexError, ValueError):
+            print(__doc__, file=sys.stderr)
+            return 2
     app = application(argv[1])
     if app is None:
         return 1

@@ -149,7 +149,7 @@ TEST_F(LineStates, AHaltedLineIsGreyWhateverItsChange) {
   // The fixture's change is a rise, red but for the halt.
   EXPECT_EQ(role(*ticker, 1, QPalette::WindowText), Big5Label::kQuietColour);
   EXPECT_EQ(ticker->window().quoteLine(1)->toolTip(),
-            QString::fromUtf8("HALT 台積電 595.0 △15.00 暫停 恢復 10:30:00 交易中"));
+            QString::fromUtf8("HALT 台積電 595.0 △15.00 halted resumes 10:30:00 trading"));
 }
 
 TEST_F(LineStates, WithoutColoursTheLinesLookAndBytesStayAndTheWordsSayTheState) {
@@ -164,15 +164,16 @@ TEST_F(LineStates, WithoutColoursTheLinesLookAndBytesStayAndTheWordsSayTheState)
     EXPECT_FALSE(ticker->window().quoteLine(slot)->font().italic());
   }
   const QString limitUp = QString::fromUtf8(
-      "LIMU 台積電 595.0 △15.00 (+9.96%) 量 23,456 張 買 595.00 13:30:00 漲停 交易中");
+      "LIMU 台積電 595.0 △15.00 (+9.96%) volume 23,456 lots bid 595.00 13:30:00 limit up "
+      "trading");
   EXPECT_EQ(ticker->window().quoteLine(1)->toolTip(), limitUp);
   EXPECT_EQ(ticker->window().quoteLine(1)->accessibleDescription(), limitUp);
   EXPECT_EQ(ticker->window().quoteLine(3)->toolTip(),
-            QString::fromUtf8("STALE 台積電 595.0 △15.00 延遲 75 秒前 交易中"));
+            QString::fromUtf8("STALE 台積電 595.0 △15.00 delayed 75 second(s) ago trading"));
   EXPECT_EQ(ticker->window().quoteLine(4)->toolTip(),
-            QString::fromUtf8("TRIAL 台積電 595.0 △15.00 試撮"));
+            QString::fromUtf8("TRIAL 台積電 595.0 △15.00 trial"));
   EXPECT_EQ(ticker->window().quoteLine(6)->toolTip(),
-            QString::fromUtf8("HOLI 台積電 595.0 △15.00 休市"));
+            QString::fromUtf8("HOLI 台積電 595.0 △15.00 holiday"));
 }
 
 // A stale or offline line says why in words, and since when.

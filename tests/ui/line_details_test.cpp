@@ -1,5 +1,6 @@
 // The words a quote line gives its tooltip and screen readers from its page's state element: a
-// price that is no trade said so, and the best five as two rows.
+// price that is no trade said so, and the best five as two rows (in the code's own English; the
+// Chinese is the catalogue's, see translations_test.cpp).
 #include <gtest/gtest.h>
 
 #include "page_form/quote_state.h"
@@ -32,12 +33,12 @@ TEST(LineDetails, APriceThatIsNoTradeSaysWhatItIs) {
   QuoteDetails d;
   d.market = MarketState::Open;
   d.source = PriceSource::Bid;
-  EXPECT_EQ(wordsFor(d), QString::fromUtf8("2330 台積電 595.0 △15.00 買價 交易中"));
+  EXPECT_EQ(wordsFor(d), QString::fromUtf8("2330 台積電 595.0 △15.00 bid price trading"));
   d.source = PriceSource::Reference;
-  EXPECT_EQ(wordsFor(d), QString::fromUtf8("2330 台積電 595.0 △15.00 參考價 交易中"));
+  EXPECT_EQ(wordsFor(d), QString::fromUtf8("2330 台積電 595.0 △15.00 reference price trading"));
   for (const PriceSource trade : {PriceSource::Trade, PriceSource::Unknown}) {
     d.source = trade;
-    EXPECT_EQ(wordsFor(d), QString::fromUtf8("2330 台積電 595.0 △15.00 交易中"));
+    EXPECT_EQ(wordsFor(d), QString::fromUtf8("2330 台積電 595.0 △15.00 trading"));
   }
 }
 
@@ -48,12 +49,12 @@ TEST(LineDetails, TheBestFiveAsTwoRows) {
   d.time = "10:15:30";
   d.bids = {{"1010", "23"}, {"1005", "41"}, {"1000", "7"}, {"995.00", "120"}, {"994.00", "3"}};
   d.asks = {{"0", "5"}, {"1015", "12"}};
-  EXPECT_EQ(wordsFor(d), QString::fromUtf8("2330 台積電 595.0 △15.00 10:15:30 交易中\n"
-                                           "買 1010×23 1005×41 1000×7 995.00×120 994.00×3\n"
-                                           "賣 市價×5 1015×12"));
+  EXPECT_EQ(wordsFor(d), QString::fromUtf8("2330 台積電 595.0 △15.00 10:15:30 trading\n"
+                                           "Bid 1010×23 1005×41 1000×7 995.00×120 994.00×3\n"
+                                           "Ask market×5 1015×12"));
   d.bids.clear();  // an empty side: no row
   EXPECT_EQ(wordsFor(d),
-            QString::fromUtf8("2330 台積電 595.0 △15.00 10:15:30 交易中\n賣 市價×5 1015×12"));
+            QString::fromUtf8("2330 台積電 595.0 △15.00 10:15:30 trading\nAsk market×5 1015×12"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QTableWidget>
 #include <optional>
 #include <string>
@@ -73,7 +74,7 @@ TEST_F(SettingsWindowTest, NamesAppearAsCodesAreTyped) {
   server.setDefault(Answer().reset());
   type(window->codeField(4), QStringLiteral("9999"));
   EXPECT_TRUE(
-      QTest::qWaitFor([&] { return window->nameLabel(4)->text().startsWith(u"離線"); }, 3000))
+      QTest::qWaitFor([&] { return window->nameLabel(4)->text().startsWith(u"offline"); }, 3000))
       << window->nameLabel(4)->text().toStdString();
 }
 
@@ -170,6 +171,64 @@ TEST_F(SettingsWindowTest, EveryFieldHasANameAndTabFollowsTheForm) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
   }
+}
+
+TEST_F(SettingsWindowTest, AnEmptyCodeIsALineLeftEmptyOnPurpose) {
+  const QString note = QStringLiteral("(empty: no stock on this line)");
+  open();
+  EXPECT_EQ(window->nameLabel(2)->text(), note);
+  EXPECT_EQ(window->codeField(2)->accessibleDescription(), note);
+  EXPECT_TRUE(window->okButton()->isEnabled());
+  type(window->codeField(2), QStringLiteral("2002"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->nameLabel(2)->text() == u"中鋼"; }, 3000));
+  window->codeField(2)->selectAll();
+  QTest::keyClick(window->codeField(2), Qt::Key_Backspace);
+  EXPECT_EQ(window->nameLabel(2)->text(), note);
+  QTest::qWait(50);  // a lookup would have started by now (its delay is 0)
+  for (const std::string& request : server.requests()) {
+    EXPECT_EQ(request.find("?s= "), std::string::npos) << "an empty code looked up: " << request;
+  }
+  QTest::mouseClick(window->okButton(), Qt::LeftButton);
+  ASSERT_EQ(saves.size(), 1u);
+  EXPECT_EQ(saves[0].first.codes[1], "");
+}
+
+// Whether the whole of `row` is in sight in the table's viewport.
+bool rowInSight(const QTableWidget& table, int row) {
+  const QRect viewport = table.viewport()->rect();
+  for (int column = 0; column < table.columnCount(); ++column) {
+    if (!viewport.contains(table.visualItemRect(table.item(row, column)))) return false;
+  }
+  return true;
+}
+
+TEST_F(SettingsWindowTest, TheAlertTableShowsFiveRowsAndAddAlertTakesToTheNewOne) {
+  form.bands = {{"2330", "500", "700"},
+                {"2317", "100", ""},
+                {"2454", "", "1300"},
+                {"2303", "40", "60"},
+                {"0050", "150", "200"}};
+  open();
+  for (int row = 0; row < 5; ++row) EXPECT_TRUE(rowInSight(*window->alertTable(), row)) << row;
+  // Past five rows the table scrolls; the row just added is brought into sight and takes the
+  // keys.
+  for (int i = 0; i < 3; ++i) {
+    QPushButton* add = window->findChildren<QPushButton*>().at(0);
+    ASSERT_EQ(add->text(), QStringLiteral("Add alert"));
+    QTest::mouseClick(add, Qt::LeftButton);
+  }
+  QTableWidget* table = window->alertTable();
+  ASSERT_EQ(table->rowCount(), 8);
+  EXPECT_EQ(table->currentRow(), 7);
+  EXPECT_EQ(table->currentColumn(), 0);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_TRUE(table->isAncestorOf(QApplication::focusWidget()));  // the code cell's editor
+  EXPECT_TRUE(rowInSight(*table, 7));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2412"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  // The cell takes what its editor holds once the event loop has run.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return table->item(7, 0)->text() == u"2412"; }, 1000));
+  EXPECT_TRUE(saves.empty()) << "Enter in the cell saved the form";
 }
 
 }  // namespace

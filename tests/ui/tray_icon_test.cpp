@@ -126,10 +126,10 @@ TEST_F(TrayMarket, TheToolTipSaysWhatTheMarketIsDoing) {
   QSystemTrayIcon& icon = ticker->trayIcon()->systemTrayIcon();
   const QString title = m_session.applicationTitleText() + QString::fromUtf8("\n漲:   45.67");
   const std::pair<std::string, QString> cases[] = {
-      {"open", title + QString::fromUtf8(" 交易中")},
-      {"trial", title + QString::fromUtf8(" 試撮")},
-      {"pre-open", title + QString::fromUtf8(" 盤前")},  // a day that has not traded yet
-      {"holiday", title + QString::fromUtf8("  休市 休市")},  // the caption says it too
+      {"open", title + QString::fromUtf8(" trading")},
+      {"trial", title + QString::fromUtf8(" trial")},
+      {"pre-open", title + QString::fromUtf8(" before the open")},  // a day that has not traded yet
+      {"holiday", title + QString::fromUtf8("  休市 holiday")},     // the caption says it too
       {"soon", title},
   };
   for (const auto& [market, tip] : cases) {

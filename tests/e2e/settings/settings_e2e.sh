@@ -45,7 +45,8 @@ wait_for "the ticker on the accessibility bus" atspi ready
 wait_for "the first quote lines" atspi has-text '台積電'
 [[ $(steel_lines) -eq 0 ]] || fail "中鋼 shown before any setting asked for it"
 
-# The tray menu: a right click on the ticker's icon in trayer's panel, then "設定…".
+# The tray menu: a right click on the ticker's icon in trayer's panel, then "Settings…". The
+# ticker copied away from its catalogues speaks English whatever the locale.
 tray_icon() { xwininfo -root -tree | awk '/"twticker": \("twticker" "twticker"\)  22x22/ {print $1; exit}'; }
 # The popup menu: a top-level window of the ticker's class named after the program (the main
 # window bears the caption; the tray icon lies inside trayer's panel).
@@ -68,7 +69,7 @@ type_code() {
 name_shown() { [[ $(atspi text "$1") == "$2"* ]]; }
 
 open_settings
-settings_window() { xdotool search --name '^設定$' | head -n 1; }
+settings_window() { xdotool search --name '^Settings$' | head -n 1; }
 shot() { import -window "$(settings_window)" "$artifacts/settings-$1.png"; }
 type_code 'Code 3' 2002
 wait_for "中鋼 beside field 3" name_shown 'Name 3' '中鋼'

@@ -2,7 +2,8 @@
 # End-to-end check over AT-SPI of what the lines say of their state, on Xvfb: the ticker against
 # quote-relay against the fake of the exchange's service, during the trial matching of a trading
 # day. A code at its upper limit and one at its lower limit are said 漲停 and 跌停 to a screen
-# reader; the service cut off past the stale time makes the lines say 延遲.
+# reader; the service cut off past the stale time makes the lines say 延遲. The ticker runs under
+# LANG=zh_TW.UTF-8 when its catalogues were built beside it, else in English (limit up, ...).
 # Exits with 77 (skipped) where AT-SPI cannot start. Run inside dbus-run-session.
 # Usage: states_e2e.sh TWTICKER QUOTE_RELAY PYTHON3 FAKE_MIS MIS_TABLE ATSPI_TOOL
 set -euo pipefail
@@ -40,14 +41,24 @@ export HOME=$work XDG_CONFIG_HOME=$work/config QT_LINUX_ACCESSIBILITY_ALWAYS_ON=
 mkdir -p "$XDG_CONFIG_HOME/twticker"
 printf '[All]\n1=3231\n2=2409\n3=2330\n[Display]\nColors=1\n[Server]\nHost=127.0.0.1:%s\n' \
   "$relay_port" >"$XDG_CONFIG_HOME/twticker/set.ini"
-"$twticker" >"$work/ticker.log" 2>&1 &
+if [[ -f $(dirname "$twticker")/translations/twticker_zh_TW.qm ]]; then
+  locale=zh_TW.UTF-8 limit_up='漲停' limit_down='跌停' stale='延遲'
+else
+  locale=C limit_up='limit up' limit_down='limit down' stale='delayed'
+fi
+(
+  unset LANGUAGE LC_ALL LC_MESSAGES
+  export LANG=$locale
+  exec "$twticker"
+) >"$work/ticker.log" 2>&1 &
 pids+=($!)
 
 described() { "$atspi_tool" twticker described "$@"; }
 wait_for "the ticker on the accessibility bus" "$atspi_tool" twticker ready
-wait_for "漲停 and 跌停 said of lines 1 and 2" described '3231 緯創' '漲停' '2409 友達' '跌停'
-echo "a code at each limit: 漲停 and 跌停 said to a screen reader"
+wait_for "$limit_up and $limit_down said of lines 1 and 2" \
+  described '3231 緯創' "$limit_up" '2409 友達' "$limit_down"
+echo "a code at each limit: $limit_up and $limit_down said to a screen reader ($locale)"
 
 control "mode=html503"
-wait_for "延遲 said of the lines" described '3231 緯創 110.0' '延遲' '2330 台積電 1065'
-echo "the service cut off: the lines keep their quotes and say 延遲"
+wait_for "$stale said of the lines" described '3231 緯創 110.0' "$stale" '2330 台積電 1065'
+echo "the service cut off: the lines keep their quotes and say $stale"

@@ -4,7 +4,8 @@
 # without a trade that carries the last one in "trade" (0050: the best bid 115.95, the trade
 # 116.00 at 09:26:19) shows the trade's price and change on the line and its time in the words a
 # screen reader hears, with the best five as a row; a code whose answers give no trade at all
-# shows its best bid and says 買價.
+# shows its best bid and says 買價. The ticker speaks Chinese (LANG=zh_TW.UTF-8) when its
+# catalogues were built beside it, else English (bid price, Bid, Ask).
 # Exits with 77 (skipped) where AT-SPI cannot start. Run inside dbus-run-session.
 # Usage: trade_e2e.sh TWTICKER QUOTE_RELAY PYTHON3 FAKE_MIS MIS_TABLE ATSPI_TOOL
 set -euo pipefail
@@ -49,14 +50,23 @@ export HOME=$work XDG_CONFIG_HOME=$work/config QT_LINUX_ACCESSIBILITY_ALWAYS_ON=
 mkdir -p "$XDG_CONFIG_HOME/twticker"
 printf '[All]\n1=0050\n2=2882\n[Server]\nHost=127.0.0.1:%s\n' "$relay_port" \
   >"$XDG_CONFIG_HOME/twticker/set.ini"
-"$twticker" >"$work/ticker.log" 2>&1 &
+if [[ -f $(dirname "$twticker")/translations/twticker_zh_TW.qm ]]; then
+  locale=zh_TW.UTF-8 bid='買' ask='賣' bid_price='買價'
+else
+  locale=C bid='Bid' ask='Ask' bid_price='bid price'
+fi
+(
+  unset LANGUAGE LC_ALL LC_MESSAGES
+  export LANG=$locale
+  exec "$twticker"
+) >"$work/ticker.log" 2>&1 &
 pids+=($!)
 
 described() { "$atspi_tool" twticker described "$@"; }
 wait_for "the ticker on the accessibility bus" "$atspi_tool" twticker ready
 wait_for "0050 at its last trade, with the trade's time and the best five" \
-  described '0050 元大台 116.0 △0.05 ' '09:26:19' $'\n買 115.95×23 115.90×41\n賣 116.00×12'
+  described '0050 元大台灣50 116.0 △0.05 ' '09:26:19' $'\n'"$bid 115.95×23 115.90×41"$'\n'"$ask 116.00×12"
 echo "a snapshot without a trade: the line shows the last trade, 116.00 △0.05 at 09:26:19"
 if described '0050 元大台 115.9'; then fail "0050's line shows its best bid as a trade"; fi
-wait_for "2882 at its best bid, said to be one" described '2882 國泰金 60.10 ▽0.40 買價'
-echo "no trade at all: the best bid, said 買價"
+wait_for "2882 at its best bid, said to be one" described "2882 國泰金 60.10 ▽0.40 $bid_price"
+echo "no trade at all: the best bid, said $bid_price"

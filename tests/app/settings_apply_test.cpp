@@ -26,7 +26,7 @@
 #include "servers/fake_quote_server.h"
 #include "ui/big5_label.h"
 #include "ui/holdings_table.h"
-#include "window_fixture.h"
+#include "ui/window_fixture.h"
 
 namespace twticker::test {
 namespace {
