@@ -208,6 +208,29 @@
     </message>
 </context>
 <context>
+    <name>twticker</name>
+    <message>
+        <source>Day chart of %1: no trade yet today.</source>
+        <translation>%1 分時走勢：今日尚無成交。</translation>
+    </message>
+    <message>
+        <source>up %1 since the open</source>
+        <translation>較開盤上漲 %1</translation>
+    </message>
+    <message>
+        <source>down %1 since the open</source>
+        <translation>較開盤下跌 %1</translation>
+    </message>
+    <message>
+        <source>unchanged since the open</source>
+        <translation>與開盤持平</translation>
+    </message>
+    <message>
+        <source>Day chart of %1: open %2 at %3, high %4 at %5, low %6 at %7, last %8 at %9, %10.</source>
+        <translation>%1 分時走勢：開盤 %2（%3），最高 %4（%5），最低 %6（%7），最新 %8（%9），%10。</translation>
+    </message>
+</context>
+<context>
     <name>twticker::Big5Label</name>
     <message>
         <source>the quote service is out of reach</source>
@@ -256,6 +279,31 @@
     <message>
         <source>market</source>
         <translation>市價</translation>
+    </message>
+</context>
+<context>
+    <name>twticker::DayChartHover</name>
+    <message>
+        <source>the index</source>
+        <translation>大盤指數</translation>
+    </message>
+</context>
+<context>
+    <name>twticker::DayChartPopup</name>
+    <message>
+        <source>Day chart</source>
+        <translation>分時走勢</translation>
+    </message>
+</context>
+<context>
+    <name>twticker::DayChartView</name>
+    <message>
+        <source>Day chart</source>
+        <translation>分時走勢</translation>
+    </message>
+    <message>
+        <source>No day chart of %1 from this quote site.</source>
+        <translation>這個報價網站沒有 %1 的分時走勢。</translation>
     </message>
 </context>
 <context>

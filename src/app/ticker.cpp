@@ -11,6 +11,8 @@
 #include "quotes/price_alerts.h"
 #include "ui/big5_label.h"
 #include "ui/code_field.h"
+#include "ui/day_chart_hover.h"
+#include "ui/day_chart_popup.h"
 
 namespace twticker {
 
@@ -51,7 +53,8 @@ Ticker::Ticker(Session& session, const TickerOptions& options, Settings settings
       m_holdingsBook(m_settings.holdings),
       m_cycle(session, m_updateTimeText, m_window.caption(), m_settings.server),
       m_holdingsFetcher(session, m_holdingsBook,
-                        [this](const QByteArray& code) { return isOnALine(code); }) {
+                        [this](const QByteArray& code) { return isOnALine(code); }),
+      m_dayChartClient(session) {
   static_assert(kPollerCount == 7, "one Poller(session) above for each poller");
   m_cycle.setPeriodDivisor(m_periodDivisor);
   m_window.showColours(m_settings.colours);
@@ -61,6 +64,7 @@ Ticker::Ticker(Session& session, const TickerOptions& options, Settings settings
   createFetchFailures(options);
   createPriceAlerts(std::move(settings.alerts));
   createHoldings(settings.holdingMessages);
+  createDayChart();
   if (options.keepSettings) {
     SettingsKeeperOptions keeping;
     keeping.settingsPath = options.settingsPath;
@@ -256,6 +260,7 @@ void Ticker::applySettings(const TickerSettings& ticker, AlertSettings alerts) {
   m_holdingsBook.setSettings(ticker.holdings);
   m_window.showColours(ticker.colours);
   m_fetchFailures->setErrorBoxes(ticker.errorBoxes);
+  m_dayChartPopup->showColours(ticker.colours);
   m_settings = ticker;
   // The alerts start over: thresholds already beyond notify again once, as at start.
   startAlerts(std::move(alerts));

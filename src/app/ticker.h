@@ -32,6 +32,8 @@
 namespace twticker {
 
 class FetchFailures;
+class DayChartHover;
+class DayChartPopup;
 class PriceAlerts;
 class Session;
 class SettingsKeeper;
@@ -108,6 +110,8 @@ class Ticker : public QObject {
   // The holdings of set.ini priced by the lines, and the fetcher of those no line polls.
   const HoldingsBook& holdings() const { return m_holdingsBook; }
   HoldingsFetcher& holdingsFetcher() { return m_holdingsFetcher; }
+  // The day chart's popup that resting on a line opens (app/ticker_day_chart.cpp).
+  DayChartPopup& dayChartPopup() const { return *m_dayChartPopup; }
   // Only with keepSettings in the options.
   SettingsKeeper* settingsKeeper() const { return m_settingsKeeper.get(); }
 
@@ -138,6 +142,9 @@ class Ticker : public QObject {
   void createFetchFailures(const TickerOptions& options);
   void pollSoon();
   void createPriceAlerts(AlertSettingsRead alerts);
+  void createDayChart();
+  // The day record of `code` from the quote site; none when it has none or the fetch failed.
+  std::optional<QByteArray> fetchDayRecord(const QByteArray& code);
   void startAlerts(AlertSettings alerts);
   void createHoldings(const std::vector<std::string>& messages);
   bool isOnALine(const QByteArray& code) const;
@@ -159,6 +166,7 @@ class Ticker : public QObject {
   TickerSettings m_settings;
 
   // The shutdown order is the reverse of this order, last declared first:
+  // - the day chart's hover, its popup and the popup's fetch (a fetch still waiting is abandoned);
   // - the settings keeper, with any settings window still open;
   // - the price alerts, then their desktop notifier (the poll cycle has let go of them in
   //   ~Ticker);
@@ -187,6 +195,9 @@ class Ticker : public QObject {
   std::unique_ptr<DesktopNotifier> m_desktopNotifier;  // only once an alert needs the desktop
   std::unique_ptr<PriceAlerts> m_priceAlerts;          // only with [Alerts] in set.ini
   std::unique_ptr<SettingsKeeper> m_settingsKeeper;
+  HttpClient m_dayChartClient;
+  std::unique_ptr<DayChartPopup> m_dayChartPopup;
+  std::unique_ptr<DayChartHover> m_dayChartHover;
 };
 
 }  // namespace twticker

@@ -33,9 +33,12 @@ Relay::Relay(RelayOptions options, Logger logger)
       m_upstream(m_options.upstream),
       m_book(m_options.expiry, m_options.recheck, m_logger),
       m_pacer(m_options.pace),
-      m_calendarSource(m_options.calendar, m_logger) {
+      m_calendarSource(m_options.calendar, m_logger),
+      // The day's record lives beside the holiday schedule.
+      m_dayCache(m_options.calendar.cacheDir, m_logger) {
   const auto now = Clock::now();
   for (const std::string& code : m_options.preload) m_book.request(code, now);
+  startRecordDay();
 }
 
 Relay::~Relay() { stop(); }
@@ -59,6 +62,8 @@ bool Relay::stop(milliseconds limit) {
     return false;
   }
   m_worker.join();
+  lock.lock();
+  m_dayCache.save(m_dayBook, std::nullopt);  // an idle exit or a stop loses nothing
   return true;
 }
 
@@ -187,6 +192,8 @@ void Relay::step(std::unique_lock<std::mutex>& lock) {
   }
   if (session == Session::Wanted) {
     fetchCookies(lock);
+  } else if (!sessionSteps && indexSeriesDue()) {
+    fetchIndexSeries(lock);
   } else {
     runQuery(lock);
   }
@@ -236,6 +243,7 @@ void Relay::runQuery(std::unique_lock<std::mutex>& lock) {
   m_pacer.succeeded();
   if (m_health.answered()) m_logger("upstream answers again");
   m_lastGoodWall = m_options.wallClock();
+  recordDay(lock, answer, query.codes);
   wakeServer();
 }
 

@@ -15,6 +15,8 @@
 
 #include "relay/calendar.h"
 #include "relay/calendar_source.h"
+#include "relay/day_book.h"
+#include "relay/day_cache.h"
 #include "relay/pacer.h"
 #include "relay/quote_book.h"
 #include "relay/quote_details.h"
@@ -70,6 +72,9 @@ class Relay : public site::PageSource {
   std::string quote(std::string_view code) const override;
   site::Origin origin() const override { return site::Origin::Relayed; }
   std::string_view software() const override { return "quote-relay"; }
+  // The day's record of a watched code, or of the index (kIndexRecordCode); kept for the refresh.
+  std::optional<std::string> dayRecord(std::string_view code) const override;
+  int dayRecordMaxAge() const override;
 
  private:
   void work();
@@ -100,6 +105,14 @@ class Relay : public site::PageSource {
   // Taipei's date and second now, for what an answer's trades may say.
   AnswerMoment answerMoment() const;
   ServiceTrouble troubleNow() const;
+  // After a good answer: the day's record grows (see relay/day_book.h), kept at most once a minute.
+  void recordDay(std::unique_lock<std::mutex>& lock, const MisAnswer& answer,
+                 const std::vector<std::string>& codes);
+  // Today's record, from the cache file when it holds today's; true when the day changed.
+  bool startRecordDay();
+  // The index's minute series, asked for once a trading day after the open.
+  bool indexSeriesDue() const;
+  void fetchIndexSeries(std::unique_lock<std::mutex>& lock);
 
   RelayOptions m_options;
   Logger m_logger;
@@ -110,6 +123,9 @@ class Relay : public site::PageSource {
   Pacer m_pacer;
   CalendarSource m_calendarSource;
   TradingDays m_days;
+  DayBook m_dayBook;
+  DayCache m_dayCache;
+  std::string m_indexSeriesDay;  // the day the index's series was last asked for
   std::set<std::string> m_ignoredFieldsLogged;
   bool m_stopping = false;
   // The first query goes without a session: the service answers most without one, and says

@@ -52,6 +52,8 @@ class Upstream {
   void dropCookies();
   // GET getStockInfo.jsp for the channels ("tse_2330.tw|otc_6488.tw"); `nowMs` fills "_".
   Fetched query(const std::string& channels, std::int64_t nowMs);
+  // GET another path of the service ("/stock/api/getOhlc.jsp?..."), bounded as a query is.
+  Fetched fetch(const std::string& target) { return get(target); }
 
   // Makes a request on its way end at once with an error, and any later one (from another
   // thread).

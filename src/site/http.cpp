@@ -118,9 +118,12 @@ std::string responseBytes(const Response& response) {
     bytes += response.software;
     bytes += "\r\n";
   }
-  bytes += "Content-Type: text/html; charset=big5\r\n";
+  bytes += response.dayRecord ? "Content-Type: text/plain; charset=us-ascii\r\n"
+                              : "Content-Type: text/html; charset=big5\r\n";
   bytes += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
-  bytes += "Cache-Control: no-cache\r\n";
+  bytes += response.dayRecord && response.maxAgeSeconds > 0
+               ? "Cache-Control: max-age=" + std::to_string(response.maxAgeSeconds) + "\r\n"
+               : std::string("Cache-Control: no-cache\r\n");
   bytes += "Connection: close\r\n\r\n";
   if (response.withBody) bytes += response.body;
   return bytes;

@@ -44,12 +44,17 @@ struct Response {
   std::string body;             // Big5 HTML
   bool withBody = true;         // false for HEAD
   std::string_view software{};  // the Server header; none when empty
+  // A day record (page_form/day_record.h) is ASCII text that may be kept this many seconds;
+  // a page is Big5 HTML that may not.
+  bool dayRecord = false;
+  int maxAgeSeconds = 0;
 };
 
 std::string_view reasonPhrase(int status);
 
 // Status line, headers (Server when the response names its software, Content-Type text/html;
-// charset=big5, Content-Length, Connection: close) and body, as sent before the server closes the
+// charset=big5 or a day record's text/plain, Content-Length, Cache-Control, Connection: close)
+// and body, as sent before the server closes the
 // connection.
 std::string responseBytes(const Response& response);
 

@@ -1,9 +1,25 @@
 // A quote site's routing.
 #include "site/site.h"
 
+#include "page_form/day_record.h"
 #include "site/pages.h"
 
 namespace twticker::site {
+namespace {
+
+void answerDayRecord(Response& response, const PageSource& pages, const std::string& code) {
+  std::optional<std::string> record = pages.dayRecord(code);
+  if (!record) {
+    response.status = 404;
+    response.body = notFoundPage(pages.origin());
+    return;
+  }
+  response.dayRecord = true;
+  response.maxAgeSeconds = pages.dayRecordMaxAge();
+  response.body = std::move(*record);
+}
+
+}  // namespace
 
 Response answer(const Request& request, const PageSource& pages) {
   const bool head = request.method == "HEAD";
@@ -22,6 +38,8 @@ Response answer(const Request& request, const PageSource& pages) {
     // An empty code is no stock of any site: its line stays blank, whoever serves it.
     const std::string code = queryValue(request.target, kCodeQueryKey).value_or("");
     response.body = code.empty() ? emptyCodePage(pages.origin()) : pages.quote(code);
+  } else if (path == kDayRecordPath) {
+    answerDayRecord(response, pages, queryValue(request.target, kCodeQueryKey).value_or(""));
   } else {
     response.status = 404;
     response.body = notFoundPage(pages.origin());

@@ -148,6 +148,7 @@ void Big5Label::showWords() {
   const bool described = m_described || looksLikeMarkup || !holding.isEmpty();
   const QString spoken =
       holding.isEmpty() ? m_lineWords : m_lineWords + QStringLiteral("; ") + holding.join(", ");
+  m_said = spoken;
   setAccessibleDescription(described ? spoken : QString());
 }
 

@@ -45,6 +45,9 @@ class Big5Label : public QLabel, public TextElement {
   // font, and only the words of the tooltip carry the state.
   void showColours(bool shown);
 
+  // What the tooltip says, as plain words: the line, and its details once given.
+  const QString& spokenWords() const { return m_said; }
+
   // The state drawn now (Normal for a line without details).
   QuoteState quoteState() const { return m_state; }
 
@@ -77,6 +80,7 @@ class Big5Label : public QLabel, public TextElement {
   bool m_described = false;
   QList<ToneWords> m_holdingWords;
   QByteArray m_fullName;  // the page's whole name of the stock, until the next text
+  QString m_said;
   Sizing m_sizing;
   ChangeTone m_tone = ChangeTone::Plain;
   QuoteState m_state = QuoteState::Normal;

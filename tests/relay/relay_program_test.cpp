@@ -530,7 +530,10 @@ TEST(RelayPaceFocused, EveryQueryAfterTheSessionPageCarriesItsCookie) {
   EXPECT_EQ(requests[0].cookie, "");
   EXPECT_EQ(requests[1].path, "/stock/index.jsp") << "then the session the service wants";
   for (std::size_t i = 2; i < requests.size(); ++i) {
-    EXPECT_EQ(requests[i].path, "/stock/api/getStockInfo.jsp");
+    // In the session the relay also asks once for the index's minute series (the day's record).
+    EXPECT_TRUE(requests[i].path == "/stock/api/getStockInfo.jsp" ||
+                requests[i].path == "/stock/api/getOhlc.jsp")
+        << requests[i].path;
     EXPECT_EQ(requests[i].cookie, "JSESSIONID=FAKE0123456789");
   }
   EXPECT_EQ(logged(relay, "the service wants a session"), 1u) << relay.log();

@@ -28,6 +28,11 @@ the tests' own requests; prints "port N control M" once both listen:
   /control?date=YYYYMMDD         the quote date "d" of every entry (default: today in Taipei)
   /control?calendar=TEXT         what /calendar serves (default: a list without this year's days)
   /calendar                      the exchange's holiday schedule, for the relay's --calendar-url
+  /stock/api/getOhlc.jsp         the index's minute series of the day (ex=tse&ch=t00.tw only): an
+                                 object whose "ohlcArray" lists {"t": "HHMM", "c": value,
+                                 "s": the minute's amount}
+  /control?ohlc=JSON             sets that list (default: none); ohlc=bad serves text that is no
+                                 JSON
 With session=needed a query without the cookie of a live session is answered rtcode "9999";
 one for more than fifty codes (101 channels with the index) with 414, as the service refuses long
 URLs.
@@ -51,7 +56,7 @@ FIRST_SESSION = 123456789
 MAX_CHANNELS = 101
 lock = threading.Lock()
 state = {"mode": "ok", "log": [], "table": {}, "next_session": FIRST_SESSION, "live": set(),
-         "date": None, "forms": {}, "session": "none",
+         "date": None, "forms": {}, "session": "none", "ohlc": [],
          "calendar": '[{"Name":"中華民國開國紀念日","Date":"0010101","Weekday":"一"}]'}
 
 
@@ -174,6 +179,16 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def send_series(self, query):
+        if query.get("ex", [""])[0] != "tse" or query.get("ch", [""])[0] != "t00.tw":
+            return self.send(200, b'{"rtcode":"0000","ohlcArray":[]}', "application/json")
+        with lock:
+            series = state["ohlc"]
+        if series == "bad":
+            return self.send(200, b"<html>busy</html>", "text/html")
+        body = {"ohlcArray": series, "rtcode": "0000", "rtmessage": "OK"}
+        return self.send(200, json.dumps(body).encode(), "application/json;charset=UTF-8")
+
     def do_GET(self):
         url = urllib.parse.urlsplit(self.path)
         query = urllib.parse.parse_qs(url.query)
@@ -203,6 +218,9 @@ class Handler(BaseHTTPRequestHandler):
                     state["date"] = query["date"][0]
                 if "calendar" in query:
                     state["calendar"] = query["calendar"][0]
+                if "ohlc" in query:
+                    text = query["ohlc"][0]
+                    state["ohlc"] = text if text == "bad" else json.loads(text)
             return self.send(200, b"ok\n", "text/plain")
         if url.path == "/log":
             with lock:
@@ -227,6 +245,8 @@ class Handler(BaseHTTPRequestHandler):
             extra = [("Connection", "close")] if mode == "reset" else []
             return self.send(200, b"<html><body>MIS</body></html>", "text/html;charset=UTF-8",
                              [("Set-Cookie", cookie + "; Path=/stock; HttpOnly")] + extra)
+        if url.path == "/stock/api/getOhlc.jsp":
+            return self.send_series(query)
         if url.path != "/stock/api/getStockInfo.jsp":
             return self.send(404, b"<html>404</html>", "text/html")
         with lock:

@@ -25,16 +25,23 @@ int serve(const Options& options) {
   const twticker::SignalPipe stop = twticker::site::stopOnSignals();
   const std::uint64_t seed = options.seed.value_or(std::random_device{}());
   Market market(seed);
-  market.step(kOpeningSteps);
+  SimDay day(market, taipeiDate(std::time(nullptr)));
+  const auto walk = [&](long long steps) {
+    for (long long i = 0; i < steps; ++i) {
+      market.step();
+      day.record(market);
+    }
+  };
+  walk(kOpeningSteps);
   pageTemplates();  // a text without a Big5 form fails here, not at the first request
   const auto start = std::chrono::steady_clock::now();
   long long stepsDone = 0;
   auto handler = [&](const Request& request) {
     const long long due = (std::chrono::steady_clock::now() - start) / options.step;
-    market.step(static_cast<int>(std::min(due - stepsDone, kMaxCatchUp)));
+    walk(std::min(due - stepsDone, kMaxCatchUp));
     stepsDone = due;
     const std::string clock = taipeiClockTime(std::time(nullptr));
-    return answer(request, market, clock.substr(0, twticker::kTimeOfDayWidth), clock);
+    return answer(request, market, clock.substr(0, twticker::kTimeOfDayWidth), clock, &day);
   };
   auto logger = [](std::string_view line) {
     std::fprintf(stderr, "quote-sim: %.*s\n", static_cast<int>(line.size()), line.data());

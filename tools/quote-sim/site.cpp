@@ -12,8 +12,9 @@ namespace {
 
 class MarketPages : public site::PageSource {
  public:
-  MarketPages(const Market& market, std::string_view timeOfDay, std::string_view clockTime)
-      : m_market(market), m_timeOfDay(timeOfDay), m_clockTime(clockTime) {}
+  MarketPages(const Market& market, std::string_view timeOfDay, std::string_view clockTime,
+              const SimDay* day)
+      : m_market(market), m_timeOfDay(timeOfDay), m_clockTime(clockTime), m_day(day) {}
   std::string home() const override {
     return homePage(m_market.indices(), m_market.stocks(), m_timeOfDay, m_clockTime);
   }
@@ -25,22 +26,36 @@ class MarketPages : public site::PageSource {
   }
   site::Origin origin() const override { return site::Origin::Simulated; }
   std::string_view software() const override { return "quote-sim"; }
+  std::optional<std::string> dayRecord(std::string_view code) const override {
+    return m_day ? m_day->recordText(code) : std::nullopt;
+  }
 
  private:
   const Market& m_market;
   std::string_view m_timeOfDay;
   std::string_view m_clockTime;
+  const SimDay* m_day;
 };
 
 }  // namespace
 
 Response answer(const Request& request, const Market& market, std::string_view timeOfDay,
-                std::string_view clockTime) {
-  return site::answer(request, MarketPages(market, timeOfDay, clockTime));
+                std::string_view clockTime, const SimDay* day) {
+  return site::answer(request, MarketPages(market, timeOfDay, clockTime, day));
 }
 
 std::string taipeiTimeOfDay(std::time_t moment) {
   return taipeiClockTime(moment).substr(0, kTimeOfDayWidth);
+}
+
+std::string taipeiDate(std::time_t moment) {
+  const std::time_t taipei = moment + 8 * 3600;
+  std::tm parts{};
+  gmtime_r(&taipei, &parts);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", (parts.tm_year + 1900) % 10000,
+                (parts.tm_mon + 1) % 100, parts.tm_mday % 100);
+  return text;
 }
 
 std::string taipeiClockTime(std::time_t moment) {
