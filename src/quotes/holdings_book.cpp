@@ -8,7 +8,10 @@
 namespace twticker {
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("HoldingsBook", text); }
+constexpr const char* kContext = "HoldingsBook";
+
+// A text marked with QT_TRANSLATE_NOOP in this context, in the user's language.
+QString said(const char* source) { return QCoreApplication::translate(kContext, source); }
 
 QString latin(const std::string& text) { return QString::fromLatin1(text.c_str()); }
 
@@ -27,7 +30,7 @@ bool isDelayed(const std::optional<QuoteDetails>& details) {
 
 QString unrealisedText(const HoldingValue& value) {
   const std::optional<std::int64_t> percent = percentOf(value.unrealised, value.buyCost);
-  return tr("unrealised %1 (%2 %)")
+  return said(QT_TRANSLATE_NOOP("HoldingsBook", "unrealised %1 (%2 %)"))
       .arg(latin(signedDollarsText(value.unrealised)),
            latin(percent ? signedPercentText(*percent) : std::string("-")));
 }
@@ -36,13 +39,20 @@ QString unrealisedText(const HoldingValue& value) {
 
 QList<ToneWords> holdingWords(const HoldingValue& value) {
   const bool boardLots = value.shares % kSharesPerBoardLot == 0;
-  const QString held = boardLots ? tr("held %1 lots").arg(value.shares / kSharesPerBoardLot)
-                                 : tr("held %1 shares").arg(value.shares);
+  const QString held =
+      boardLots ? said(QT_TRANSLATE_NOOP("HoldingsBook", "held %1 lots"))
+                      .arg(value.shares / kSharesPerBoardLot)
+                : said(QT_TRANSLATE_NOOP("HoldingsBook", "held %1 shares")).arg(value.shares);
   return {
       {held, ChangeTone::Plain},
-      {tr("cost %1").arg(latin(dollarsText(value.buyCost))), ChangeTone::Plain},
-      {tr("value %1").arg(latin(dollarsText(value.marketValue))), ChangeTone::Plain},
-      {tr("today %1").arg(latin(signedDollarsText(value.today))), toneOf(value.today)},
+      {said(QT_TRANSLATE_NOOP("HoldingsBook", "cost %1")).arg(latin(dollarsText(value.buyCost))),
+       ChangeTone::Plain},
+      {said(QT_TRANSLATE_NOOP("HoldingsBook", "value %1"))
+           .arg(latin(dollarsText(value.marketValue))),
+       ChangeTone::Plain},
+      {said(QT_TRANSLATE_NOOP("HoldingsBook", "today %1"))
+           .arg(latin(signedDollarsText(value.today))),
+       toneOf(value.today)},
       {unrealisedText(value), toneOf(value.unrealised)},
   };
 }
@@ -93,16 +103,19 @@ void HoldingsBook::fetchFailed(const QByteArray& code) {
 QString HoldingsBook::totalsWords() const {
   const PortfolioTotals totals = m_portfolio.totals();
   if (totals.held == 0) return {};
-  if (totals.priced == 0) return tr("holdings: no price yet");
+  if (totals.priced == 0) return said(QT_TRANSLATE_NOOP("HoldingsBook", "holdings: no price yet"));
   const std::optional<std::int64_t> today = totals.todayHundredths();
-  QString words = tr("holdings: today %1 (%2 %), %3")
+  QString words = said(QT_TRANSLATE_NOOP("HoldingsBook", "holdings: today %1 (%2 %), %3"))
                       .arg(latin(signedDollarsText(totals.sum.today)),
                            latin(today ? signedPercentText(*today) : std::string("-")),
                            unrealisedText(totals.sum));
   if (totals.priced < totals.held) {
-    words += u' ' + tr("(%1 of %2 priced)").arg(totals.priced).arg(totals.held);
+    words += u' ' + said(QT_TRANSLATE_NOOP("HoldingsBook", "(%1 of %2 priced)"))
+                        .arg(totals.priced)
+                        .arg(totals.held);
   }
-  if (totals.delayed) words += u' ' + tr("includes delayed quotes");
+  if (totals.delayed)
+    words += u' ' + said(QT_TRANSLATE_NOOP("HoldingsBook", "includes delayed quotes"));
   return words;
 }
 
@@ -127,10 +140,11 @@ void HoldingsBook::totalsChanged() {
   if (!reached) return;
   m_dayGainNotified = true;
   m_dayGainYesterday = yesterday;
-  m_notifier->notify(tr("Holdings"), tr("today %1 (%2 %) reached DayGain %3 %")
-                                         .arg(latin(signedDollarsText(totals.sum.today)),
-                                              latin(signedPercentText(*today)),
-                                              latin(decimalText(*m_dayGainPercent))));
+  m_notifier->notify(
+      said(QT_TRANSLATE_NOOP("HoldingsBook", "Holdings")),
+      said(QT_TRANSLATE_NOOP("HoldingsBook", "today %1 (%2 %) reached DayGain %3 %"))
+          .arg(latin(signedDollarsText(totals.sum.today)), latin(signedPercentText(*today)),
+               latin(decimalText(*m_dayGainPercent))));
 }
 
 }  // namespace twticker
