@@ -34,7 +34,7 @@ MisAnswer answerAt(int step) {
     if (i < kCodes) {
       q.limitUp = q.previousClose * 11 / 10;
       q.limitDown = q.previousClose * 9 / 10;
-      q.volume = step * 10;
+      q.figures.volume = step * 10;
     }
     q.timeOfDay = time.substr(0, 5);
     q.state.time = time;

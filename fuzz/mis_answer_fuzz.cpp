@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/clock_time.h"
 #include "core/index_text.h"
 #include "core/quote_page.h"
 #include "fuzz_check.h"
@@ -22,6 +23,7 @@
 namespace {
 
 using namespace twticker::relay;
+using twticker::isClockTime;
 
 long markup(std::string_view page) { return std::count(page.begin(), page.end(), '<'); }
 

@@ -2,14 +2,23 @@
 #include "core/alert_settings.h"
 
 #include "core/byte_text.h"
+#include "core/setting_rows.h"
 
 namespace twticker {
 namespace {
 
-constexpr std::string_view kSection = "Alerts";
-constexpr std::string_view kMoveKey = "move";
-constexpr std::string_view kLimitKey = "limit";
-constexpr std::string_view kHaltKey = "halt";
+// The switches of the section and where each takes effect.
+struct AlertSwitch {
+  bool SettingsForm::*field;
+  bool AlertSettings::*setting;
+};
+constexpr AlertSwitch kAlertSwitches[] = {
+    {&SettingsForm::limitAlerts, &AlertSettings::limitAlerts},
+    {&SettingsForm::haltAlerts, &AlertSettings::haltAlerts},
+};
+// DayGain is the portfolio's, beside the lines' alerts; a day beyond ±100 % is no threshold.
+constexpr std::string_view kDayGainKey = "daygain";
+constexpr int kMaxDayGainWholeDigits = 2;
 // How much of a bad entry a message repeats.
 constexpr std::size_t kMaxQuotedBytes = 40;
 
@@ -51,12 +60,10 @@ class Reader {
   explicit Reader(bool enabled) { m_read.settings.enabled = enabled; }
 
   void entry(const std::string& key, const std::string& value) {
-    if (alertCodeKey(key) == kMoveKey) return move(key, value);
-    if (alertCodeKey(key) == kLimitKey) {
-      return onOff(key, value, m_read.settings.limitAlerts, m_limitRead);
-    }
-    if (alertCodeKey(key) == kHaltKey) {
-      return onOff(key, value, m_read.settings.haltAlerts, m_haltRead);
+    if (alertCodeKey(key) == kDayGainKey) return dayGain(key, value);
+    if (const SettingRow* row = namedRow(key)) {
+      if (row->kind == SettingKind::Percent) return move(*row, key, value);
+      return onOff(*row, key, value);
     }
     if (!isAlertCode(key)) return reject(key, value, "is no stock code");
     if (m_read.settings.bands.size() >= kMaxAlertCodes) {
@@ -78,19 +85,43 @@ class Reader {
   }
 
  private:
-  void move(const std::string& key, const std::string& value) {
-    const std::optional<Decimal> percent = parseDecimal(value, kMaxMoveWholeDigits);
+  // The section's row with this key (Move, Limit, Halt), none for a code's band.
+  static const SettingRow* namedRow(const std::string& key) {
+    for (const SettingRow& row : settingRows()) {
+      if (row.section == bandsRow().section && !row.key.empty() &&
+          lowerAscii(row.key) == alertCodeKey(key)) {
+        return &row;
+      }
+    }
+    return nullptr;
+  }
+
+  void move(const SettingRow& row, const std::string& key, const std::string& value) {
+    const std::optional<Decimal> percent = parseDecimal(value, row.maxWholeDigits);
     if (!percent || *percent <= 0) {
       return reject(key, value, "is no percentage above 0 and below 1000");
     }
     m_read.settings.movePercent = percent;
   }
 
-  // The first good entry wins, as for a code's band.
-  void onOff(const std::string& key, const std::string& value, bool& setting, bool& read) {
+  // "-3": a loss of 3 %, "3" or "+3": a gain; never 0, which every flat day would reach.
+  void dayGain(const std::string& key, const std::string& value) {
+    std::string_view digits = value;
+    const bool loss = digits.starts_with('-');
+    if (loss || digits.starts_with('+')) digits.remove_prefix(1);
+    const std::optional<Decimal> percent = parseDecimal(digits, kMaxDayGainWholeDigits);
+    if (!percent || *percent <= 0) {
+      return reject(key, value, "is no per cent above 0 and below 100, with - for a loss");
+    }
+    m_read.settings.dayGainPercent = loss ? -*percent : *percent;
+  }
+
+  // Each key comes once (Profile::entries gives its first occurrence).
+  void onOff(const SettingRow& row, const std::string& key, const std::string& value) {
     if (value != "1" && value != "0") return reject(key, value, "is neither 1 (on) nor 0 (off)");
-    if (!read) setting = value == "1";
-    read = true;
+    for (const AlertSwitch& alertSwitch : kAlertSwitches) {
+      if (alertSwitch.field == row.on) m_read.settings.*alertSwitch.setting = value == "1";
+    }
   }
 
   void reject(std::string_view key, std::string_view value, const std::string& why) {
@@ -103,8 +134,6 @@ class Reader {
 
   AlertSettingsRead m_read;
   std::size_t m_unreported = 0;
-  bool m_limitRead = false;
-  bool m_haltRead = false;
 };
 
 }  // namespace
@@ -120,8 +149,9 @@ bool isAlertCode(std::string_view code) {
 std::string alertCodeKey(std::string_view code) { return lowerAscii(code); }
 
 AlertSettingsRead readAlertSettings(const Profile& profile) {
-  Reader reader(profile.hasSection(kSection));
-  for (const auto& [key, value] : profile.entries(kSection)) reader.entry(key, value);
+  const std::string_view section = bandsRow().section;
+  Reader reader(profile.hasSection(section));
+  for (const auto& [key, value] : profile.entries(section)) reader.entry(key, value);
   return reader.finish();
 }
 

@@ -3,6 +3,7 @@
 #include "core/profile.h"
 
 #include "core/byte_text.h"
+#include "core/setting_rows.h"
 #include "core/settings_file.h"
 
 namespace twticker {
@@ -148,14 +149,14 @@ std::optional<ServerAddress> parseHostSetting(std::string_view value) {
 }
 
 TickerSettings readSettings(const Profile& profile) {
-  static constexpr std::string_view kKeys[] = {"1", "2", "3", "4", "5"};
   TickerSettings settings;
   for (std::size_t i = 0; i < settings.codes.size(); ++i) {
-    settings.codes[i] = profile.readString("All", kKeys[i], " ");
+    settings.codes[i] = readSettingValue(profile, codeRow(static_cast<int>(i) + 1));
   }
-  settings.server = parseHostSetting(profile.readString("Server", "Host", " "));
-  settings.colours = profile.readString("Display", "Colors", " ") == "1";
-  settings.errorBoxes = profile.readString("Display", "ErrorBoxes", " ") != "0";
+  settings.server = parseHostSetting(readSettingValue(profile, settingRow(&SettingsForm::host)));
+  settings.colours = readSwitch(profile, settingRow(&SettingsForm::colours));
+  settings.errorBoxes = readSwitch(profile, settingRow(&SettingsForm::errorBoxes));
+  settings.holdings = readHoldings(profile).settings;
   return settings;
 }
 

@@ -6,13 +6,12 @@
 
 #include "core/alert_settings.h"
 #include "core/byte_text.h"
+#include "core/holdings_form.h"
 #include "core/profile_edit.h"
 #include "core/quote_numbers.h"
 
 namespace twticker {
 namespace {
-
-constexpr std::string_view kCodeKeys[] = {"1", "2", "3", "4", "5"};
 
 bool isCodeByte(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -25,10 +24,6 @@ std::optional<std::string> priceProblem(std::string_view text, std::string_view 
 
 std::string bandValue(const FormBand& band) { return band.low + "," + band.high; }
 
-bool asksForAlerts(const SettingsForm& form) {
-  return !form.bands.empty() || !form.move.empty() || form.limitAlerts || form.haltAlerts;
-}
-
 const FormBand* bandFor(const std::vector<FormBand>& bands, const std::string& code) {
   const auto it = std::find_if(bands.begin(), bands.end(), [&](const FormBand& band) {
     return alertCodeKey(band.code) == alertCodeKey(code);
@@ -36,25 +31,94 @@ const FormBand* bandFor(const std::vector<FormBand>& bands, const std::string& c
   return it == bands.end() ? nullptr : &*it;
 }
 
-void applyAlerts(ProfileText& text, const SettingsForm& before, const SettingsForm& after,
-                 bool sectionThere) {
-  if (!sectionThere && !asksForAlerts(after)) return;
+void applyBands(ProfileText& text, const SettingRow& row, const SettingsForm& before,
+                const SettingsForm& after) {
   for (const FormBand& old : before.bands) {
-    if (bandFor(after.bands, old.code) == nullptr) text.remove("Alerts", old.code);
+    if (bandFor(after.bands, old.code) == nullptr) text.remove(row.section, old.code);
   }
   for (const FormBand& band : after.bands) {
     const FormBand* old = bandFor(before.bands, band.code);
     if (old == nullptr || bandValue(*old) != bandValue(band)) {
-      text.set("Alerts", band.code, bandValue(band));
+      text.set(row.section, band.code, bandValue(band));
     }
   }
-  if (after.move.empty() && !before.move.empty()) text.remove("Alerts", "Move");
-  if (!after.move.empty() && after.move != before.move) text.set("Alerts", "Move", after.move);
-  if (after.limitAlerts != before.limitAlerts || !sectionThere) {
-    text.set("Alerts", "Limit", after.limitAlerts ? "1" : "0");
+}
+
+// Writes the row's value where it differs; `sectionThere`: the section stood in the text read.
+void applyRow(ProfileText& text, const SettingRow& row, const SettingsForm& before,
+              const SettingsForm& after, bool sectionThere) {
+  switch (row.kind) {
+    case SettingKind::Bands:
+      return applyBands(text, row, before, after);
+    case SettingKind::Holdings:
+      return applyHoldings(text, before.holdings, after.holdings);
+    case SettingKind::Rate:
+      // An emptied rate is the default again: its key goes.
+      if (textField(after, row).empty()) {
+        text.remove(row.section, row.key);
+        return;
+      }
+      break;
+    case SettingKind::Switch:
+      if (after.*row.on != before.*row.on || (row.sectionOnDemand && !sectionThere)) {
+        text.set(row.section, row.key, after.*row.on ? "1" : "0");
+      }
+      return;
+    case SettingKind::Percent:
+      // An emptied percentage is no setting at all: its key goes.
+      if (textField(after, row).empty()) {
+        if (!textField(before, row).empty()) text.remove(row.section, row.key);
+        return;
+      }
+      break;
+    default:
+      break;
   }
-  if (after.haltAlerts != before.haltAlerts || !sectionThere) {
-    text.set("Alerts", "Halt", after.haltAlerts ? "1" : "0");
+  if (textField(after, row) != textField(before, row)) {
+    text.set(row.section, row.key, textField(after, row));
+  }
+}
+
+// Whether the form asks for any setting of the section.
+bool asksForSection(const SettingsForm& form, std::string_view section) {
+  const auto rows = settingRows();
+  return std::any_of(rows.begin(), rows.end(), [&](const SettingRow& row) {
+    return row.section == section && asksFor(form, row);
+  });
+}
+
+void readBands(const Profile& profile, const AlertSettings& alerts, const SettingRow& row,
+               SettingsForm& form) {
+  for (const auto& [key, value] : profile.entries(row.section)) {
+    if (!alerts.bands.contains(alertCodeKey(key)) || bandFor(form.bands, key) != nullptr) continue;
+    const auto comma = value.find(',');
+    form.bands.push_back({key, std::string(trimBlanks(std::string_view(value).substr(0, comma))),
+                          std::string(trimBlanks(std::string_view(value).substr(comma + 1)))});
+    if (form.bands.size() == kMaxFormBands) break;
+  }
+}
+
+// The row's field as the file sets it: codes and the host as written (the window shows what is
+// wrong with them), a percentage only when it takes effect.
+void readRow(const Profile& profile, const AlertSettings& alerts, const SettingRow& row,
+             SettingsForm& form) {
+  switch (row.kind) {
+    case SettingKind::Bands:
+      return readBands(profile, alerts, row, form);
+    case SettingKind::Holdings:
+      form.holdings = formHoldings(readHoldings(profile).settings);
+      return;
+    case SettingKind::Switch:
+      form.*row.on = readSwitch(profile, row);
+      return;
+    case SettingKind::Percent:
+    case SettingKind::Rate: {
+      std::string value = readSettingValue(profile, row);
+      textField(form, row) = fieldProblem(row, value) ? std::string(row.fallback) : value;
+      return;
+    }
+    default:
+      textField(form, row) = readSettingValue(profile, row);
   }
 }
 
@@ -62,22 +126,8 @@ void applyAlerts(ProfileText& text, const SettingsForm& before, const SettingsFo
 
 SettingsForm formFromProfile(const Profile& profile) {
   SettingsForm form;
-  const TickerSettings ticker = readSettings(profile);
-  form.codes = ticker.codes;
-  form.host = profile.readString("Server", "Host", "");
-  form.colours = ticker.colours;
-  form.errorBoxes = ticker.errorBoxes;
   const AlertSettings alerts = readAlertSettings(profile).settings;
-  for (const auto& [key, value] : profile.entries("Alerts")) {
-    if (!alerts.bands.contains(alertCodeKey(key)) || bandFor(form.bands, key) != nullptr) continue;
-    const auto comma = value.find(',');
-    form.bands.push_back({key, std::string(trimBlanks(std::string_view(value).substr(0, comma))),
-                          std::string(trimBlanks(std::string_view(value).substr(comma + 1)))});
-    if (form.bands.size() == kMaxFormBands) break;
-  }
-  if (alerts.movePercent) form.move = profile.readString("Alerts", "Move", "");
-  form.limitAlerts = alerts.limitAlerts;
-  form.haltAlerts = alerts.haltAlerts;
+  for (const SettingRow& row : settingRows()) readRow(profile, alerts, row, form);
   return form;
 }
 
@@ -114,34 +164,63 @@ std::optional<std::string> bandProblem(const FormBand& band) {
   return std::nullopt;
 }
 
-std::optional<std::string> formProblem(const SettingsForm& form) {
-  for (std::size_t i = 0; i < form.codes.size(); ++i) {
-    if (auto problem = codeProblem(form.codes[i]))
-      return "Code " + std::to_string(i + 1) + ": " + *problem;
+std::optional<std::string> fieldProblem(const SettingRow& row, std::string_view value) {
+  switch (row.kind) {
+    case SettingKind::Code:
+      return codeProblem(value);
+    case SettingKind::Host:
+      return hostProblem(value);
+    case SettingKind::Percent:
+      return moveProblem(value);
+    case SettingKind::Rate:
+      if (value.empty()) return std::nullopt;  // the default
+      return readRate(row.key, value).value
+                 ? std::nullopt
+                 : std::optional<std::string>(std::string(row.key) + " " +
+                                              readRate(row.key, value).refusal);
+    default:
+      return std::nullopt;
   }
-  if (auto problem = hostProblem(form.host)) return "Host: " + *problem;
+}
+
+namespace {
+
+std::optional<std::string> bandsProblem(const SettingsForm& form) {
   if (form.bands.size() > kMaxFormBands) return "Alerts: at most 20 codes";
   for (const FormBand& band : form.bands) {
     if (auto problem = bandProblem(band)) return "Alert " + band.code + ": " + *problem;
     if (&band != bandFor(form.bands, band.code)) return "Alert " + band.code + ": listed twice";
   }
-  if (auto problem = moveProblem(form.move)) return "Move: " + *problem;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> formProblem(const SettingsForm& form) {
+  for (const SettingRow& row : settingRows()) {
+    if (row.kind == SettingKind::Bands) {
+      if (auto problem = bandsProblem(form)) return problem;
+    } else if (row.kind == SettingKind::Holdings) {
+      if (auto problem = holdingsProblem(form.holdings)) return problem;
+    } else if (row.kind != SettingKind::Switch) {
+      if (auto problem = fieldProblem(row, textField(form, row))) {
+        return std::string(row.problemName) + ": " + *problem;
+      }
+    }
+  }
   return std::nullopt;
 }
 
 std::string applyForm(std::string_view text, const SettingsForm& before,
                       const SettingsForm& after) {
   if (auto problem = formProblem(after)) throw std::invalid_argument(*problem);
+  const Profile read = Profile::parse(text);
   ProfileText edited(text);
-  for (std::size_t i = 0; i < after.codes.size(); ++i) {
-    if (after.codes[i] != before.codes[i]) edited.set("All", kCodeKeys[i], after.codes[i]);
+  for (const SettingRow& row : settingRows()) {
+    const bool sectionThere = read.hasSection(row.section);
+    if (row.sectionOnDemand && !sectionThere && !asksForSection(after, row.section)) continue;
+    applyRow(edited, row, before, after, sectionThere);
   }
-  if (after.host != before.host) edited.set("Server", "Host", after.host);
-  if (after.colours != before.colours) edited.set("Display", "Colors", after.colours ? "1" : "0");
-  if (after.errorBoxes != before.errorBoxes) {
-    edited.set("Display", "ErrorBoxes", after.errorBoxes ? "1" : "0");
-  }
-  applyAlerts(edited, before, after, Profile::parse(text).hasSection("Alerts"));
   return edited.text();
 }
 

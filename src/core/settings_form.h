@@ -10,34 +10,9 @@
 #include <vector>
 
 #include "core/profile.h"
+#include "core/setting_rows.h"
 
 namespace twticker {
-
-// Longest code a field takes: the exchange's codes are four to six letters and digits.
-inline constexpr std::size_t kMaxFormCodeBytes = 6;
-// Rows of the alert table; more would not fit a dialog, and set.ini keeps any others untouched.
-inline constexpr std::size_t kMaxFormBands = 20;
-
-// One row of the alert table: CODE=LOW,HIGH as typed (low or high may be empty).
-struct FormBand {
-  std::string code;
-  std::string low;
-  std::string high;
-  bool operator==(const FormBand&) const = default;
-};
-
-// The settings as text fields, the way the window shows and edits them.
-struct SettingsForm {
-  std::array<std::string, 5> codes;  // [All] 1..5; empty: the line polls nothing
-  std::string host;                  // [Server] Host
-  bool colours = false;              // [Display] Colors
-  bool errorBoxes = true;            // [Display] ErrorBoxes
-  std::vector<FormBand> bands;       // [Alerts] CODE=LOW,HIGH, the valid ones, in file order
-  std::string move;                  // [Alerts] Move; empty: none
-  bool limitAlerts = false;          // [Alerts] Limit
-  bool haltAlerts = false;           // [Alerts] Halt
-  bool operator==(const SettingsForm&) const = default;
-};
 
 SettingsForm formFromProfile(const Profile& profile);
 
@@ -46,6 +21,8 @@ std::optional<std::string> codeProblem(std::string_view code);  // empty is fine
 std::optional<std::string> hostProblem(std::string_view host);  // empty is fine
 std::optional<std::string> moveProblem(std::string_view move);  // empty is fine
 std::optional<std::string> bandProblem(const FormBand& band);
+// Why the row's text field is refused (Code, Host and Percent rows), or none.
+std::optional<std::string> fieldProblem(const SettingRow& row, std::string_view value);
 // The first problem of the whole form, named by its field; none when every field is fine.
 std::optional<std::string> formProblem(const SettingsForm& form);
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "core/clock_time.h"
+
 namespace twticker {
 namespace {
 
@@ -80,14 +82,6 @@ void eachAttribute(std::string_view tag, Take take) {
     at = close + 1;
     ++count;
   }
-}
-
-bool isTimeOfDay(std::string_view t) {
-  auto two = [&](std::size_t at, int most) {
-    if (t[at] < '0' || t[at] > '9' || t[at + 1] < '0' || t[at + 1] > '9') return false;
-    return (t[at] - '0') * 10 + (t[at + 1] - '0') <= most;
-  };
-  return t.size() == 8 && t[2] == ':' && t[5] == ':' && two(0, 23) && two(3, 59) && two(6, 59);
 }
 
 bool isSignedDecimal(std::string_view v) {
@@ -179,6 +173,98 @@ void addWords(std::string& text, std::string_view label, std::string_view value)
   text += value;
 }
 
+// A text attribute: written as the member holds it, read into it when `check` accepts it.
+template <std::string QuoteDetails::*member>
+std::string textOf(const QuoteDetails& d) {
+  return d.*member;
+}
+template <std::string QuoteDetails::*member, bool (*check)(std::string_view)>
+void readText(QuoteDetails& d, std::string_view raw, bool&) {
+  if (const std::string value = checkedValue(raw); check(value)) d.*member = value;
+}
+
+// A count of seconds or minutes: written when known.
+template <std::optional<int> QuoteDetails::*member>
+std::string numberOf(const QuoteDetails& d) {
+  return d.*member ? std::to_string(*(d.*member)) : std::string();
+}
+
+template <std::vector<DepthLevel> QuoteDetails::*member>
+std::string depthOf(const QuoteDetails& d) {
+  return depthText(d.*member);
+}
+template <std::vector<DepthLevel> QuoteDetails::*member>
+void readDepth(QuoteDetails& d, std::string_view raw, bool&) {
+  d.*member = depthLevels(raw);
+}
+
+// A state of no id of ours makes the element none of ours (the last data-state counts).
+void readState(QuoteDetails& d, std::string_view raw, bool& ours) {
+  const auto state = quoteStateFromId(checkedValue(raw));
+  if (state) d.state = *state;
+  ours = state.has_value();
+}
+
+void readMarket(QuoteDetails& d, std::string_view raw, bool&) {
+  d.market = marketStateFromId(checkedValue(raw)).value_or(MarketState::Unknown);
+}
+
+void readSource(QuoteDetails& d, std::string_view raw, bool&) {
+  d.source = priceSourceFromId(checkedValue(raw)).value_or(PriceSource::Unknown);
+}
+
+void readAge(QuoteDetails& d, std::string_view raw, bool&) {
+  const std::string value = checkedValue(raw);
+  int seconds = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+  if (ec == std::errc() && end == value.data() + value.size() && isDigits(value)) {
+    d.staleSeconds = seconds;
+  }
+}
+
+void readWait(QuoteDetails& d, std::string_view raw, bool&) {
+  d.waitMinutes = boundedNumber(checkedValue(raw), kMaxWaitMinutes);
+}
+
+// One attribute of the element: its name, how a site writes it from the details and how the
+// ticker reads it back (`ours` false: the element is none of ours), in the order they are written.
+struct DetailAttribute {
+  std::string_view name;
+  std::string (*write)(const QuoteDetails&);
+  void (*read)(QuoteDetails&, std::string_view raw, bool& ours);
+  std::size_t most = kMaxStateValueBytes;  // the longest value
+  bool onlyWhenKnown = false;              // left out when empty
+};
+
+const DetailAttribute kDetailAttributes[] = {
+    {kStateAttribute, [](const QuoteDetails& d) { return std::string(stateId(d.state)); },
+     readState},
+    {kMarketAttribute, [](const QuoteDetails& d) { return std::string(marketId(d.market)); },
+     readMarket},
+    {kTimeAttribute, textOf<&QuoteDetails::time>, readText<&QuoteDetails::time, isClockTime>},
+    {kPercentAttribute, textOf<&QuoteDetails::percent>,
+     readText<&QuoteDetails::percent, isSignedDecimal>},
+    {kVolumeAttribute, textOf<&QuoteDetails::volume>, readText<&QuoteDetails::volume, isDigits>},
+    {kBidAttribute, textOf<&QuoteDetails::bid>, readText<&QuoteDetails::bid, isPrice>},
+    {kAskAttribute, textOf<&QuoteDetails::ask>, readText<&QuoteDetails::ask, isPrice>},
+    {kOpenAttribute, textOf<&QuoteDetails::open>, readText<&QuoteDetails::open, isPrice>},
+    {kHighAttribute, textOf<&QuoteDetails::high>, readText<&QuoteDetails::high, isPrice>},
+    {kLowAttribute, textOf<&QuoteDetails::low>, readText<&QuoteDetails::low, isPrice>},
+    {kResumeAttribute, textOf<&QuoteDetails::resume>, readText<&QuoteDetails::resume, isClockTime>},
+    {kAgeAttribute, numberOf<&QuoteDetails::staleSeconds>, readAge},
+    {kSourceAttribute, [](const QuoteDetails& d) { return std::string(sourceId(d.source)); },
+     readSource},
+    {kBidsAttribute, depthOf<&QuoteDetails::bids>, readDepth<&QuoteDetails::bids>,
+     kMaxDepthValueBytes},
+    {kAsksAttribute, depthOf<&QuoteDetails::asks>, readDepth<&QuoteDetails::asks>,
+     kMaxDepthValueBytes},
+    {kReasonAttribute, textOf<&QuoteDetails::reason>, readText<&QuoteDetails::reason, isReason>,
+     kMaxStateValueBytes, true},
+    {kWaitAttribute, numberOf<&QuoteDetails::waitMinutes>, readWait, kMaxStateValueBytes, true},
+    {kSinceAttribute, textOf<&QuoteDetails::since>, readText<&QuoteDetails::since, isClockTime>,
+     kMaxStateValueBytes, true},
+};
+
 }  // namespace
 
 std::string_view stateId(QuoteState state) { return kQuoteStates.at(static_cast<int>(state)).id; }
@@ -220,33 +306,16 @@ std::string_view marketWords(MarketState market) {
 
 std::string stateAttributes(const QuoteDetails& d) {
   std::string out;
-  auto attribute = [&](std::string_view name, std::string_view value,
-                       std::size_t most = kMaxStateValueBytes) {
+  for (const DetailAttribute& attribute : kDetailAttributes) {
+    const std::string value = attribute.write(d);
+    // Written only when known: every other page stays as it was.
+    if (attribute.onlyWhenKnown && value.empty()) continue;
     out += kStateAttributePrefix;
-    out += name;
+    out += attribute.name;
     out += "=\"";
-    out += checkedValue(value, most);
+    out += checkedValue(value, attribute.most);
     out += '"';
-  };
-  attribute(kStateAttribute, stateId(d.state));
-  attribute(kMarketAttribute, marketId(d.market));
-  attribute(kTimeAttribute, d.time);
-  attribute(kPercentAttribute, d.percent);
-  attribute(kVolumeAttribute, d.volume);
-  attribute(kBidAttribute, d.bid);
-  attribute(kAskAttribute, d.ask);
-  attribute(kOpenAttribute, d.open);
-  attribute(kHighAttribute, d.high);
-  attribute(kLowAttribute, d.low);
-  attribute(kResumeAttribute, d.resume);
-  attribute(kAgeAttribute, d.staleSeconds ? std::to_string(*d.staleSeconds) : std::string());
-  attribute(kSourceAttribute, sourceId(d.source));
-  attribute(kBidsAttribute, depthText(d.bids), kMaxDepthValueBytes);
-  attribute(kAsksAttribute, depthText(d.asks), kMaxDepthValueBytes);
-  // Written only when known: every other page stays as it was.
-  if (!d.reason.empty()) attribute(kReasonAttribute, d.reason);
-  if (d.waitMinutes) attribute(kWaitAttribute, std::to_string(*d.waitMinutes));
-  if (!d.since.empty()) attribute(kSinceAttribute, d.since);
+  }
   return out;
 }
 
@@ -254,50 +323,13 @@ std::optional<QuoteDetails> readQuoteDetails(std::string_view page) {
   const std::optional<std::string_view> tag = elementTag(page);
   if (!tag) return std::nullopt;
   QuoteDetails d;
-  bool stateKnown = true;
+  bool ours = true;
   eachAttribute(*tag, [&](std::string_view name, std::string_view raw) {
-    const std::string value = checkedValue(raw);
-    if (name == kBidsAttribute || name == kAsksAttribute) {
-      (name == kBidsAttribute ? d.bids : d.asks) = depthLevels(raw);
-    } else if (name == kSourceAttribute) {
-      d.source = priceSourceFromId(value).value_or(PriceSource::Unknown);
-    } else if (name == kStateAttribute) {
-      const auto state = quoteStateFromId(value);
-      stateKnown = state.has_value();
-      if (state) d.state = *state;
-    } else if (name == kMarketAttribute) {
-      d.market = marketStateFromId(value).value_or(MarketState::Unknown);
-    } else if (name == kTimeAttribute) {
-      if (isTimeOfDay(value)) d.time = value;
-    } else if (name == kResumeAttribute) {
-      if (isTimeOfDay(value)) d.resume = value;
-    } else if (name == kPercentAttribute) {
-      if (isSignedDecimal(value)) d.percent = value;
-    } else if (name == kVolumeAttribute) {
-      if (isDigits(value)) d.volume = value;
-    } else if (name == kReasonAttribute) {
-      if (isReason(value)) d.reason = value;
-    } else if (name == kWaitAttribute) {
-      d.waitMinutes = boundedNumber(value, kMaxWaitMinutes);
-    } else if (name == kSinceAttribute) {
-      if (isTimeOfDay(value)) d.since = value;
-    } else if (name == kAgeAttribute) {
-      int seconds = 0;
-      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-      if (ec == std::errc() && end == value.data() + value.size() && isDigits(value)) {
-        d.staleSeconds = seconds;
-      }
-    } else {
-      std::string* price = name == kBidAttribute    ? &d.bid
-                           : name == kAskAttribute  ? &d.ask
-                           : name == kOpenAttribute ? &d.open
-                           : name == kHighAttribute ? &d.high
-                           : name == kLowAttribute  ? &d.low
-                                                    : nullptr;
-      if (price != nullptr && isPrice(value)) *price = value;
+    for (const DetailAttribute& attribute : kDetailAttributes) {
+      if (attribute.name == name) attribute.read(d, raw, ours);
     }
   });
-  if (!stateKnown) return std::nullopt;
+  if (!ours) return std::nullopt;
   if (d.state != QuoteState::Stale) d.staleSeconds.reset();
   if (d.state != QuoteState::Halted) d.resume.clear();
   return d;

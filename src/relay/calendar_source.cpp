@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "relay/curl_setup.h"
+
 namespace twticker::relay {
 namespace {
 
@@ -188,18 +190,7 @@ CalendarFetch CalendarSource::fetch(const std::string& url) {
   char errorText[CURL_ERROR_SIZE] = "";
   const long timeout = static_cast<long>(m_options.timeout.count());
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!m_options.caFile.empty()) {
-    curl_easy_setopt(curl, CURLOPT_CAINFO, m_options.caFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_CAPATH, "/etc/ssl/certs");
-  }
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxCalendarBytes));
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "twticker-quote-relay/0.1");
+  setUpCurl(curl, m_options.caFile, timeout, static_cast<curl_off_t>(kMaxCalendarBytes));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);

@@ -24,7 +24,7 @@ std::string_view nextLine(std::string_view& text) {
 }  // namespace
 
 std::optional<LastTrade> lastTradeOf(const ServiceStockQuote& quote) {
-  const std::int64_t volume = quote.volume.value_or(0);
+  const std::int64_t volume = quote.figures.volume.value_or(0);
   if (quote.fields.trial && quote.fields.trialPrice) {
     const std::optional<int> second = clockSecond(quote.fields.time);
     if (!second) return std::nullopt;

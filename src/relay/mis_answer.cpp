@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "core/clock_time.h"
 #include "relay/json_reader.h"
 #include "relay/log_text.h"
 
@@ -50,12 +51,6 @@ std::string cutName(const std::string& name) {
   std::size_t end = kMaxNameBytes;
   while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
   return name.substr(0, end);
-}
-
-bool twoDigits(std::string_view t, std::size_t at, int below) {
-  const char a = t[at];
-  const char b = t[at + 1];
-  return a >= '0' && a <= '9' && b >= '0' && b <= '9' && (a - '0') * 10 + (b - '0') < below;
 }
 
 // Empty, or blanks only (ASCII or the full-width U+3000): no name a line can show.
@@ -121,17 +116,17 @@ void readPrices(const RawEntry& raw, const PriceRange& range, MisQuote& q) {
     q.lastTrade.reset();
     q.state.ignored.emplace_back("z");
   }
-  q.bestBid = within(firstOfList(raw.find("b")));
-  q.bestAsk = within(firstOfList(raw.find("a")));
+  q.figures.bid = within(firstOfList(raw.find("b")));
+  q.figures.ask = within(firstOfList(raw.find("a")));
   bool refused = false;
   q.bids = bookLevels(raw.find("b"), raw.find("g"), range, q.code, refused);
   if (refused) q.state.ignored.emplace_back("b");
   refused = false;
   q.asks = bookLevels(raw.find("a"), raw.find("f"), range, q.code, refused);
   if (refused) q.state.ignored.emplace_back("a");
-  q.open = within(positiveCents(raw.find("o")));
-  q.high = within(positiveCents(raw.find("h")));
-  q.low = within(positiveCents(raw.find("l")));
+  q.figures.open = within(positiveCents(raw.find("o")));
+  q.figures.high = within(positiveCents(raw.find("h")));
+  q.figures.low = within(positiveCents(raw.find("l")));
 }
 
 void readFields(const RawEntry& raw, const std::optional<AnswerMoment>& moment, MisQuote& q);
@@ -166,7 +161,7 @@ void readFields(const RawEntry& raw, const std::optional<AnswerMoment>& moment, 
   const PriceRange range = q.code == kIndexCode ? PriceRange{} : stockRange(raw, q);
   readPrices(raw, range, q);
   if (const std::string* v = raw.find("v")) {
-    if (const auto lots = parseCents(*v); lots && *lots % 100 == 0) q.volume = *lots / 100;
+    if (const auto lots = parseCents(*v); lots && *lots % 100 == 0) q.figures.volume = *lots / 100;
   }
   if (const std::string* d = raw.find("d"); d && d->size() == 8) q.date = *d;
   std::vector<std::string> ignored = std::move(q.state.ignored);
@@ -325,10 +320,8 @@ class AnswerReader {
 // "13:30:00" or "13:30" as "13:30"; empty when it is no time of a day. The length is checked
 // before any byte past the fifth is looked at.
 std::string timeOfDayOf(std::string_view t) {
-  if (t.size() != 5 && t.size() != 8) return {};
-  const bool hhmm = twoDigits(t, 0, 24) && t[2] == ':' && twoDigits(t, 3, 60);
-  const bool seconds = t.size() == 5 || (t[5] == ':' && twoDigits(t, 6, 60));
-  return hhmm && seconds ? std::string(t.substr(0, 5)) : std::string();
+  if (!parseClockTime(t, ClockSeconds::Optional)) return {};
+  return std::string(t.substr(0, 5));
 }
 
 std::optional<Cents> parseCents(std::string_view text) {

@@ -11,6 +11,7 @@
 #include "relay/mis_prices.h"
 #include "relay/state_fields.h"
 #include "site/format.h"
+#include "site/pages.h"
 
 namespace twticker::relay {
 
@@ -21,22 +22,20 @@ inline constexpr std::string_view kIndexCode = "t00";
 
 // One entry of the answer's msgArray.
 struct MisQuote {
-  std::string exchange;                  // "tse" or "otc"
-  std::string code;                      // "c"
-  std::string nameUtf8;                  // "n", at most kMaxNameBytes
-  std::optional<Cents> lastTrade;        // "z"; none when the latest snapshot has no trade ("-")
-  std::optional<Trade> trade;            // "trade": the last trade, whatever the snapshot
-  Cents previousClose = 0;               // "y"
-  std::optional<Cents> limitUp;          // "u" (stocks only), when the limits are usable
-  std::optional<Cents> limitDown;        // "w" (stocks only), when the limits are usable
-  std::optional<Cents> bestBid;          // first of "b"
-  std::optional<Cents> bestAsk;          // first of "a"
-  std::vector<BookLevel> bids, asks;     // the best five: "b" with "g", "a" with "f"
-  std::optional<Cents> open, high, low;  // "o", "h", "l" when given
-  std::optional<std::int64_t> volume;    // "v", lots, when given
-  std::string timeOfDay;                 // "HH:MM" of "t"
-  std::string date;                      // "d", YYYYMMDD, may be empty
-  StateFields state;                     // trial, halt, postponed session, time with seconds
+  std::string exchange;               // "tse" or "otc"
+  std::string code;                   // "c"
+  std::string nameUtf8;               // "n", at most kMaxNameBytes
+  std::optional<Cents> lastTrade;     // "z"; none when the latest snapshot has no trade ("-")
+  std::optional<Trade> trade;         // "trade": the last trade, whatever the snapshot
+  Cents previousClose = 0;            // "y"
+  std::optional<Cents> limitUp;       // "u" (stocks only), when the limits are usable
+  std::optional<Cents> limitDown;     // "w" (stocks only), when the limits are usable
+  std::vector<BookLevel> bids, asks;  // the best five: "b" with "g", "a" with "f"
+  // The first of "b" and of "a"; "o", "h", "l" and "v" (in lots), when given.
+  site::QuoteFigures figures;
+  std::string timeOfDay;  // "HH:MM" of "t"
+  std::string date;       // "d", YYYYMMDD, may be empty
+  StateFields state;      // trial, halt, postponed session, time with seconds
 };
 
 // An entry refused on its own; the rest of the answer stands.

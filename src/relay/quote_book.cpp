@@ -33,8 +33,8 @@ void takePrice(ServiceStockQuote& q, const MisQuote& fresh) {
     q.price = *q.lastTrade;
     q.priceSource = PriceSource::Trade;
   } else {
-    q.price = fresh.bestBid.value_or(fresh.previousClose);
-    q.priceSource = fresh.bestBid ? PriceSource::Bid : PriceSource::Reference;
+    q.price = fresh.figures.bid.value_or(fresh.previousClose);
+    q.priceSource = fresh.figures.bid ? PriceSource::Bid : PriceSource::Reference;
   }
   q.timeOfDay = q.lastTrade ? q.lastTradeTime.substr(0, kTimeOfDayWidth) : fresh.timeOfDay;
 }
@@ -225,12 +225,7 @@ void QuoteBook::update(const std::string& code, Entry& entry, const MisQuote& fr
   takePrice(q, fresh);
   q.bids = fresh.bids;
   q.asks = fresh.asks;
-  q.bestBid = fresh.bestBid;
-  q.bestAsk = fresh.bestAsk;
-  q.open = fresh.open;
-  q.high = fresh.high;
-  q.low = fresh.low;
-  q.volume = fresh.volume;
+  q.figures = fresh.figures;
   noteLimits(code, entry, fresh);
   q.limitUp = fresh.limitUp;
   q.limitDown = fresh.limitDown;
@@ -354,12 +349,7 @@ site::StockPageData pageData(std::string_view code, const ServiceStockQuote& q) 
   page.timeOfDay = q.timeOfDay;
   page.price = q.price;
   page.reference = q.previousClose;
-  page.bid = q.bestBid;
-  page.ask = q.bestAsk;
-  page.open = q.open;
-  page.high = q.high;
-  page.low = q.low;
-  page.volume = q.volume;
+  page.figures = q.figures;
   return page;
 }
 

@@ -49,12 +49,11 @@ struct ServiceStockQuote {
   std::string lastTradeDate;                  // YYYYMMDD, or empty when the answers had none
   std::string lastTradeTime;                  // "HH:MM:SS"
   std::optional<std::int64_t> lastTradeLots;  // its volume, when "trade" gave it
-  std::optional<Cents> bestBid, bestAsk, open, high, low;
-  std::vector<BookLevel> bids, asks;  // the best five of the last good answer
-  std::optional<std::int64_t> volume;
-  std::optional<Cents> limitUp, limitDown;  // the day's limits ("u", "w")
-  StateFields fields;                       // what the last good answer said of the code's state
-  Clock::time_point answeredAt;             // of the last good answer that covered the code
+  site::QuoteFigures figures;                 // of the last good answer
+  std::vector<BookLevel> bids, asks;          // the best five of the last good answer
+  std::optional<Cents> limitUp, limitDown;    // the day's limits ("u", "w")
+  StateFields fields;                         // what the last good answer said of the code's state
+  Clock::time_point answeredAt;               // of the last good answer that covered the code
   // The same moment by the wall clock: whether that answer came in the session or after it.
   std::chrono::system_clock::time_point answeredWall;
 };

@@ -65,7 +65,7 @@ std::string taipeiClockText(std::chrono::system_clock::time_point at) {
 site::StockPageData pageDataWithState(std::string_view code, const ServiceStockQuote& q,
                                       const PageMoment& moment) {
   site::StockPageData page = pageData(code, q);
-  StateInputs inputs{q.lastTrade, q.bestBid, q.bestAsk, q.limitUp, q.limitDown, q.fields};
+  StateInputs inputs{q.lastTrade, q.figures.bid, q.figures.ask, q.limitUp, q.limitDown, q.fields};
   const std::optional<TaipeiTime> answered = answeredIn(q);
   const auto answeredDay = answered ? std::chrono::sys_days(answered->day) : moment.today;
   if (answered && answeredDay == moment.today) inputs.answeredSecond = answered->second;

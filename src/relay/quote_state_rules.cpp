@@ -70,9 +70,9 @@ StateOutcome quoteStateOf(const StateInputs& in, int second) {
   } else if (trialShows(in, second)) {
     out.state = QuoteState::Trial;
     out.shownPrice = f.trialPrice;
-  } else if (in.limitUp && (in.lastTrade == in.limitUp || in.bestBid == in.limitUp)) {
+  } else if (in.limitUp && (in.lastTrade == in.limitUp || in.bid == in.limitUp)) {
     out.state = QuoteState::LimitUp;
-  } else if (in.limitDown && (in.lastTrade == in.limitDown || in.bestAsk == in.limitDown)) {
+  } else if (in.limitDown && (in.lastTrade == in.limitDown || in.ask == in.limitDown)) {
     out.state = QuoteState::LimitDown;
   }
   return out;

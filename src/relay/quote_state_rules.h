@@ -32,7 +32,7 @@ MarketState marketStateAt(int second, bool closedDay);
 
 // What a code's last good quote says, with its fields.
 struct StateInputs {
-  std::optional<Cents> lastTrade, bestBid, bestAsk, limitUp, limitDown;
+  std::optional<Cents> lastTrade, bid, ask, limitUp, limitDown;
   StateFields fields;
   std::optional<int> answeredSecond{};  // the second of today the fields were answered at
 };

@@ -13,6 +13,8 @@
 namespace twticker::relay {
 namespace {
 
+using Session = UpstreamHealth::Session;
+
 std::int64_t epochMilliseconds() {
   return std::chrono::duration_cast<milliseconds>(
              std::chrono::system_clock::now().time_since_epoch())
@@ -82,7 +84,7 @@ bool Relay::ready(const site::Request& request) {
     return true;
   }
   m_workerWake.notify_all();
-  return !waiting || m_failing;
+  return !waiting || m_health.failing();
 }
 
 site::Response Relay::answer(const site::Request& request) const {
@@ -91,20 +93,20 @@ site::Response Relay::answer(const site::Request& request) const {
 
 std::string Relay::home() const {
   const std::lock_guard lock(m_mutex);
-  return homePageOf(m_book, m_failing, momentNow().market);
+  return homePageOf(m_book, m_health.failing(), momentNow().market);
 }
 
 std::string Relay::quote(std::string_view code) const {
   const std::lock_guard lock(m_mutex);
   const PageMoment moment = momentNow();
-  return quotePageOf(m_book, code, m_failing, &moment);
+  return quotePageOf(m_book, code, m_health.failing(), &moment);
 }
 
 ServiceTrouble Relay::troubleNow() const {
   ServiceTrouble trouble;
-  if (!m_failing) return trouble;
-  trouble.reason = m_troubleReason;
-  if (m_troubleReason == kReasonBlocked && m_pacer.backingOff()) {
+  if (!m_health.failing()) return trouble;
+  trouble.reason = m_health.reason();
+  if (trouble.reason == kReasonBlocked && m_pacer.backingOff()) {
     // Whole minutes, rounded up: "asked again in 1 minute" until the try.
     const auto left = std::max(m_pacer.retryAt() - Clock::now(), Clock::duration::zero());
     trouble.waitMinutes = static_cast<int>(std::min<std::int64_t>(
@@ -155,13 +157,13 @@ milliseconds Relay::refreshNow() {
   const milliseconds refresh = part == DayPart::Trading    ? m_options.refresh
                                : part == DayPart::OffHours ? m_options.offHoursRefresh
                                                            : m_options.closedDayRefresh;
-  if (static_cast<int>(part) != m_tradingHours) {
+  if (part != m_dayPart) {
     const char* what = part == DayPart::Trading    ? "trading hours"
                        : part == DayPart::OffHours ? "outside trading hours"
                                                    : "a closed day";
     m_logger(std::string(what) + ": quotes refreshed every " + std::to_string(refresh.count()) +
              " ms");
-    m_tradingHours = static_cast<int>(part);
+    m_dayPart = part;
   }
   return refresh;
 }
@@ -175,7 +177,8 @@ void Relay::step(std::unique_lock<std::mutex>& lock) {
     return;
   }
   // The session page the service asked for, and the query again on it, follow at once.
-  const bool sessionSteps = m_needSession || m_cookiesFresh;
+  const auto session = m_health.session();
+  const bool sessionSteps = session == Session::Wanted || session == Session::Fresh;
   const Clock::time_point wanted = sessionSteps ? now : m_book.nextDue(now, refreshNow());
   const Clock::time_point due = m_pacer.nextRequest(now, wanted, !sessionSteps);
   if (due > now) {
@@ -187,7 +190,7 @@ void Relay::step(std::unique_lock<std::mutex>& lock) {
     }
     return;
   }
-  if (m_needSession) {
+  if (session == Session::Wanted) {
     fetchCookies(lock);
   } else if (!sessionSteps && indexSeriesDue()) {
     fetchIndexSeries(lock);
@@ -204,16 +207,13 @@ void Relay::fetchCookies(std::unique_lock<std::mutex>& lock) {
   m_pacer.landed(Clock::now());
   if (m_stopping) return;
   if (!page.ok) return failedFetch(page, "session page: " + page.error, Clock::now());
-  m_needSession = false;
-  m_haveCookies = true;
-  m_cookiesFresh = true;
+  m_health.sessionTaken();
 }
 
 void Relay::runQuery(std::unique_lock<std::mutex>& lock) {
   const BookQuery query = m_book.nextQuery(Clock::now());
-  const bool freshCookies = m_cookiesFresh;
+  const bool freshCookies = m_health.sessionUsed();
   m_pacer.sent(Clock::now());
-  m_cookiesFresh = false;
   lock.unlock();
   const Fetched fetched = m_upstream.query(query.channels, epochMilliseconds());
   const MisAnswer answer = fetched.ok ? parseMisAnswer(fetched.body, answerMoment()) : MisAnswer{};
@@ -221,14 +221,14 @@ void Relay::runQuery(std::unique_lock<std::mutex>& lock) {
   m_pacer.landed(Clock::now());
   if (m_stopping) return;
   if (!fetched.ok) return failedFetch(fetched, fetched.error, Clock::now());
-  m_refusedInARow = 0;
+  m_health.endRefusalRun();
   if (answer.cookiesLost && !freshCookies) {
     // The service wants a session, or no longer knows ours: the session page at once, within
     // the window, then the query again.
-    m_logger(m_haveCookies ? "upstream: the session was lost (rtcode 9999); taking a new one"
-                           : "upstream: the service wants a session (rtcode 9999); taking one");
-    m_needSession = true;
-    m_haveCookies = false;
+    m_logger(m_health.holdsSession()
+                 ? "upstream: the session was lost (rtcode 9999); taking a new one"
+                 : "upstream: the service wants a session (rtcode 9999); taking one");
+    m_health.sessionWanted();
     m_upstream.dropCookies();
     return;
   }
@@ -241,11 +241,8 @@ void Relay::runQuery(std::unique_lock<std::mutex>& lock) {
   checkStateFields(answer);
   m_book.apply(answer, query.codes, Clock::now(), m_options.wallClock());
   m_pacer.succeeded();
-  if (m_failing) m_logger("upstream answers again");
-  m_failing = false;
-  m_troubleReason = {};
+  if (m_health.answered()) m_logger("upstream answers again");
   m_lastGoodWall = m_options.wallClock();
-  m_blockLogged = false;
   recordDay(lock, answer, query.codes);
   wakeServer();
 }
@@ -253,7 +250,7 @@ void Relay::runQuery(std::unique_lock<std::mutex>& lock) {
 void Relay::loadCalendarIfDue(std::unique_lock<std::mutex>& lock) {
   const auto today = std::chrono::sys_days(taipeiTime(m_options.wallClock()).day);
   // The first answers go first: a slow schedule holds up no page.
-  if (!m_calendarSource.due(today) || (m_book.anyWaiting() && !m_failing)) return;
+  if (!m_calendarSource.due(today) || (m_book.anyWaiting() && !m_health.failing())) return;
   lock.unlock();
   std::optional<HolidayList> list = m_calendarSource.load(today);
   lock.lock();
@@ -305,54 +302,46 @@ std::string Relay::servingWords() const {
   return m_book.anyQuote() ? "serving the last good quotes" : "no good quotes to serve yet";
 }
 
-void Relay::fault(const std::string& what, Clock::time_point at, std::string_view reason) {
-  m_pacer.failed(at);
-  m_failing = true;
-  m_troubleReason = reason;
-  dropSession();
-  m_logger("upstream: " + printable(what) + "; " + servingWords() + ", next try in " +
-           std::to_string(m_pacer.backoff().count()) + " ms");
+void Relay::fault(const std::string& what, Clock::time_point at, std::string_view reason,
+                  std::string_view blockSign) {
+  const bool blocked = !blockSign.empty();
+  if (blocked) {
+    // A blocked client that keeps knocking stays blocked: ask again seldom, and say so once.
+    m_pacer.blocked(at);
+  } else {
+    m_pacer.failed(at);
+  }
+  m_health.failed(blocked ? kReasonBlocked : reason);
+  // A service that has wanted a session gets a new one before the next query, as after a fault
+  // it may no longer know the old one; one that answers without a session is asked without.
+  m_health.sessionDropped();
+  m_upstream.dropCookies();
+  const std::string retry = std::to_string(m_pacer.backoff().count()) + " ms";
+  if (!blocked) {
+    m_logger("upstream: " + printable(what) + "; " + servingWords() + ", next try in " + retry);
+  } else if (m_health.tellBlock()) {
+    m_logger("upstream: the service seems to block this relay (" + std::string(blockSign) + "; " +
+             printable(what) + "); " + servingWords() + ", asking again in " + retry +
+             " and ever more seldom");
+  }
   wakeServer();
 }
 
 std::string Relay::blockSign(const Fetched& fetched) {
   if (fetched.refusal == Refusal::RedirectedAway) return "sent to another host";
   if (fetched.refusal != Refusal::Reset && fetched.refusal != Refusal::TimedOut) {
-    m_refusedInARow = 0;
+    m_health.endRefusalRun();
     return {};
   }
-  const auto now = Clock::now();
-  if (m_refusedInARow++ == 0) m_firstRefusal = now;
-  const auto lasted = now - m_firstRefusal;
-  if (m_refusedInARow < kRefusalsMeaningBlocked || lasted < m_options.blockedAfter) return {};
-  return std::to_string(m_refusedInARow) + " resets or time-outs in a row over " +
+  const auto [refusals, lasted] = m_health.addRefusal(Clock::now());
+  if (refusals < kRefusalsMeaningBlocked || lasted < m_options.blockedAfter) return {};
+  return std::to_string(refusals) + " resets or time-outs in a row over " +
          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(lasted).count()) + " s";
 }
 
 void Relay::failedFetch(const Fetched& fetched, const std::string& what, Clock::time_point at) {
   const std::string sign = blockSign(fetched);
-  if (sign.empty()) return fault(what, at, fetched.answered ? kReasonRefused : kReasonUnreachable);
-  // A blocked client that keeps knocking stays blocked: ask again seldom, and say so once.
-  m_pacer.blocked(at);
-  m_failing = true;
-  m_troubleReason = kReasonBlocked;
-  dropSession();
-  if (!m_blockLogged) {
-    m_logger("upstream: the service seems to block this relay (" + sign + "; " + printable(what) +
-             "); " + servingWords() + ", asking again in " +
-             std::to_string(m_pacer.backoff().count()) + " ms and ever more seldom");
-    m_blockLogged = true;
-  }
-  wakeServer();
-}
-
-void Relay::dropSession() {
-  // A service that has wanted a session gets a new one before the next query, as after a fault
-  // it may no longer know the old one; one that answers without a session is asked without.
-  m_needSession = m_needSession || m_haveCookies;
-  m_haveCookies = false;
-  m_cookiesFresh = false;
-  m_upstream.dropCookies();
+  fault(what, at, fetched.answered ? kReasonRefused : kReasonUnreachable, sign);
 }
 
 void Relay::wakeServer() const {

@@ -20,7 +20,9 @@
 #include "relay/pacer.h"
 #include "relay/quote_book.h"
 #include "relay/quote_details.h"
+#include "relay/quote_state_rules.h"
 #include "relay/upstream.h"
+#include "relay/upstream_health.h"
 #include "site/site.h"
 
 namespace twticker::relay {
@@ -83,17 +85,17 @@ class Relay : public site::PageSource {
   // The refresh for this moment of the day; a change between the two is logged.
   milliseconds refreshNow();
   void logDropped(const std::vector<DroppedEntry>& dropped);
-  // A fault; `reason` (a kReason* id of the page's form) is what the pages say of it.
-  void fault(const std::string& what, Clock::time_point at, std::string_view reason);
+  // A fault; `reason` (a kReason* id of the page's form) is what the pages say of it, unless
+  // `blockSign` (see blockSign()) says the service seems to block the relay. The session's
+  // cookies go (see UpstreamHealth::sessionDropped).
+  void fault(const std::string& what, Clock::time_point at, std::string_view reason,
+             std::string_view blockSign = {});
   // What the log says the pages serve meanwhile.
   std::string servingWords() const;
   // A failed request that looks like a block (see blockSign()) or any other fault.
   void failedFetch(const Fetched& fetched, const std::string& what, Clock::time_point at);
   // Why the failed requests so far say the service is blocking the relay; empty when they do not.
   std::string blockSign(const Fetched& fetched);
-  // After a fault: the cookies are dropped, the next query takes a new session when the service
-  // has wanted one.
-  void dropSession();
   void wakeServer() const;
   // The holiday schedule, looked for once a day once no code waits for its first answer.
   void loadCalendarIfDue(std::unique_lock<std::mutex>& lock);
@@ -128,16 +130,9 @@ class Relay : public site::PageSource {
   bool m_stopping = false;
   // The first query goes without a session: the service answers most without one, and says
   // so (rtcode 9999) when it wants the session page first.
-  bool m_needSession = false;
-  bool m_haveCookies = false;   // the session page's cookies are held
-  bool m_cookiesFresh = false;  // no query has used the cookies yet
-  bool m_failing = false;
-  std::string_view m_troubleReason;  // while failing: why, as the pages say it
+  UpstreamHealth m_health;
   std::optional<std::chrono::system_clock::time_point> m_lastGoodWall;  // of the last good answer
-  int m_refusedInARow = 0;           // resets and time-outs, with nothing else between them
-  Clock::time_point m_firstRefusal;  // of that run
-  bool m_blockLogged = false;        // since the last good answer
-  int m_tradingHours = -1;           // the DayPart of the last look at the clock; -1 before it
+  std::optional<DayPart> m_dayPart;  // of the last look at the clock
   std::string m_lastDropped;         // the last answer's dropped entries, logged when they change
   int m_wakeFd = -1;
   std::thread m_worker;

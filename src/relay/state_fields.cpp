@@ -9,12 +9,6 @@ namespace {
 // "rt" when the exchange gives no time for a halt to end.
 constexpr std::string_view kNoResumeTime = "99:99:99";
 
-bool digitsBelow(std::string_view t, std::size_t at, int below) {
-  const char a = t[at];
-  const char b = t[at + 1];
-  return a >= '0' && a <= '9' && b >= '0' && b <= '9' && (a - '0') * 10 + (b - '0') < below;
-}
-
 // A field the service sends as "-" or "" when it has nothing to say.
 bool blank(const std::string* text) { return !text || text->empty() || *text == "-"; }
 
@@ -48,11 +42,6 @@ void readHalt(const FieldLookup& field, StateFields& s) {
 }
 
 }  // namespace
-
-bool isClockTime(std::string_view t) {
-  return t.size() == 8 && digitsBelow(t, 0, 24) && t[2] == ':' && digitsBelow(t, 3, 60) &&
-         t[5] == ':' && digitsBelow(t, 6, 60);
-}
 
 std::optional<Postponed> postponedOf(std::string_view ip) {
   if (ip.size() != 1) return std::nullopt;

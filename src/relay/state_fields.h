@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/clock_time.h"
 #include "site/format.h"
 
 namespace twticker::relay {
@@ -40,9 +41,6 @@ using FieldLookup = std::function<const std::string*(std::string_view key)>;
 // The state fields of one entry whose prices lie within [low, high] (its limits with a tick of
 // slack). "t" is known to be a time of day already.
 StateFields readStateFields(const FieldLookup& field, Cents low, Cents high);
-
-// "13:30:05" when it is a time of a day; "99:99:99" and anything else are none.
-bool isClockTime(std::string_view text);
 
 // The meanings of "ip": 4 the close postponed, 5 the open postponed, 6 postponed without saying
 // which; 1 and 2 (the price's trend, down and up) and 0 (what entries without either carry, the

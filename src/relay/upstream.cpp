@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "relay/curl_setup.h"
 #include "relay/mis_answer.h"
 
 namespace twticker::relay {
@@ -65,21 +66,9 @@ Upstream::Upstream(UpstreamOptions options) : m_options(std::move(options)) {
   m_curl = curl_easy_init();
   if (!m_curl) throw std::runtime_error("libcurl gave no handle");
   curl_easy_setopt(m_curl, CURLOPT_COOKIEFILE, "");  // the cookie engine, in memory only
-  curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(m_curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!m_options.caFile.empty()) {
-    // With OpenSSL the file adds to the system's folder of CAs rather than replacing it.
-    curl_easy_setopt(m_curl, CURLOPT_CAINFO, m_options.caFile.c_str());
-    curl_easy_setopt(m_curl, CURLOPT_CAPATH, "/etc/ssl/certs");
-  }
   const long timeout = static_cast<long>(m_options.timeout.count());
-  curl_easy_setopt(m_curl, CURLOPT_TIMEOUT_MS, timeout);
+  setUpCurl(m_curl, m_options.caFile, timeout, static_cast<curl_off_t>(kMaxAnswerBytes));
   curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeout, kConnectTimeoutMs));
-  curl_easy_setopt(m_curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
-  curl_easy_setopt(m_curl, CURLOPT_USERAGENT, "twticker-quote-relay/0.1");
   curl_easy_setopt(m_curl, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, onBody);
   m_multi = curl_multi_init();

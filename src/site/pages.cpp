@@ -83,13 +83,14 @@ std::string quoteStateElement(const StockPageData& s) {
   if (!s.state) return {};
   QuoteDetails d = *s.state;
   d.percent = percentText(s.price, s.reference);
-  d.volume = s.volume ? std::to_string(*s.volume) : std::string();
+  const QuoteFigures& f = s.figures;
+  d.volume = f.volume ? std::to_string(*f.volume) : std::string();
   auto price = [](std::optional<Cents> p) { return p ? priceText(*p) : std::string(); };
-  d.bid = price(s.bid);
-  d.ask = price(s.ask);
-  d.open = price(s.open);
-  d.high = price(s.high);
-  d.low = price(s.low);
+  d.bid = price(f.bid);
+  d.ask = price(f.ask);
+  d.open = price(f.open);
+  d.high = price(f.high);
+  d.low = price(f.low);
   return stateElement(d);
 }
 
@@ -116,21 +117,22 @@ std::string quotePage(const StockPageData& s, Origin origin) {
   const PageTemplates& t = pageTemplates(origin);
   const std::string name = harmlessName(s.nameBig5);
   const std::string title = name + "(" + std::string(s.code) + ")" + t.quoteTitle;
-  const std::string volume = s.volume ? decimal(*s.volume * 100, 0, true) : std::string(kNoPrice);
+  const QuoteFigures& f = s.figures;
+  const std::string volume = f.volume ? decimal(*f.volume * 100, 0, true) : std::string(kNoPrice);
   return fill(t.quote, {{"title", title},
                         {"name", name},
                         {"code", s.code},
                         {"time", s.timeOfDay},
                         {"price", priceText(s.price)},
-                        {"bid", priceOrDash(s.bid)},
-                        {"ask", priceOrDash(s.ask)},
+                        {"bid", priceOrDash(f.bid)},
+                        {"ask", priceOrDash(f.ask)},
                         {"colour", changeColour(s.price, s.reference)},
                         {"change", changeCellText(s.price, s.reference)},
                         {"volume", volume},
                         {"reference", priceText(s.reference)},
-                        {"open", priceOrDash(s.open)},
-                        {"high", priceOrDash(s.high)},
-                        {"low", priceOrDash(s.low)},
+                        {"open", priceOrDash(f.open)},
+                        {"high", priceOrDash(f.high)},
+                        {"low", priceOrDash(f.low)},
                         {"state", quoteStateElement(s)}});
 }
 

@@ -14,6 +14,18 @@
 
 namespace twticker::site {
 
+// A quote's figures of the day, carried whole from the service's answer to the page: the best
+// bid and ask, the open, high and low, and the volume. Each is none when not given.
+struct QuoteFigures {
+  std::optional<Cents> bid;
+  std::optional<Cents> ask;
+  std::optional<Cents> open;
+  std::optional<Cents> high;
+  std::optional<Cents> low;
+  std::optional<std::int64_t> volume;  // lots (張) traded today
+  bool operator==(const QuoteFigures&) const = default;
+};
+
 // What one stock's quote page shows. A price left empty shows as a dash.
 struct StockPageData {
   std::string_view code;
@@ -21,12 +33,7 @@ struct StockPageData {
   std::string_view timeOfDay;  // "HH:MM", when the quote was taken
   Cents price = 0;
   Cents reference = 0;  // yesterday's close
-  std::optional<Cents> bid;
-  std::optional<Cents> ask;
-  std::optional<Cents> open;
-  std::optional<Cents> high;
-  std::optional<Cents> low;
-  std::optional<std::int64_t> volume;  // lots (張) traded today
+  QuoteFigures figures;
   // The page's state element (page_form/quote_state.h): its state, market, time with seconds,
   // resume time and age; the percent, volume and prices are filled from the fields above. None: the
   // page carries no element, as a plain quote site's.

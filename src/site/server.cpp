@@ -50,6 +50,12 @@ struct Server::Connection {
   Request request;  // while Holding
   std::string outgoing;
   std::size_t sent = 0;
+
+  // Ends the connection: its descriptor goes back to the system and the turn drops the entry.
+  void close() {
+    ::close(fd);
+    state = State::Closed;
+  }
 };
 
 Server::Server(const ServerOptions& options, Handler handler, Logger logger, Readiness readiness)
@@ -178,8 +184,7 @@ void Server::serve(Connection& c, short events, Clock::time_point now) {
     } else if (events & (POLLHUP | POLLERR)) {
       m_logger(c.peer + " \"" + printableFirstLine(c.received) +
                "\" - the client went away while its answer was held");
-      close(c.fd);
-      c.state = Connection::State::Closed;
+      c.close();
     } else if (now >= c.deadline) {
       respond(c, &c.request);
     }
@@ -191,8 +196,7 @@ void Server::serve(Connection& c, short events, Clock::time_point now) {
     if (c.state == Connection::State::Reading) {
       m_logger(c.peer + " - no request within the time limit, dropped");
     }
-    close(c.fd);
-    c.state = Connection::State::Closed;
+    c.close();
   }
 }
 
@@ -215,15 +219,13 @@ bool Server::dropOldestWaiting(std::string_view why) {
     if (oldest->state == Connection::State::Closed) return true;
     if (oldest->state == Connection::State::Reading) {
       m_logger(oldest->peer + " - " + std::string(why));
-      close(oldest->fd);
-      oldest->state = Connection::State::Closed;
+      oldest->close();
       return true;
     }
   }
   // An answered one that the client has not closed yet.
   if (Connection* oldest = oldestIn(Connection::State::Lingering)) {
-    close(oldest->fd);
-    oldest->state = Connection::State::Closed;
+    oldest->close();
     return true;
   }
   return false;
@@ -287,8 +289,7 @@ bool Server::answerOldestHeld(std::string_view path) {
   if (!oldest) return false;
   respond(*oldest, &oldest->request);
   if (oldest->state == Connection::State::Lingering) {
-    close(oldest->fd);
-    oldest->state = Connection::State::Closed;
+    oldest->close();
   }
   return true;
 }
@@ -308,8 +309,7 @@ void Server::onReadable(Connection& c) {
   if (n <= 0) {
     // The client went away (or, lingering, has read the answer and closed).
     if (c.state != Connection::State::Writing) {
-      close(c.fd);
-      c.state = Connection::State::Closed;
+      c.close();
     }
     return;
   }
@@ -379,8 +379,7 @@ void Server::onWritable(Connection& c) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return;
     if (n < 0) {
-      close(c.fd);
-      c.state = Connection::State::Closed;
+      c.close();
       return;
     }
     c.sent += static_cast<std::size_t>(n);

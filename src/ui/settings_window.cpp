@@ -2,6 +2,7 @@
 #include "ui/settings_window.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QTableWidget>
 #include <exception>
 
+#include "core/holdings_form.h"
+#include "ui/holdings_table.h"
 #include "ui/settings_words.h"
 
 namespace twticker {
@@ -42,10 +45,20 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
   return label;
 }
 
-QLineEdit* field(const QString& name, const std::string& text, QWidget* parent) {
-  auto* edit = new QLineEdit(QString::fromStdString(text), parent);
-  edit->setAccessibleName(name);
-  return edit;
+QLineEdit* field(const std::string& text, QWidget* parent) {
+  return new QLineEdit(QString::fromStdString(text), parent);
+}
+
+// A text of the settings' table in the user's language; a code's texts name its line (%1).
+QString rowText(const char* text, const SettingRow& row) {
+  const QString words = QCoreApplication::translate(kSettingTextContext, text);
+  return row.kind == SettingKind::Code ? words.arg(row.line) : words;
+}
+
+// The field's name for screen readers and its tool tip, from its row.
+void describe(QWidget* field, const SettingRow& row) {
+  if (row.name != nullptr) field->setAccessibleName(rowText(row.name, row));
+  field->setToolTip(rowText(row.help, row));
 }
 
 // Says why a field is refused, in its own label and as the field's description.
@@ -66,116 +79,140 @@ SettingsWindow::SettingsWindow(Session& session, const SettingsForm& form,
   setObjectName(QStringLiteral("settingsWindow"));
   setWindowTitle(tr("Settings"));
   auto* grid = new QGridLayout(this);
-  createCodes(*grid, form);
-  createServer(*grid, form);
-  createAlerts(*grid, form, startAtLogin);
-  createButtons(*grid);
   // Tab order follows the form, top to bottom.
-  QList<QWidget*> order(m_codes.begin(), m_codes.end());
-  order << m_host << m_colours << m_errorBoxes << m_alerts << m_addAlert << m_removeAlert << m_move
-        << m_limit << m_halt;
-  if (m_startAtLogin != nullptr) order << m_startAtLogin;
+  QList<QWidget*> order;
+  int gridRow = 0;
+  const auto rows = settingRows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const bool nextBeside = i + 1 < rows.size() && rows[i + 1].besidePrevious;
+    createRow(*grid, gridRow, rows[i], form, nextBeside, order);
+  }
+  if (startAtLogin) {
+    m_startAtLogin = new QCheckBox(tr("&Start at login"), this);
+    m_startAtLogin->setChecked(*startAtLogin);
+    grid->addWidget(m_startAtLogin, gridRow, 1, 1, 2);
+    order << m_startAtLogin;
+  }
+  createButtons(*grid, gridRow + 1);
   order << m_ok << m_cancel;
   for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
   checkFields();
   // The names come once the window is up: a fetch waits in the event loop, never in here.
   for (QTimer& timer : m_lookupTimers) timer.start();
+  if (m_holdings != nullptr) m_holdingsLookupTimer.start();
 }
 
 SettingsWindow::~SettingsWindow() = default;
 
-void SettingsWindow::createCodes(QGridLayout& grid, const SettingsForm& form) {
-  for (int line = 1; line <= 5; ++line) {
-    const auto i = static_cast<std::size_t>(line - 1);
-    const QString name = tr("Code %1").arg(line);
-    m_codes[i] = field(name, form.codes[i], this);
-    m_codes[i]->setObjectName(QStringLiteral("code%1").arg(line));
-    m_codes[i]->setMaxLength(static_cast<int>(kMaxFormCodeBytes) + 4);
-    m_names[i] = plainLabel({}, this);
-    m_names[i]->setObjectName(QStringLiteral("name%1").arg(line));
-    // Read out as what it shows; its accessible description tells which line it belongs to.
-    m_names[i]->setAccessibleDescription(tr("Name %1").arg(line));
-    m_names[i]->setMinimumWidth(kReasonWidth);
-    QLabel* label = plainLabel(tr("Code &%1").arg(line), this);
-    label->setBuddy(m_codes[i]);
-    grid.addWidget(label, line - 1, 0);
-    grid.addWidget(m_codes[i], line - 1, 1);
-    grid.addWidget(m_names[i], line - 1, 2);
-    m_lookupTimers[i].setSingleShot(true);
-    m_lookupTimers[i].setInterval(kDefaultLookupDelay);
-    connect(&m_lookupTimers[i], &QTimer::timeout, this, [this, line] { lookUpName(line); });
-    connect(m_codes[i], &QLineEdit::textChanged, this, &SettingsWindow::checkFields);
-    connect(m_codes[i], &QLineEdit::textEdited, this, [this, line] { onCodeEdited(line); });
-    m_lookupClients[i] = std::make_unique<HttpClient>(m_session);
-    m_lookupClients[i]->setTimeOut(kLookupTimeOut);
+void SettingsWindow::createRow(QGridLayout& grid, int& gridRow, const SettingRow& row,
+                               const SettingsForm& form, bool nextBeside, QList<QWidget*>& order) {
+  switch (row.kind) {
+    case SettingKind::Code:
+      createCode(grid, gridRow, row, form);
+      order << m_codes.at(static_cast<std::size_t>(row.line - 1));
+      break;
+    case SettingKind::Switch: {
+      auto* box = new QCheckBox(rowText(row.label, row), this);
+      box->setChecked(form.*row.on);
+      describe(box, row);
+      if (row.besidePrevious) {
+        grid.addWidget(box, --gridRow, 2);
+      } else {
+        // Across both columns, unless a switch follows beside it.
+        grid.addWidget(box, gridRow, 1, 1, nextBeside ? 1 : 2);
+      }
+      m_switches[&row] = box;
+      order << box;
+      break;
+    }
+    case SettingKind::Bands:
+      createAlerts(grid, gridRow, row, form);
+      order << m_alerts << m_addAlert << m_removeAlert;
+      gridRow += 2;
+      break;
+    case SettingKind::Holdings:
+      createHoldings(grid, gridRow, row, form);
+      order << m_holdings->table() << m_holdings->addButton() << m_holdings->removeButton();
+      break;
+    default:
+      order << createTextField(grid, gridRow, row, form);
   }
+  ++gridRow;
 }
 
-void SettingsWindow::createServer(QGridLayout& grid, const SettingsForm& form) {
-  m_host = field(tr("Quote host"), form.host, this);
-  m_host->setObjectName(QStringLiteral("host"));
-  m_hostProblem = plainLabel({}, this);
-  QLabel* label = plainLabel(tr("Quote &host"), this);
-  label->setBuddy(m_host);
-  grid.addWidget(label, 5, 0);
-  grid.addWidget(m_host, 5, 1);
-  grid.addWidget(m_hostProblem, 5, 2);
-  m_colours = new QCheckBox(tr("&Red up, green down"), this);
-  m_colours->setChecked(form.colours);
-  m_colours->setAccessibleName(tr("Red up, green down"));
-  grid.addWidget(m_colours, 6, 1);
-  m_errorBoxes = new QCheckBox(tr("Show an &error box for each failed fetch"), this);
-  m_errorBoxes->setChecked(form.errorBoxes);
-  m_errorBoxes->setAccessibleName(tr("Show an error box for each failed fetch"));
-  m_errorBoxes->setToolTip(tr("Off: a failed fetch is shown on its line and in its tooltip"));
-  grid.addWidget(m_errorBoxes, 6, 2);
-  connect(m_host, &QLineEdit::textChanged, this, [this] {
-    checkFields();
-    for (int line = 1; line <= 5; ++line) onCodeEdited(line);
-  });
+void SettingsWindow::createCode(QGridLayout& grid, int gridRow, const SettingRow& row,
+                                const SettingsForm& form) {
+  const int line = row.line;
+  const auto i = static_cast<std::size_t>(line - 1);
+  m_codes[i] = field(textField(form, row), this);
+  describe(m_codes[i], row);
+  m_codes[i]->setObjectName(QStringLiteral("code%1").arg(line));
+  m_codes[i]->setMaxLength(static_cast<int>(row.maxBytes) + 4);
+  m_names[i] = plainLabel({}, this);
+  m_names[i]->setObjectName(QStringLiteral("name%1").arg(line));
+  // Read out as what it shows; its accessible description tells which line it belongs to.
+  m_names[i]->setAccessibleDescription(tr("Name %1").arg(line));
+  m_names[i]->setMinimumWidth(kReasonWidth);
+  QLabel* label = plainLabel(rowText(row.label, row), this);
+  label->setBuddy(m_codes[i]);
+  grid.addWidget(label, gridRow, 0);
+  grid.addWidget(m_codes[i], gridRow, 1);
+  grid.addWidget(m_names[i], gridRow, 2);
+  m_lookupTimers[i].setSingleShot(true);
+  m_lookupTimers[i].setInterval(kDefaultLookupDelay);
+  connect(&m_lookupTimers[i], &QTimer::timeout, this, [this, line] { lookUpName(line); });
+  connect(m_codes[i], &QLineEdit::textChanged, this, &SettingsWindow::checkFields);
+  connect(m_codes[i], &QLineEdit::textEdited, this, [this, line] { onCodeEdited(line); });
+  m_lookupClients[i] = std::make_unique<HttpClient>(m_session);
+  m_lookupClients[i]->setTimeOut(kLookupTimeOut);
 }
 
-void SettingsWindow::createAlerts(QGridLayout& grid, const SettingsForm& form,
-                                  std::optional<bool> startAtLogin) {
+QLineEdit* SettingsWindow::createTextField(QGridLayout& grid, int gridRow, const SettingRow& row,
+                                           const SettingsForm& form) {
+  QLineEdit* edit = field(textField(form, row), this);
+  describe(edit, row);
+  QLabel* problem = plainLabel({}, this);
+  QLabel* label = plainLabel(rowText(row.label, row), this);
+  label->setBuddy(edit);
+  grid.addWidget(label, gridRow, 0);
+  grid.addWidget(edit, gridRow, 1);
+  grid.addWidget(problem, gridRow, 2);
+  m_textFields[&row] = edit;
+  m_problems[&row] = problem;
+  connect(edit, &QLineEdit::textChanged, this, &SettingsWindow::checkFields);
+  if (row.kind == SettingKind::Host) {
+    m_host = edit;
+    m_host->setObjectName(QStringLiteral("host"));
+    // Names are looked up on the host: a new host asks again.
+    connect(edit, &QLineEdit::textChanged, this, [this] {
+      for (int line = 1; line <= 5; ++line) onCodeEdited(line);
+    });
+  }
+  return edit;
+}
+
+void SettingsWindow::createAlerts(QGridLayout& grid, int gridRow, const SettingRow& row,
+                                  const SettingsForm& form) {
   m_alerts = new QTableWidget(0, 3, this);
   m_alerts->setObjectName(QStringLiteral("alerts"));
-  m_alerts->setAccessibleName(tr("Price alerts"));
+  describe(m_alerts, row);
   m_alerts->setHorizontalHeaderLabels({tr("Code"), tr("Low"), tr("High")});
   m_alerts->verticalHeader()->hide();
   // Tab leaves the table for the next field; the arrow keys move between its cells.
   m_alerts->setTabKeyNavigation(false);
   m_alerts->setMinimumHeight(alertTableHeight(*m_alerts, kShownAlertRows));
   for (const FormBand& band : form.bands) addAlertRow(band);
-  QLabel* label = plainLabel(tr("&Alerts"), this);
+  QLabel* label = plainLabel(rowText(row.label, row), this);
   label->setBuddy(m_alerts);
   m_alertProblem = plainLabel({}, this);
   m_addAlert = new QPushButton(tr("Add alert"), this);
   m_removeAlert = new QPushButton(tr("Remove alert"), this);
-  m_move = field(tr("Move, percent"), form.move, this);
-  m_moveProblem = plainLabel({}, this);
-  QLabel* moveLabel = plainLabel(tr("&Move %"), this);
-  moveLabel->setBuddy(m_move);
-  m_limit = new QCheckBox(tr("漲停 / 跌停 alerts (Limit)"), this);
-  m_limit->setChecked(form.limitAlerts);
-  m_halt = new QCheckBox(tr("暫停 alerts (Halt)"), this);
-  m_halt->setChecked(form.haltAlerts);
-  grid.addWidget(label, 7, 0, Qt::AlignTop);
-  grid.addWidget(m_alerts, 7, 1, 1, 2);
-  grid.addWidget(m_addAlert, 8, 1);
-  grid.addWidget(m_removeAlert, 8, 2, Qt::AlignLeft);
-  grid.addWidget(m_alertProblem, 9, 1, 1, 2);
-  grid.addWidget(moveLabel, 10, 0);
-  grid.addWidget(m_move, 10, 1);
-  grid.addWidget(m_moveProblem, 10, 2);
-  grid.addWidget(m_limit, 11, 1, 1, 2);
-  grid.addWidget(m_halt, 12, 1, 1, 2);
-  if (startAtLogin) {
-    m_startAtLogin = new QCheckBox(tr("&Start at login"), this);
-    m_startAtLogin->setChecked(*startAtLogin);
-    grid.addWidget(m_startAtLogin, 13, 1, 1, 2);
-  }
+  grid.addWidget(label, gridRow, 0, Qt::AlignTop);
+  grid.addWidget(m_alerts, gridRow, 1, 1, 2);
+  grid.addWidget(m_addAlert, gridRow + 1, 1);
+  grid.addWidget(m_removeAlert, gridRow + 1, 2, Qt::AlignLeft);
+  grid.addWidget(m_alertProblem, gridRow + 2, 1, 1, 2);
   connect(m_alerts, &QTableWidget::itemChanged, this, &SettingsWindow::checkFields);
-  connect(m_move, &QLineEdit::textChanged, this, &SettingsWindow::checkFields);
   connect(m_addAlert, &QPushButton::clicked, this, [this] {
     addAlertRow({});
     // The new row in sight and in hand: what is typed next goes into its code cell.
@@ -191,7 +228,25 @@ void SettingsWindow::createAlerts(QGridLayout& grid, const SettingsForm& form,
   });
 }
 
-void SettingsWindow::createButtons(QGridLayout& grid) {
+void SettingsWindow::createHoldings(QGridLayout& grid, int gridRow, const SettingRow& row,
+                                    const SettingsForm& form) {
+  m_holdings = new HoldingsTable(row, form.holdings, this);
+  QLabel* label = plainLabel(rowText(row.label, row), this);
+  label->setBuddy(m_holdings->table());
+  grid.addWidget(label, gridRow, 0, Qt::AlignTop);
+  grid.addWidget(m_holdings, gridRow, 1, 1, 2);
+  m_holdingsLookupClient = std::make_unique<HttpClient>(m_session);
+  m_holdingsLookupClient->setTimeOut(kLookupTimeOut);
+  m_holdingsLookupTimer.setSingleShot(true);
+  m_holdingsLookupTimer.setInterval(kDefaultLookupDelay);
+  connect(&m_holdingsLookupTimer, &QTimer::timeout, this, &SettingsWindow::lookUpHoldingNames);
+  connect(m_holdings, &HoldingsTable::edited, this, [this] {
+    checkFields();
+    m_holdingsLookupTimer.start();
+  });
+}
+
+void SettingsWindow::createButtons(QGridLayout& grid, int gridRow) {
   m_saveProblem = plainLabel({}, this);
   m_saveProblem->setObjectName(QStringLiteral("saveProblem"));
   m_saveProblem->setAccessibleDescription(tr("Save problem"));
@@ -201,9 +256,9 @@ void SettingsWindow::createButtons(QGridLayout& grid) {
   // Enter anywhere in the form saves; Esc cancels (QDialog's own).
   m_ok->setDefault(true);
   m_cancel->setAutoDefault(false);
-  grid.addWidget(m_saveProblem, 14, 0, 1, 3);
-  grid.addWidget(m_ok, 15, 1);
-  grid.addWidget(m_cancel, 15, 2, Qt::AlignLeft);
+  grid.addWidget(m_saveProblem, gridRow, 0, 1, 3);
+  grid.addWidget(m_ok, gridRow + 1, 1);
+  grid.addWidget(m_cancel, gridRow + 1, 2, Qt::AlignLeft);
   connect(m_ok, &QPushButton::clicked, this, &SettingsWindow::accept);
   connect(m_cancel, &QPushButton::clicked, this, &SettingsWindow::reject);
 }
@@ -220,54 +275,79 @@ void SettingsWindow::addAlertRow(const FormBand& band) {
 
 SettingsForm SettingsWindow::form() const {
   SettingsForm form;
-  for (std::size_t i = 0; i < m_codes.size(); ++i) form.codes[i] = textOf(m_codes[i]);
-  form.host = textOf(m_host);
-  form.colours = m_colours->isChecked();
-  form.errorBoxes = m_errorBoxes->isChecked();
+  for (const SettingRow& row : settingRows()) {
+    switch (row.kind) {
+      case SettingKind::Code:
+        textField(form, row) = textOf(m_codes.at(static_cast<std::size_t>(row.line - 1)));
+        break;
+      case SettingKind::Switch:
+        form.*row.on = m_switches.at(&row)->isChecked();
+        break;
+      case SettingKind::Bands:
+        form.bands = alertRows();
+        break;
+      case SettingKind::Holdings:
+        form.holdings = m_holdings->holdings();
+        break;
+      default:
+        textField(form, row) = textOf(m_textFields.at(&row));
+    }
+  }
+  return form;
+}
+
+std::vector<FormBand> SettingsWindow::alertRows() const {
+  std::vector<FormBand> bands;
   for (int row = 0; row < m_alerts->rowCount(); ++row) {
     FormBand band{cellText(m_alerts, row, 0), cellText(m_alerts, row, 1),
                   cellText(m_alerts, row, 2)};
-    if (band != FormBand{}) form.bands.push_back(std::move(band));
+    if (band != FormBand{}) bands.push_back(std::move(band));
   }
-  form.move = textOf(m_move);
-  form.limitAlerts = m_limit->isChecked();
-  form.haltAlerts = m_halt->isChecked();
-  return form;
+  return bands;
 }
 
 void SettingsWindow::setLookupDelay(int ms) {
   for (QTimer& timer : m_lookupTimers) timer.setInterval(ms);
+  m_holdingsLookupTimer.setInterval(ms);
 }
 
 void SettingsWindow::checkFields() {
   const SettingsForm current = form();
-  for (std::size_t i = 0; i < m_codes.size(); ++i) {
-    if (const auto problem = codeProblem(current.codes[i])) {
-      showProblem(m_names[i], m_codes[i], problemWords(*problem));
-    } else if (current.codes[i].empty()) {
-      // An empty code is a line left empty on purpose: said beside the field, never looked up.
-      showProblem(m_names[i], m_codes[i], emptyCodeWords());
-    } else {
-      m_codes[i]->setAccessibleDescription({});
+  for (const SettingRow& row : settingRows()) {
+    if (row.kind == SettingKind::Code) {
+      const auto i = static_cast<std::size_t>(row.line - 1);
+      // The name's label shows a problem; without one it keeps the name looked up.
+      if (const auto problem = codeProblem(current.codes[i])) {
+        showProblem(m_names[i], m_codes[i], problemWords(*problem));
+      } else if (current.codes[i].empty()) {
+        // An empty code is a line left empty on purpose: said beside the field, never looked up.
+        showProblem(m_names[i], m_codes[i], emptyCodeWords());
+      } else {
+        m_codes[i]->setAccessibleDescription({});
+      }
+    } else if (const auto edit = m_textFields.find(&row); edit != m_textFields.end()) {
+      showProblem(m_problems.at(&row), edit->second,
+                  reasonWords(fieldProblem(row, textField(current, row))));
     }
   }
-  showProblem(m_hostProblem, m_host, reasonWords(twticker::hostProblem(current.host)));
-  showProblem(m_moveProblem, m_move, reasonWords(twticker::moveProblem(current.move)));
-  QString alertProblem;
+  showProblem(m_alertProblem, m_alerts, alertsProblem(current));
+  const std::optional<std::string> holdings = holdingsProblem(current.holdings);
+  m_holdings->showProblem(holdings ? formProblemWords(*holdings) : QString());
+  m_ok->setEnabled(!formProblem(current));
+}
+
+QString SettingsWindow::alertsProblem(const SettingsForm& current) {
   for (const FormBand& band : current.bands) {
     if (const auto problem = bandProblem(band)) {
-      alertProblem = formProblemWords(
-          (band.code.empty() ? tr("An alert").toStdString() : band.code) + ": " + *problem);
-      break;
+      return formProblemWords((band.code.empty() ? tr("An alert").toStdString() : band.code) +
+                              ": " + *problem);
     }
   }
   // A code listed twice is the form's problem, not a row's.
-  if (const auto problem = formProblem(current);
-      alertProblem.isEmpty() && problem && problem->starts_with("Alert")) {
-    alertProblem = formProblemWords(*problem);
+  if (const auto problem = formProblem(current); problem && problem->starts_with("Alert")) {
+    return formProblemWords(*problem);
   }
-  showProblem(m_alertProblem, m_alerts, alertProblem);
-  m_ok->setEnabled(!formProblem(current));
+  return {};
 }
 
 void SettingsWindow::onCodeEdited(int line) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "servers/fake_quote_server.h"
+#include "support/temp_folder.h"
 
 namespace twticker::test {
 namespace {
@@ -25,28 +26,24 @@ constexpr auto kEndLimit = std::chrono::milliseconds(1000);
 class ProgramEndTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/twticker-end-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    m_dir = pattern;
-    std::filesystem::copy_file(TWTICKER_PATH, m_dir / "twticker");
-    std::filesystem::permissions(m_dir / "twticker", std::filesystem::perms::owner_all);
+    std::filesystem::copy_file(TWTICKER_PATH, m_folder.path() / "twticker");
+    std::filesystem::permissions(m_folder.path() / "twticker", std::filesystem::perms::owner_all);
   }
   void TearDown() override {
     if (m_pid > 0) {
       ::kill(m_pid, SIGKILL);
       ::waitpid(m_pid, nullptr, 0);
     }
-    std::filesystem::remove_all(m_dir);
   }
 
   void writeSettings(std::uint16_t port) {
-    std::ofstream ini(m_dir / "set.ini");
+    std::ofstream ini(m_folder.path() / "set.ini");
     ini << "[All]\n1=2330\n2=2317\n3=2454\n4=2303\n5=0050\n[Server]\nHost=127.0.0.1:" << port
         << "\n";
   }
 
   void start() {
-    const std::string program = (m_dir / "twticker").string();
+    const std::string program = (m_folder.path() / "twticker").string();
     m_pid = ::fork();
     if (m_pid == 0) {
       ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -69,7 +66,7 @@ class ProgramEndTest : public ::testing::TestWithParam<int> {
     return -1;
   }
 
-  std::filesystem::path m_dir;
+  const test::TempFolder m_folder;
   pid_t m_pid = -1;
 };
 

@@ -64,7 +64,7 @@ TEST(AutostartEntryTest, TryExecNamesTheProgramWithTheStringEscapes) {
 }
 
 TEST(AutostartFileTest, WrittenReadAndRemoved) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const std::string entry = (dir.path() / "config/autostart/twticker.desktop").string();
   EXPECT_FALSE(autostartEnabled(entry));
   EXPECT_NO_THROW(removeAutostartEntry(entry)) << "a missing entry is already removed";
@@ -77,7 +77,7 @@ TEST(AutostartFileTest, WrittenReadAndRemoved) {
 }
 
 TEST(AutostartFileTest, HiddenEntryDoesNotStartTheProgram) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const std::string entry = dir.write("twticker.desktop", "[Desktop Entry]\r\nHidden=true\r\n");
   EXPECT_FALSE(autostartEnabled(entry));
   EXPECT_FALSE(autostartEnabled(dir.path().string())) << "a folder is no entry";
@@ -85,7 +85,7 @@ TEST(AutostartFileTest, HiddenEntryDoesNotStartTheProgram) {
 
 TEST(AutostartFileTest, AFolderThatCannotBeWrittenIsReported) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
-  test::TempDir dir;
+  test::TempFolder dir;
   std::filesystem::create_directories(dir.path() / "autostart");
   chmod((dir.path() / "autostart").c_str(), 0500);
   const std::string entry = (dir.path() / "autostart/twticker.desktop").string();
@@ -94,7 +94,7 @@ TEST(AutostartFileTest, AFolderThatCannotBeWrittenIsReported) {
 }
 
 TEST(AutostartFileTest, AFileWhereTheFolderShouldBeIsReported) {
-  test::TempDir dir;
+  test::TempFolder dir;
   dir.write("autostart", "not a folder");
   const std::string entry = (dir.path() / "autostart/twticker.desktop").string();
   EXPECT_THROW(writeAutostartEntry(entry, "x"), std::runtime_error);

@@ -190,7 +190,7 @@ class RelativeFolderTest : public ::testing::TestWithParam<RelativeCase> {};
 // though a set.ini is really readable through it from where the ticker was started.
 TEST_P(RelativeFolderTest, IsNotSearchedThoughAFileIsReadableThrough) {
   const RelativeCase& c = GetParam();
-  test::TempDir dir;
+  test::TempFolder dir;
   std::filesystem::create_directories((dir.path() / c.readableThere).parent_path());
   dir.write(c.readableThere, "[All]\n");
   const WorkingDirectory inDir(dir.path());
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The real file system: a folder is no file, an existing file is, a missing one is not.
 TEST(SystemConfigEnvironmentTest, ReadableFileIsARegularFileThatOpens) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const std::string file = (dir.path() / "set.ini").string();
   dir.write("set.ini", "[All]\n");
   const ConfigEnvironment environment = systemConfigEnvironment();

@@ -123,7 +123,7 @@ TEST(ProfileTest, ACutEndingInBlanksLosesThem) {
 }
 
 TEST(ProfileFileTest, LoadsAFileWrittenToATemporaryFolder) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const std::string path =
       dir.write("set.ini",
                 "\xEF\xBB\xBF; twticker\r\n[all]\r\n1=2330\r\n 2 = 2002 \r\n3=2303\r\n4=\r\n"
@@ -136,13 +136,13 @@ TEST(ProfileFileTest, LoadsAFileWrittenToATemporaryFolder) {
 }
 
 TEST(ProfileFileTest, LongValueInAFileIsCut) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const std::string path = dir.write("set.ini", "[All]\n1=" + std::string(3000, 'x') + "\n");
   EXPECT_EQ(Profile::load(path).readString("All", "1", " "), std::string(2047, 'x'));
 }
 
 TEST(ProfileFileTest, OnlyTheFirstMebibyteOfAHugeFileIsRead) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const std::string head = "[All]\n1=2330\n;";
   const std::string padding(kMaxProfileFile - head.size() - 1, 'x');
   const std::string path =
@@ -154,14 +154,14 @@ TEST(ProfileFileTest, OnlyTheFirstMebibyteOfAHugeFileIsRead) {
 }
 
 TEST(ProfileFileTest, MissingFileGivesAnEmptyProfile) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const Profile profile = Profile::load((dir.path() / "set.ini").string());
   EXPECT_EQ(profile.readString("All", "1", " "), "");
   EXPECT_EQ(profile.readString("All", "1", "d"), "d");
 }
 
 TEST(ProfileFileTest, DirectoryInPlaceOfTheFileGivesAnEmptyProfile) {
-  test::TempDir dir;
+  test::TempFolder dir;
   std::filesystem::create_directory(dir.path() / "set.ini");
   EXPECT_EQ(Profile::load((dir.path() / "set.ini").string()).readString("All", "1", " "), "");
 }
@@ -193,7 +193,7 @@ std::string readAsUser(const std::string& path) {
 }
 
 TEST(ProfileFileTest, UnreadableFileGivesAnEmptyProfile) {
-  test::TempDir dir;
+  test::TempFolder dir;
   // The folder stays open to everyone: only the file's own mode keeps it from being read.
   std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
   const std::string path = dir.write("set.ini", "[All]\r\n1=2330\r\n");

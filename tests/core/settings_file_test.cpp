@@ -28,7 +28,7 @@ std::size_t filesIn(const fs::path& folder) {
 }
 
 TEST(SettingsFile, ReadGivesTheTextOrTheReason) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const std::string file = dir.write("set.ini", "[All]\r\n1=2330\r\n");
   EXPECT_EQ(readSettingsFile(file).text, "[All]\r\n1=2330\r\n");
   const FileRead missing = readSettingsFile((dir.path() / "gone.ini").string());
@@ -43,7 +43,7 @@ TEST(SettingsFile, ReadGivesTheTextOrTheReason) {
 // for a writer. Should a read ever wait, the writer opened here later lets it go on, and the
 // text it then gets fails the test instead of hanging it.
 TEST(SettingsFile, ReadRefusesAFifoWithoutWaitingOnIt) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const std::string fifo = (dir.path() / "set.ini").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::thread unblocker([&] {
@@ -60,7 +60,7 @@ TEST(SettingsFile, ReadRefusesAFifoWithoutWaitingOnIt) {
 
 // A 3,250,109-byte set.ini: its first MiB is what counts, and the read says that there is more.
 TEST(SettingsFile, ReadSaysWhenTheFileHoldsMoreThanItsFirstMebibyte) {
-  test::TempDir dir;
+  test::TempFolder dir;
   std::string text = "[All]\n1=2330\n";
   text += std::string(3250109 - text.size() - 11, ';');
   text += "\n[Mine]\nA=1";
@@ -75,7 +75,7 @@ TEST(SettingsFile, ReadSaysWhenTheFileHoldsMoreThanItsFirstMebibyte) {
 }
 
 TEST(SettingsFile, SaveReplacesTheFileKeepingItsPermissions) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const std::string file = dir.write("set.ini", "old");
   ::chmod(file.c_str(), 0600);
   EXPECT_EQ(saveFileReplacing(file, "[All]\n1=2330\n"), std::nullopt);
@@ -86,14 +86,14 @@ TEST(SettingsFile, SaveReplacesTheFileKeepingItsPermissions) {
 }
 
 TEST(SettingsFile, SaveMakesMissingFolders) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const fs::path file = dir.path() / "config" / "twticker" / "set.ini";
   EXPECT_EQ(saveFileReplacing(file.string(), "x"), std::nullopt);
   EXPECT_EQ(contents(file), "x");
 }
 
 TEST(SettingsFile, AFolderInThePlaceOfTheFileIsAReason) {
-  test::TempDir dir;
+  test::TempFolder dir;
   fs::create_directory(dir.path() / "set.ini");
   const auto problem = saveFileReplacing((dir.path() / "set.ini").string(), "x");
   ASSERT_TRUE(problem);
@@ -105,7 +105,7 @@ TEST(SettingsFile, AFolderInThePlaceOfTheFileIsAReason) {
 // the temporary file, and the link stays a link; a link whose target is gone gets it made.
 TEST(SettingsFile, SaveGoesThroughASymlinkToItsTarget) {
   for (const bool targetExists : {true, false}) {
-    test::TempDir dir;
+    test::TempFolder dir;
     fs::create_directories(dir.path() / "dotfiles" / "twticker");
     fs::create_directory(dir.path() / "config");
     const fs::path target = dir.path() / "dotfiles" / "twticker" / "set.ini";
@@ -159,7 +159,7 @@ TEST(SettingsFile, AFailureAtEachStepLeavesTheOldFile) {
        }},
   };
   for (const auto& [step, fail] : failures) {
-    test::TempDir dir;
+    test::TempFolder dir;
     const std::string file = dir.write("set.ini", "; old\n[All]\n1=2330\n");
     SaveCalls calls = systemSaveCalls();
     fail(calls);

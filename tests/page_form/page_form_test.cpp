@@ -66,8 +66,8 @@ TEST_P(QuotePageForm, EveryQuoteLineIsCutAsWritten) {
     data.timeOfDay = "10:42";
     data.price = c.price;
     data.reference = c.reference;
-    data.bid = c.price;
-    data.volume = 1234;
+    data.figures.bid = c.price;
+    data.figures.volume = 1234;
     if (withState) data.state = limitUpDetails();
     for (const site::Origin origin : {site::Origin::Simulated, site::Origin::Relayed}) {
       const std::string page = site::quotePage(data, origin);

@@ -16,6 +16,7 @@
 
 #include "platform/session.h"
 #include "platform/tray_icon.h"
+#include "support/temp_folder.h"
 
 namespace twticker {
 namespace {
@@ -70,29 +71,14 @@ TEST_F(TrayMenu, QuitAsksForTheEndAndLeavesTheWindowToIt) {
   EXPECT_EQ(quit.count(), 1);
 }
 
-// A fresh folder for the autostart entry, removed with everything in it.
-struct EntryFolder {
-  EntryFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "twticker-tray-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~EntryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path path;
-};
-
 std::string fileText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST_F(TrayMenu, StartAtLoginWritesAndRemovesTheAutostartEntry) {
-  const EntryFolder folder;
-  const std::filesystem::path entry = folder.path / "autostart/twticker.desktop";
+  const test::TempFolder folder;
+  const std::filesystem::path entry = folder.path() / "autostart/twticker.desktop";
   tray->offerStartAtLogin(entry.string(), "/usr/bin/twticker");
   QMenu* menu = tray->systemTrayIcon().contextMenu();
   // Between the settings and Quit.
@@ -113,20 +99,20 @@ TEST_F(TrayMenu, StartAtLoginWritesAndRemovesTheAutostartEntry) {
 }
 
 TEST_F(TrayMenu, StartAtLoginIsCheckedWhenTheEntryIsAlreadyThere) {
-  const EntryFolder folder;
-  const std::filesystem::path entry = folder.path / "twticker.desktop";
+  const test::TempFolder folder;
+  const std::filesystem::path entry = folder.path() / "twticker.desktop";
   writeAutostartEntry(entry.string(), autostartEntryText("/opt/bin/twticker"));
   tray->offerStartAtLogin(entry.string(), "/usr/bin/twticker");
   EXPECT_TRUE(tray->startAtLoginAction()->isChecked());
 }
 
 TEST_F(TrayMenu, StartAtLoginThatCannotBeWrittenIsReportedAndStaysUnchecked) {
-  const EntryFolder folder;
-  std::ofstream(folder.path / "autostart") << "a file where the folder should be";
+  const test::TempFolder folder;
+  std::ofstream(folder.path() / "autostart") << "a file where the folder should be";
   std::vector<std::string> reports;
   session.setErrorReporter(
       [&](const QString&, const std::string& message) { reports.push_back(message); });
-  tray->offerStartAtLogin((folder.path / "autostart/twticker.desktop").string(),
+  tray->offerStartAtLogin((folder.path() / "autostart/twticker.desktop").string(),
                           "/usr/bin/twticker");
   tray->startAtLoginAction()->trigger();
   QCoreApplication::processEvents();

@@ -20,6 +20,7 @@
 #include "relay/calendar.h"
 #include "relay/calendar_options.h"
 #include "relay/calendar_source.h"
+#include "support/temp_folder.h"
 
 namespace twticker::relay {
 namespace {
@@ -86,23 +87,7 @@ TEST(HolidaySchedule, MalformedOrTooLargeIsNoList) {
   }
 }
 
-// A folder of the test's own, removed at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "calendar-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  const std::string& path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
+using test::TempFolder;
 
 TEST(StartTime, ATaipeiTimeOrNone) {
   EXPECT_EQ(parseTaipeiTime("20260114T102000"), sys_days(2026y / 1 / 14) + 2h + 20min);
@@ -118,7 +103,7 @@ class CalendarSourceTest : public testing::Test {
   CalendarSource source(std::string url = "http://127.0.0.1:9/calendar") {
     CalendarOptions options;
     options.url = std::move(url);
-    options.cacheDir = m_folder.path() + "/quote-relay";
+    options.cacheDir = m_folder.file("quote-relay");
     return CalendarSource(
         options, [this](std::string_view line) { m_log.emplace_back(line); },
         [this](const std::string&) {
@@ -139,7 +124,7 @@ TEST_F(CalendarSourceTest, FetchedOnceADayAndKeptForARestart) {
   EXPECT_TRUE(first.due(today));
   EXPECT_TRUE(first.load(today));
   EXPECT_FALSE(first.due(today));
-  EXPECT_TRUE(std::filesystem::exists(m_folder.path() + "/quote-relay/holidays.json"));
+  EXPECT_TRUE(std::filesystem::exists(m_folder.file("quote-relay/holidays.json")));
   // A restart the same day reads the cache and asks nobody.
   CalendarSource second = source();
   EXPECT_TRUE(second.load(today));
@@ -174,7 +159,7 @@ TEST_F(CalendarSourceTest, NoUrlMeansWeekendsAloneAndNoFetch) {
   CalendarSource none = source("");
   EXPECT_FALSE(none.load(2026y / 1 / 14));
   EXPECT_EQ(m_fetches, 0);
-  EXPECT_FALSE(std::filesystem::exists(m_folder.path() + "/quote-relay"));
+  EXPECT_FALSE(std::filesystem::exists(m_folder.file("quote-relay")));
 }
 
 // A schedule URL on loopback whose one answer gives no length and sends far more than a list may

@@ -28,7 +28,7 @@ MisQuote stockAt(const std::string& code, const std::string& time, Cents trade,
   q.previousClose = 54500;
   q.limitUp = 59900;
   q.limitDown = 49100;
-  q.volume = volume;
+  q.figures.volume = volume;
   q.timeOfDay = time.substr(0, 5);
   q.state.time = time;
   return q;

@@ -51,10 +51,10 @@ TEST(MisAnswerGood, EveryFieldTheRelayUses) {
   EXPECT_EQ(q.previousClose, 105500);
   EXPECT_EQ(q.limitUp, 116000);
   EXPECT_EQ(q.limitDown, 95000);
-  EXPECT_EQ(q.bestBid, 106000);
-  EXPECT_EQ(q.bestAsk, std::nullopt);
-  EXPECT_EQ(q.high, 107000);
-  EXPECT_EQ(q.volume, 19830);
+  EXPECT_EQ(q.figures.bid, 106000);
+  EXPECT_EQ(q.figures.ask, std::nullopt);
+  EXPECT_EQ(q.figures.high, 107000);
+  EXPECT_EQ(q.figures.volume, 19830);
   EXPECT_EQ(q.timeOfDay, "13:30");
   EXPECT_EQ(q.date, "20260114");
 }
@@ -231,8 +231,8 @@ TEST(MisEntryKept, BidsAndAsksOutsideTheLimitsAreLeftOut) {
     const MisAnswer answer = parseMisAnswer(answerWith(replaced(
         replaced(stock, "1060.0000_1055.0000_", "0.0000_"), R"("a":"-")", R"("a":"99999.0000_")")));
     ASSERT_EQ(answer.quotes.size(), 1u) << stock;
-    EXPECT_EQ(answer.quotes[0].bestBid, std::nullopt) << "a zero bid is no bid: " << stock;
-    EXPECT_EQ(answer.quotes[0].bestAsk, std::nullopt) << stock;
+    EXPECT_EQ(answer.quotes[0].figures.bid, std::nullopt) << "a zero bid is no bid: " << stock;
+    EXPECT_EQ(answer.quotes[0].figures.ask, std::nullopt) << stock;
   }
 }
 

@@ -146,8 +146,8 @@ TEST(MisEntryKept, ABestBidOrAskPastTheLimitsIsLeftOut) {
         parseMisAnswer(answerWith(replaced(kStock, R"("a":"-")", R"("a":")" + list + "\"")));
     ASSERT_EQ(bid.quotes.size(), 1u) << c.price;
     ASSERT_EQ(ask.quotes.size(), 1u) << c.price;
-    EXPECT_EQ(bid.quotes[0].bestBid.has_value(), c.kept) << "bid " << c.price;
-    EXPECT_EQ(ask.quotes[0].bestAsk.has_value(), c.kept) << "ask " << c.price;
+    EXPECT_EQ(bid.quotes[0].figures.bid.has_value(), c.kept) << "bid " << c.price;
+    EXPECT_EQ(ask.quotes[0].figures.ask.has_value(), c.kept) << "ask " << c.price;
   }
 }
 

@@ -23,8 +23,8 @@ StateInputs stock(std::optional<Cents> last, std::optional<Cents> bid = 10000,
                   std::optional<Cents> ask = 10050) {
   StateInputs in;
   in.lastTrade = last;
-  in.bestBid = bid;
-  in.bestAsk = ask;
+  in.bid = bid;
+  in.ask = ask;
   in.limitUp = 11000;
   in.limitDown = 9000;
   return in;

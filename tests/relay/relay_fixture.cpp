@@ -39,30 +39,19 @@ void run(const std::vector<std::string>& command) {
 
 }  // namespace
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "relay-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  m_path = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(m_path, ignored);
-}
-
 FakeUpstream::FakeUpstream(const TempFolder& folder, bool https) : m_https(https) {
   std::vector<std::string> args = {FAKE_MIS_PATH, "--table",
                                    std::string(TWTICKER_TEST_DATA_DIR) + "/mis_table.json"};
   if (https) {
-    m_certificate = folder.path() + "/cert.pem";
-    const std::string key = folder.path() + "/key.pem";
+    m_certificate = folder.file("cert.pem");
+    const std::string key = folder.file("key.pem");
     run({OPENSSL_PATH, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
          "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
          "-keyout", key, "-out", m_certificate});
     args.insert(args.end(), {"--cert", m_certificate, "--key", key});
   }
-  m_process = std::make_unique<sim_support::Child>(PYTHON3_PATH, args,
-                                                   folder.path() + "/fake-upstream.log");
+  m_process =
+      std::make_unique<sim_support::Child>(PYTHON3_PATH, args, folder.file("fake-upstream.log"));
   const std::string line = m_process->firstLine(20s);
   m_port = numberAfter(line, "port", "the fake upstream");
   m_controlPort = numberAfter(line, "control", "the fake upstream");
@@ -125,10 +114,10 @@ RelayProcess::RelayProcess(const TempFolder& folder, std::vector<std::string> ar
     args.insert(args.end(), {"--closed-day-refresh-ms", *(offHours + 1)});
   }
   if (!given("--calendar-url")) args.insert(args.end(), {"--calendar-url", ""});
-  if (!given("--cache-dir")) args.insert(args.end(), {"--cache-dir", folder.path() + "/cache"});
+  if (!given("--cache-dir")) args.insert(args.end(), {"--cache-dir", folder.file("cache")});
   args.insert(args.begin(), {"--port", "0"});
   m_process =
-      std::make_unique<sim_support::Child>(QUOTE_RELAY_PATH, args, folder.path() + "/relay.log");
+      std::make_unique<sim_support::Child>(QUOTE_RELAY_PATH, args, folder.file("relay.log"));
   m_port = numberAfter(m_process->firstLine(20s), "port", "quote-relay");
 }
 

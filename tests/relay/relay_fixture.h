@@ -9,19 +9,11 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/temp_folder.h"
 
 namespace twticker::relay::testing_support {
 
-// A folder of the test's own, removed with everything in it at the end.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  const std::string& path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
+using test::TempFolder;
 
 // One request the fake service received.
 struct UpstreamRequest {

@@ -61,7 +61,7 @@ class RelayHours : public testing::Test {
   void start(std::string calendarUrl = {}) {
     RelayOptions options;
     options.calendar.url = std::move(calendarUrl);
-    options.calendar.cacheDir = m_folder.path() + "/cache";
+    options.calendar.cacheDir = m_folder.file("cache");
     options.calendar.timeout = m_calendarTimeout;
     options.upstream.baseUrl = m_upstream.baseUrl();
     options.pace.window = 300ms;

@@ -298,7 +298,7 @@ TEST(RelayEmptyCell, CarriesTheFullWidthDash) {
   data.timeOfDay = "10:42";
   data.price = 59500;
   data.reference = 58000;
-  data.bid = 59500;
+  data.figures.bid = 59500;
   const std::vector<std::string> cells = valueCells(site::quotePage(data, site::Origin::Relayed));
   ASSERT_EQ(cells.size(), 7u);
   for (const std::size_t empty : {1u, 2u, 4u, 5u, 6u}) EXPECT_EQ(cells[empty], dash) << empty;

@@ -135,8 +135,8 @@ TEST(RelayHolidayCache, AFifoAtTheCacheFileHangsNothing) {
   TempFolder folder;
   FakeUpstream upstream(folder, false);
   upstream.control("date=20260114");
-  std::filesystem::create_directories(folder.path() + "/cache");
-  const std::string cache = folder.path() + "/cache/holidays.json";
+  std::filesystem::create_directories(folder.file("cache"));
+  const std::string cache = folder.file("cache/holidays.json");
   ASSERT_EQ(mkfifo(cache.c_str(), 0600), 0);
   RelayProcess relay(
       folder, fastArgs(upstream, {"--codes", "2330", "--calendar-url", upstream.calendarUrl(),
@@ -152,9 +152,9 @@ TEST(RelayHolidayCache, IsWrittenThroughAFreshFileNeverThroughAPlantedLink) {
   TempFolder folder;
   FakeUpstream upstream(folder, false);
   upstream.control("date=20260114");
-  const std::string dir = folder.path() + "/cache";
+  const std::string dir = folder.file("cache");
   std::filesystem::create_directories(dir);
-  const std::string victim = folder.path() + "/victim";
+  const std::string victim = folder.file("victim");
   { std::ofstream(victim) << "keep"; }
   std::filesystem::create_symlink(victim, dir + "/holidays.json.new");
   RelayProcess relay(

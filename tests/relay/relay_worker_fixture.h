@@ -38,7 +38,7 @@ class RelayWorker : public testing::Test {
   // Fast limits: a window of 300 ms, a refresh every 50 ms; `m_options` may change them first.
   void start() {
     if (m_options.upstream.baseUrl.empty()) m_options.upstream.baseUrl = m_upstream.baseUrl();
-    m_options.calendar.cacheDir = m_folder.path() + "/cache";
+    m_options.calendar.cacheDir = m_folder.file("cache");
     m_options.wallClock = [this] { return std::chrono::system_clock::time_point(m_wall.load()); };
     m_relay = std::make_unique<Relay>(m_options, [this](std::string_view line) {
       const std::lock_guard lock(m_mutex);

@@ -3,6 +3,7 @@
 // settings window, the tray menu, the tooltips' words and the notifications follow it, the
 // window's fixed texts stay as they are, and every reason the settings form gives has its words.
 #include <QAction>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "platform/quote_words.h"
 #include "platform/translations.h"
 #include "platform/tray_icon.h"
+#include "quotes/holdings_book.h"
 #include "quotes/price_alerts.h"
 #include "ui/big5_label.h"
 #include "ui/code_field.h"
@@ -111,6 +113,10 @@ TEST_F(Translations, InTaiwanTheTrayAndTheSettingsSpeakChineseAndTheWindowKeepsI
                           [](const SettingsForm&, std::optional<bool>) { return std::nullopt; });
   EXPECT_EQ(settings.windowTitle(), QStringLiteral("設定"));
   EXPECT_EQ(settings.codeField(3)->accessibleName(), QStringLiteral("代號 3"));
+  // The labels and tool tips of the settings' table.
+  EXPECT_EQ(settings.coloursBox()->text(), QStringLiteral("紅漲綠跌(&R)"));
+  EXPECT_EQ(settings.hostField()->toolTip(),
+            QStringLiteral("[Server] Host：報價伺服器，名稱或位址，可加 :PORT"));
   EXPECT_EQ(settings.nameLabel(3)->text(), QStringLiteral("（空白：此行不顯示股票）"));
   EXPECT_EQ(settings.okButton()->text(), QStringLiteral("確定"));
   settings.codeField(2)->setText(QStringLiteral("23 0"));
@@ -137,6 +143,23 @@ TEST_F(Translations, InTaiwanTheTooltipsAndTheNotificationsSpeakChinese) {
   EXPECT_EQ(alertNotice({AlertKind::AtLimitUp, "2330", 0}), QString::fromUtf8("2330 漲停"));
   EXPECT_EQ(alertNotice({AlertKind::DownToday, "2330", 29}),
             QString::fromUtf8("2330 今日下跌 2.9 %"));
+}
+
+TEST_F(Translations, InTaiwanTheHoldingsSpeakTheBrokersWords) {
+  ASSERT_EQ(speak("zh_TW"), QStringLiteral("twticker_zh_TW.qm"));
+  // 2張 at 980, now 1010 (yesterday 1040), 6折: the manual's worked example.
+  HoldingValue value{2000, 196167500, 202000000, 201221300, 5053800, -6000000};
+  QStringList words;
+  for (const ToneWords& part : holdingWords(value)) words << part.words;
+  EXPECT_EQ(words.join(QStringLiteral(", ")),
+            QString::fromUtf8("持有 2 張, 成本 1,961,675, 市值 2,020,000, 今日 -60,000, "
+                              "未實現 +50,538 (+2.58 %)"));
+  value.shares = 150;
+  EXPECT_EQ(holdingWords(value).at(0).words, QString::fromUtf8("持有 150 股"));
+  HoldingsSettings held;
+  held.holdings = {{"2330", {{2000, 980 * kDecimalScale}}}};
+  HoldingsBook book(held);
+  EXPECT_EQ(book.totalsWords(), QString::fromUtf8("持股：尚無報價"));
 }
 
 TEST_F(Translations, InTaiwanALinesTooltipIsChineseAfterTheStocksWholeName) {

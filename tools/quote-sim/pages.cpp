@@ -28,12 +28,12 @@ std::string quotePage(const SimulatedStock& s, std::string_view timeOfDay,
   page.timeOfDay = timeOfDay;
   page.price = s.price;
   page.reference = l.reference;
-  page.bid = s.price;
-  if (s.price < limitUp(l.reference, l.kind)) page.ask = tickUp(s.price, l.kind);
-  page.open = s.open;
-  page.high = s.high;
-  page.low = s.low;
-  page.volume = s.volume;
+  page.figures.bid = s.price;
+  if (s.price < limitUp(l.reference, l.kind)) page.figures.ask = tickUp(s.price, l.kind);
+  page.figures.open = s.open;
+  page.figures.high = s.high;
+  page.figures.low = s.low;
+  page.figures.volume = s.volume;
   if (!clockTime.empty()) {
     QuoteDetails state;
     state.state = stateOf(s);

@@ -2,7 +2,7 @@
 // the window.
 #include "app/startup.h"
 
-#include "window_fixture.h"
+#include "ui/window_fixture.h"
 
 namespace twticker::test {
 namespace {

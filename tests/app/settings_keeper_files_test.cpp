@@ -18,7 +18,7 @@
 #include "core/profile.h"
 #include "core/settings_file.h"
 #include "servers/fake_quote_server.h"
-#include "window_fixture.h"
+#include "ui/window_fixture.h"
 
 namespace twticker::test {
 namespace {
