@@ -2,7 +2,8 @@
 # Resident size of the running ticker beside a bare Qt window, all on Xvfb: the bare window empty
 # and with one line of Chinese text (the fonts and shaping every quote line needs), the ticker
 # without [Alerts], and with [Alerts] whose thresholds are reached at once, on a private session
-# bus with a notification service (the fake one of the tests). Each program runs SETTLE seconds
+# bus with a notification service (the fake one of the tests), and with [Holdings] (two codes on
+# lines, one fetched on its own). Each program runs SETTLE seconds
 # (the ticker polls the fixture server meanwhile), then its VmRSS is read.
 # Usage: bench/resident_size.sh BUILD_DIR [SETTLE_SECONDS]
 set -euo pipefail
@@ -48,18 +49,22 @@ resident_kib() {
   echo "$kib"
 }
 
-mkdir "$work/plain" "$work/alerts"
+mkdir "$work/plain" "$work/alerts" "$work/holdings"
 cp "$twticker" "$work/plain/twticker"
 cp "$twticker" "$work/alerts/twticker"
+cp "$twticker" "$work/holdings/twticker"
 codes='[All]\n1=2330\n2=2002\n3=2330\n4=2002\n5=2330\n'
 printf "${codes}[Server]\nHost=127.0.0.1:%s\n" "$port" >"$work/plain/set.ini"
 printf "${codes}[Server]\nHost=127.0.0.1:%s\n[Alerts]\n2330=,500\n2002=30,\nMove=1\n" "$port" \
   >"$work/alerts/set.ini"
+printf "${codes}[Server]\nHost=127.0.0.1:%s\n[Holdings]\n%s\n%s\n%s\nFeeDiscount=0.6\n" "$port" \
+  '2330=2張@580;500@600' '2002=1000@30' '0050=150@145.2' >"$work/holdings/set.ini"
 
 bare_kib=$(resident_kib "$bare")
 text_kib=$(resident_kib "$bare" --text)
 plain_kib=$(resident_kib "$work/plain/twticker")
 alerts_kib=$(resident_kib "$work/alerts/twticker")
+holdings_kib=$(resident_kib "$work/holdings/twticker")
 notified=$(grep -c '|' "$work/calls.log" || true)
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
@@ -70,3 +75,5 @@ printf 'twticker without [Alerts]:   %6d KiB  %s x  (%s x the Big5 line)\n' "$pl
   "$(ratio "$plain_kib" "$bare_kib")" "$(ratio "$plain_kib" "$text_kib")"
 printf 'twticker with [Alerts]:      %6d KiB  %s x  (%s x the Big5 line; %d notifications sent)\n' \
   "$alerts_kib" "$(ratio "$alerts_kib" "$bare_kib")" "$(ratio "$alerts_kib" "$text_kib")" "$notified"
+printf 'twticker with [Holdings]:    %6d KiB  %s x  (%s x the one without)\n' "$holdings_kib" \
+  "$(ratio "$holdings_kib" "$bare_kib")" "$(ratio "$holdings_kib" "$plain_kib")"

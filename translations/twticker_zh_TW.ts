@@ -9,6 +9,57 @@
     </message>
 </context>
 <context>
+    <name>HoldingsBook</name>
+    <message>
+        <source>unrealised %1 (%2 %)</source>
+        <translation>未實現 %1 (%2 %)</translation>
+    </message>
+    <message>
+        <source>held %1 lots</source>
+        <translation>持有 %1 張</translation>
+    </message>
+    <message>
+        <source>held %1 shares</source>
+        <translation>持有 %1 股</translation>
+    </message>
+    <message>
+        <source>cost %1</source>
+        <translation>成本 %1</translation>
+    </message>
+    <message>
+        <source>value %1</source>
+        <translation>市值 %1</translation>
+    </message>
+    <message>
+        <source>today %1</source>
+        <translation>今日 %1</translation>
+    </message>
+    <message>
+        <source>holdings: no price yet</source>
+        <translation>持股：尚無報價</translation>
+    </message>
+    <message>
+        <source>holdings: today %1 (%2 %), %3</source>
+        <translation>持股：今日 %1 (%2 %)，%3</translation>
+    </message>
+    <message>
+        <source>(%1 of %2 priced)</source>
+        <translation>（%2 檔中 %1 檔有報價）</translation>
+    </message>
+    <message>
+        <source>includes delayed quotes</source>
+        <translation>含延遲報價</translation>
+    </message>
+    <message>
+        <source>Holdings</source>
+        <translation>持股</translation>
+    </message>
+    <message>
+        <source>today %1 (%2 %) reached DayGain %3 %</source>
+        <translation>今日 %1 (%2 %)，達到 DayGain %3 %</translation>
+    </message>
+</context>
+<context>
     <name>PriceAlerts</name>
     <message>
         <source>%1 at or below %2</source>
@@ -307,6 +358,37 @@
     </message>
 </context>
 <context>
+    <name>twticker::HoldingsTable</name>
+    <message>
+        <source>Code</source>
+        <translation>代號</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名稱</translation>
+    </message>
+    <message>
+        <source>Shares</source>
+        <translation>股數</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>單位</translation>
+    </message>
+    <message>
+        <source>Cost</source>
+        <translation>成本</translation>
+    </message>
+    <message>
+        <source>Add holding</source>
+        <translation>新增持股</translation>
+    </message>
+    <message>
+        <source>Remove holding</source>
+        <translation>移除持股</translation>
+    </message>
+</context>
+<context>
     <name>twticker::SettingsKeeper</name>
     <message>
         <source>Settings…</source>
@@ -466,6 +548,58 @@
     <message>
         <source>[Alerts] Halt: a notice when a line is halted or trades again</source>
         <translation>[Alerts] Halt：某行暫停交易或恢復交易時提醒</translation>
+    </message>
+    <message>
+        <source>H&amp;oldings</source>
+        <translation>持股(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Holdings</source>
+        <translation>持股</translation>
+    </message>
+    <message>
+        <source>[Holdings] CODE=SHARES@COST: the shares held (in 張 or 股) and the price paid; several rows of a code are its lots</source>
+        <translation>[Holdings] 代號=股數@成本：持有的股數（張或股）與買進價；同一代號的多列是各筆買進</translation>
+    </message>
+    <message>
+        <source>Fee %</source>
+        <translation>手續費 %</translation>
+    </message>
+    <message>
+        <source>[Holdings] FeePercent: the broker&apos;s fee, per cent of a trade</source>
+        <translation>[Holdings] FeePercent：券商手續費，成交金額的百分比</translation>
+    </message>
+    <message>
+        <source>Fee discount</source>
+        <translation>手續費折扣</translation>
+    </message>
+    <message>
+        <source>[Holdings] FeeDiscount: the fee&apos;s factor, 0.6 for 6折</source>
+        <translation>[Holdings] FeeDiscount：手續費折數，6折為 0.6</translation>
+    </message>
+    <message>
+        <source>Least fee NT$</source>
+        <translation>最低手續費（元）</translation>
+    </message>
+    <message>
+        <source>[Holdings] MinFee: the least fee of a trade, in whole NT$</source>
+        <translation>[Holdings] MinFee：每筆交易最低手續費，以元計</translation>
+    </message>
+    <message>
+        <source>Tax %</source>
+        <translation>證交稅 %</translation>
+    </message>
+    <message>
+        <source>[Holdings] TaxPercent: the transaction tax on a sale of a stock</source>
+        <translation>[Holdings] TaxPercent：賣出股票的證券交易稅</translation>
+    </message>
+    <message>
+        <source>ETF tax %</source>
+        <translation>ETF 證交稅 %</translation>
+    </message>
+    <message>
+        <source>[Holdings] EtfTaxPercent: the tax on a sale of an ETF (00...)</source>
+        <translation>[Holdings] EtfTaxPercent：賣出 ETF（00 開頭）的證券交易稅</translation>
     </message>
 </context>
 <context>

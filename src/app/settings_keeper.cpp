@@ -219,6 +219,7 @@ void SettingsKeeper::apply(const std::string& text) {
   const Profile profile = Profile::parse(text);
   AlertSettingsRead alerts = readAlertSettings(profile);
   for (const std::string& message : alerts.messages) m_options.lineWriter(message);
+  for (const std::string& message : readHoldings(profile).messages) m_options.lineWriter(message);
   m_ticker.applySettings(readSettings(profile), std::move(alerts.settings));
   m_appliedText = text;
 }

@@ -34,7 +34,7 @@ QByteArray bytes(const std::string& text) {
 
 Ticker::Settings Ticker::loadSettings(const std::string& path) {
   const Profile profile = Profile::load(path);
-  return {readSettings(profile), readAlertSettings(profile)};
+  return {readSettings(profile), readAlertSettings(profile), readHoldings(profile).messages};
 }
 
 Ticker::Ticker(HandlerGuard& guard, const TickerOptions& options)
@@ -50,7 +50,10 @@ Ticker::Ticker(HandlerGuard& guard, const TickerOptions& options, Settings setti
       m_window(guard),
       m_pollers{{Poller(guard), Poller(guard), Poller(guard), Poller(guard), Poller(guard),
                  Poller(guard), Poller(guard)}},
+      m_holdingsBook(m_settings.holdings),
       m_cycle(guard, m_updateTimeText, m_window.caption(), m_settings.server),
+      m_holdingsFetcher(guard, m_holdingsBook,
+                        [this](const QByteArray& code) { return isOnALine(code); }),
       m_dayChartClient(guard) {
   static_assert(kPollerCount == 7, "one Poller(guard) above for each poller");
   m_cycle.setPeriodDivisor(m_periodDivisor);
@@ -60,6 +63,7 @@ Ticker::Ticker(HandlerGuard& guard, const TickerOptions& options, Settings setti
   createTray(options);
   createFetchFailures(options);
   createPriceAlerts(std::move(settings.alerts));
+  createHoldings(settings.holdingMessages);
   createDayChart();
   if (options.keepSettings) {
     SettingsKeeperOptions keeping;
@@ -78,6 +82,8 @@ Ticker::~Ticker() {
   // alerts before they go.
   m_settingsKeeper.reset();
   m_cycle.setPriceAlerts(nullptr);
+  m_cycle.setHoldings(nullptr);
+  m_holdingsBook.setDayGainAlert(std::nullopt, nullptr);
   m_cycle.setFetchWatcher(nullptr);
 }
 
@@ -145,9 +151,31 @@ void Ticker::createPriceAlerts(AlertSettingsRead alerts) {
   startAlerts(std::move(alerts.settings));
 }
 
+void Ticker::createHoldings(const std::vector<std::string>& messages) {
+  // Told at start like the alerts' messages; the rest of the holdings count as they are.
+  for (const std::string& message : messages) m_lineWriter(message);
+  m_cycle.setHoldings(&m_holdingsBook);
+  m_holdingsFetcher.setServer(m_settings.server);
+  m_holdingsFetcher.setPeriodDivisor(m_periodDivisor);
+  m_holdingsBook.setTotalsListener(
+      [this](const QString& words) { m_trayIcon->setHoldingTotals(words); });
+}
+
+bool Ticker::isOnALine(const QByteArray& code) const {
+  const std::string_view asked(code.constData(), static_cast<std::size_t>(code.size()));
+  for (const HiddenText& configured : m_configuredCodes) {
+    const QByteArray text = configured.text();
+    if (lowerAscii({text.constData(), static_cast<std::size_t>(text.size())}) == lowerAscii(asked))
+      return true;
+  }
+  return false;
+}
+
 void Ticker::startAlerts(AlertSettings alerts) {
   m_cycle.setPriceAlerts(nullptr);
   m_priceAlerts.reset();
+  m_holdingsBook.setDayGainAlert(alerts.enabled ? alerts.dayGainPercent : std::nullopt,
+                                 alerts.dayGainPercent ? &alertNotifier() : nullptr);
   if (!alerts.enabled) return;
   m_priceAlerts = std::make_unique<PriceAlerts>(std::move(alerts), alertNotifier(), m_lineWriter);
   m_cycle.setPriceAlerts(m_priceAlerts.get());
@@ -172,6 +200,8 @@ void Ticker::onCreated() {
       m_configuredCodes[i].setText(bytes(m_settings.codes[i]));
     }
     for (Poller& each : m_pollers) each.client.setTimeOut(m_timeOut);
+    m_holdingsFetcher.client().setTimeOut(m_timeOut);
+    m_holdingsFetcher.start();
     // Every poller but the query slot's, which waits for the Query button.
     for (int n = 1; n <= kPollerCount; ++n) {
       if (n != kQuerySlot) poller(n).timer.setInterval(kFirstInterval / m_periodDivisor);
@@ -199,6 +229,7 @@ void Ticker::stopPollersAndClose() {
     // The market index first, then the quote slots in order.
     poller(kIndexPoller).timer.setInterval(0);
     for (int n = 1; n < kIndexPoller; ++n) poller(n).timer.setInterval(0);
+    m_holdingsFetcher.stop();
     m_window.close();
   });
 }
@@ -225,6 +256,8 @@ void Ticker::applySettings(const TickerSettings& ticker, AlertSettings alerts) {
     }
   }
   m_cycle.setServer(ticker.server);
+  m_holdingsFetcher.setServer(ticker.server);
+  m_holdingsBook.setSettings(ticker.holdings);
   m_window.showColours(ticker.colours);
   m_fetchFailures->setErrorBoxes(ticker.errorBoxes);
   m_dayChartPopup->showColours(ticker.colours);

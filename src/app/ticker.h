@@ -24,6 +24,8 @@
 #include "platform/http_client.h"
 #include "platform/interval_timer.h"
 #include "platform/program_start.h"
+#include "quotes/holdings_book.h"
+#include "quotes/holdings_fetcher.h"
 #include "quotes/poll_cycle.h"
 #include "ui/hidden_elements.h"
 #include "ui/ticker_window.h"
@@ -106,6 +108,9 @@ class Ticker : public QObject {
   const StatusBar& transferStatus() const { return m_transferStatus; }
 
   TrayIcon* trayIcon() const { return m_trayIcon.get(); }
+  // The holdings of set.ini priced by the lines, and the fetcher of those no line polls.
+  const HoldingsBook& holdings() const { return m_holdingsBook; }
+  HoldingsFetcher& holdingsFetcher() { return m_holdingsFetcher; }
   // The day chart's popup that resting on a line opens (app/ticker_day_chart.cpp).
   DayChartPopup& dayChartPopup() const { return *m_dayChartPopup; }
   // Only with keepSettings in the options.
@@ -127,6 +132,7 @@ class Ticker : public QObject {
   struct Settings {
     TickerSettings ticker;
     AlertSettingsRead alerts;
+    std::vector<std::string> holdingMessages;
   };
   static Settings loadSettings(const std::string& path);
   Ticker(HandlerGuard& guard, const TickerOptions& options, Settings settings);
@@ -141,6 +147,8 @@ class Ticker : public QObject {
   // The day record of `code` from the quote site; none when it has none or the fetch failed.
   std::optional<QByteArray> fetchDayRecord(const QByteArray& code);
   void startAlerts(AlertSettings alerts);
+  void createHoldings(const std::vector<std::string>& messages);
+  bool isOnALine(const QByteArray& code) const;
   // Where alerts go: the notifier the options named, else the desktop's, made on first use.
   AlertNotifier& alertNotifier();
   // The text element each poller reads its code from; null for the market index.
@@ -164,8 +172,10 @@ class Ticker : public QObject {
   // - the price alerts, then their desktop notifier (the poll cycle has let go of them in
   //   ~Ticker);
   // - the handling of failed fetches (the poll cycle has let go of it in ~Ticker);
+  // - the fetcher of held codes on no line, as a poller would go;
   // - the poll cycle;
   // - the tray icon, which leaves the tray while the window and the pollers are still whole;
+  // - the holdings' book, which the cycle and the fetcher write into;
   // - the pollers: a fetch still waiting in one of them is abandoned (see
   //   platform/http_client.h);
   // - the hidden elements;
@@ -178,8 +188,10 @@ class Ticker : public QObject {
       HiddenText{"Edit6"}};
   StatusBar m_transferStatus;
   std::array<Poller, kPollerCount> m_pollers;  // by number: [0] is poller 1
+  HoldingsBook m_holdingsBook;
   std::unique_ptr<TrayIcon> m_trayIcon;
   PollCycle m_cycle;
+  HoldingsFetcher m_holdingsFetcher;
   std::unique_ptr<FetchFailures> m_fetchFailures;
   std::unique_ptr<DesktopNotifier> m_desktopNotifier;  // only once an alert needs the desktop
   std::unique_ptr<PriceAlerts> m_priceAlerts;          // only with [Alerts] in set.ini

@@ -16,6 +16,9 @@ constexpr AlertSwitch kAlertSwitches[] = {
     {&SettingsForm::limitAlerts, &AlertSettings::limitAlerts},
     {&SettingsForm::haltAlerts, &AlertSettings::haltAlerts},
 };
+// DayGain is the portfolio's, beside the lines' alerts; a day beyond ±100 % is no threshold.
+constexpr std::string_view kDayGainKey = "daygain";
+constexpr int kMaxDayGainWholeDigits = 2;
 // How much of a bad entry a message repeats.
 constexpr std::size_t kMaxQuotedBytes = 40;
 
@@ -57,6 +60,7 @@ class Reader {
   explicit Reader(bool enabled) { m_read.settings.enabled = enabled; }
 
   void entry(const std::string& key, const std::string& value) {
+    if (alertCodeKey(key) == kDayGainKey) return dayGain(key, value);
     if (const SettingRow* row = namedRow(key)) {
       if (row->kind == SettingKind::Percent) return move(*row, key, value);
       return onOff(*row, key, value);
@@ -98,6 +102,18 @@ class Reader {
       return reject(key, value, "is no percentage above 0 and below 1000");
     }
     m_read.settings.movePercent = percent;
+  }
+
+  // "-3": a loss of 3 %, "3" or "+3": a gain; never 0, which every flat day would reach.
+  void dayGain(const std::string& key, const std::string& value) {
+    std::string_view digits = value;
+    const bool loss = digits.starts_with('-');
+    if (loss || digits.starts_with('+')) digits.remove_prefix(1);
+    const std::optional<Decimal> percent = parseDecimal(digits, kMaxDayGainWholeDigits);
+    if (!percent || *percent <= 0) {
+      return reject(key, value, "is no per cent above 0 and below 100, with - for a loss");
+    }
+    m_read.settings.dayGainPercent = loss ? -*percent : *percent;
   }
 
   // Each key comes once (Profile::entries gives its first occurrence).

@@ -36,6 +36,8 @@ struct AlertSettings {
   std::optional<Decimal> movePercent;      // Move=N: a day's move of N % either way, any line
   bool limitAlerts = false;                // Limit=1: a line reaching or leaving 漲停 or 跌停
   bool haltAlerts = false;                 // Halt=1: a line halted (暫停) or trading again
+  // DayGain=N: today's change of all holdings reaching N % (N < 0: a loss) of their value.
+  std::optional<Decimal> dayGainPercent;
 };
 
 struct AlertSettingsRead {

@@ -156,6 +156,7 @@ TickerSettings readSettings(const Profile& profile) {
   settings.server = parseHostSetting(readSettingValue(profile, settingRow(&SettingsForm::host)));
   settings.colours = readSwitch(profile, settingRow(&SettingsForm::colours));
   settings.errorBoxes = readSwitch(profile, settingRow(&SettingsForm::errorBoxes));
+  settings.holdings = readHoldings(profile).settings;
   return settings;
 }
 

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/holdings.h"
+
 namespace twticker {
 
 // Longest value the reader hands back; longer values are cut.
@@ -70,6 +72,8 @@ struct TickerSettings {
   // Section "Display", key "ErrorBoxes": 0 shows a failed fetch on its line and in its tooltip;
   // any other value, or none, opens an error box for it.
   bool errorBoxes = true;
+  // Section "Holdings": the lots and the broker's rates, malformed entries left out.
+  HoldingsSettings holdings;
 };
 
 TickerSettings readSettings(const Profile& profile);

@@ -24,6 +24,20 @@ constexpr SettingRow codeRowFor(std::string_view key, int line, const char* prob
       .line = line};
 }
 
+constexpr SettingRow rateRow(std::string_view key, std::string_view fallback,
+                             std::string SettingsForm::*text, const char* label, const char* help) {
+  return {.section = kHoldingsSection,
+          .key = key,
+          .kind = SettingKind::Rate,
+          .fallback = fallback,
+          .sectionOnDemand = true,
+          .label = label,
+          .name = label,
+          .help = help,
+          .problemName = label,
+          .text = text};
+}
+
 const SettingRow kRows[] = {
     codeRowFor("1", 1, "Code 1"),
     codeRowFor("2", 2, "Code 2"),
@@ -102,6 +116,37 @@ const SettingRow kRows[] = {
      .help = QT_TRANSLATE_NOOP("twticker::SettingsWindow",
                                "[Alerts] Halt: a notice when a line is halted or trades again"),
      .on = &SettingsForm::haltAlerts},
+    {.section = kHoldingsSection,
+     .key = "",
+     .kind = SettingKind::Holdings,
+     .fallback = "",
+     .sectionOnDemand = true,
+     .label = QT_TRANSLATE_NOOP("twticker::SettingsWindow", "H&oldings"),
+     .name = QT_TRANSLATE_NOOP("twticker::SettingsWindow", "Holdings"),
+     .help = QT_TRANSLATE_NOOP("twticker::SettingsWindow",
+                               "[Holdings] CODE=SHARES@COST: the shares held (in 張 or 股) and "
+                               "the price paid; several rows of a code are its lots"),
+     .problemName = "Holdings"},
+    rateRow(kFeePercentKey, "0.1425", &SettingsForm::feePercent,
+            QT_TRANSLATE_NOOP("twticker::SettingsWindow", "Fee %"),
+            QT_TRANSLATE_NOOP("twticker::SettingsWindow",
+                              "[Holdings] FeePercent: the broker's fee, per cent of a trade")),
+    rateRow(kFeeDiscountKey, "1", &SettingsForm::feeDiscount,
+            QT_TRANSLATE_NOOP("twticker::SettingsWindow", "Fee discount"),
+            QT_TRANSLATE_NOOP("twticker::SettingsWindow",
+                              "[Holdings] FeeDiscount: the fee's factor, 0.6 for 6折")),
+    rateRow(kMinFeeKey, "20", &SettingsForm::minFee,
+            QT_TRANSLATE_NOOP("twticker::SettingsWindow", "Least fee NT$"),
+            QT_TRANSLATE_NOOP("twticker::SettingsWindow",
+                              "[Holdings] MinFee: the least fee of a trade, in whole NT$")),
+    rateRow(kTaxPercentKey, "0.3", &SettingsForm::taxPercent,
+            QT_TRANSLATE_NOOP("twticker::SettingsWindow", "Tax %"),
+            QT_TRANSLATE_NOOP("twticker::SettingsWindow",
+                              "[Holdings] TaxPercent: the transaction tax on a sale of a stock")),
+    rateRow(kEtfTaxPercentKey, "0.1", &SettingsForm::etfTaxPercent,
+            QT_TRANSLATE_NOOP("twticker::SettingsWindow", "ETF tax %"),
+            QT_TRANSLATE_NOOP("twticker::SettingsWindow",
+                              "[Holdings] EtfTaxPercent: the tax on a sale of an ETF (00...)")),
 };
 
 template <typename Match>
@@ -132,6 +177,10 @@ const SettingRow& bandsRow() {
   return findRow([](const SettingRow& row) { return row.kind == SettingKind::Bands; });
 }
 
+const SettingRow& holdingsRow() {
+  return findRow([](const SettingRow& row) { return row.kind == SettingKind::Holdings; });
+}
+
 std::string& textField(SettingsForm& form, const SettingRow& row) {
   if (row.kind == SettingKind::Code) return form.codes.at(static_cast<std::size_t>(row.line - 1));
   if (row.text == nullptr) throw std::logic_error("setting without a text field");
@@ -158,6 +207,10 @@ bool asksFor(const SettingsForm& form, const SettingRow& row) {
       return (form.*row.on ? "1" : "0") != row.fallback;
     case SettingKind::Bands:
       return !form.bands.empty();
+    case SettingKind::Holdings:
+      return !form.holdings.empty();
+    case SettingKind::Rate:
+      return !textField(form, row).empty() && textField(form, row) != row.fallback;
     default:
       return textField(form, row) != row.fallback;
   }

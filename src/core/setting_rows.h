@@ -36,26 +36,47 @@ struct FormBand {
   bool operator==(const FormBand&) const = default;
 };
 
+// Rows of the holdings table: one lot each; a code's lots are the rows with its code, in order.
+inline constexpr std::size_t kMaxFormHoldingRows = 50;
+
+// One row of the holdings table: CODE=SHARES@COST as typed, the shares in 張 or in shares.
+struct FormHolding {
+  std::string code;
+  std::string shares;
+  bool boardLots = true;  // shares counts 張 (1000 shares), else single shares (股)
+  std::string cost;
+  bool operator==(const FormHolding&) const = default;
+};
+
 // The settings as text fields, the way the window shows and edits them.
 struct SettingsForm {
-  std::array<std::string, 5> codes;  // [All] 1..5; empty: the line polls nothing
-  std::string host;                  // [Server] Host
-  bool colours = false;              // [Display] Colors
-  bool errorBoxes = true;            // [Display] ErrorBoxes
-  std::vector<FormBand> bands;       // [Alerts] CODE=LOW,HIGH, the valid ones, in file order
-  std::string move;                  // [Alerts] Move; empty: none
-  bool limitAlerts = false;          // [Alerts] Limit
-  bool haltAlerts = false;           // [Alerts] Halt
+  std::array<std::string, 5> codes;   // [All] 1..5; empty: the line polls nothing
+  std::string host;                   // [Server] Host
+  bool colours = false;               // [Display] Colors
+  bool errorBoxes = true;             // [Display] ErrorBoxes
+  std::vector<FormBand> bands;        // [Alerts] CODE=LOW,HIGH, the valid ones, in file order
+  std::string move;                   // [Alerts] Move; empty: none
+  bool limitAlerts = false;           // [Alerts] Limit
+  bool haltAlerts = false;            // [Alerts] Halt
+  std::vector<FormHolding> holdings;  // [Holdings] CODE=SHARES@COST;..., the valid ones, by lot
+  std::string feePercent;             // [Holdings] FeePercent and the other rates, as typed;
+  std::string feeDiscount;            // their defaults when set.ini gives none (or a bad one)
+  std::string minFee;
+  std::string taxPercent;
+  std::string etfTaxPercent;
   bool operator==(const SettingsForm&) const = default;
 };
 
 enum class SettingKind {
-  Code,     // a stock code, 1 to maxBytes letters or digits; empty polls nothing; shown as typed
-  Host,     // host or host:port; empty: none; shown as typed
-  Percent,  // a percentage above 0 with at most maxWholeDigits before the point; empty: none;
-            // shown only when it takes effect, removed from the file when emptied
-  Switch,   // 1 on, 0 off, anything else its default
-  Bands,    // the section's other keys, CODE=LOW,HIGH each
+  Code,      // a stock code, 1 to maxBytes letters or digits; empty polls nothing; shown as typed
+  Host,      // host or host:port; empty: none; shown as typed
+  Percent,   // a percentage above 0 with at most maxWholeDigits before the point; empty: none;
+             // shown only when it takes effect, removed from the file when emptied
+  Switch,    // 1 on, 0 off, anything else its default
+  Bands,     // the section's other keys, CODE=LOW,HIGH each
+  Rate,      // a rate of the broker's ([Holdings] FeePercent...): its limits are the holdings
+             // reader's; the default shown, an emptied field removed from the file
+  Holdings,  // the section's other keys, CODE=SHARES@COST;... each
 };
 
 struct SettingRow {
@@ -91,6 +112,7 @@ const SettingRow& settingRow(std::string SettingsForm::*text);
 const SettingRow& settingRow(bool SettingsForm::*on);
 const SettingRow& codeRow(int line);
 const SettingRow& bandsRow();
+const SettingRow& holdingsRow();
 
 // The row's text field of the form (Code, Host, Percent rows).
 std::string& textField(SettingsForm& form, const SettingRow& row);

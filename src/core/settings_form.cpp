@@ -6,6 +6,7 @@
 
 #include "core/alert_settings.h"
 #include "core/byte_text.h"
+#include "core/holdings_form.h"
 #include "core/profile_edit.h"
 #include "core/quote_numbers.h"
 
@@ -49,6 +50,15 @@ void applyRow(ProfileText& text, const SettingRow& row, const SettingsForm& befo
   switch (row.kind) {
     case SettingKind::Bands:
       return applyBands(text, row, before, after);
+    case SettingKind::Holdings:
+      return applyHoldings(text, before.holdings, after.holdings);
+    case SettingKind::Rate:
+      // An emptied rate is the default again: its key goes.
+      if (textField(after, row).empty()) {
+        text.remove(row.section, row.key);
+        return;
+      }
+      break;
     case SettingKind::Switch:
       if (after.*row.on != before.*row.on || (row.sectionOnDemand && !sectionThere)) {
         text.set(row.section, row.key, after.*row.on ? "1" : "0");
@@ -95,10 +105,14 @@ void readRow(const Profile& profile, const AlertSettings& alerts, const SettingR
   switch (row.kind) {
     case SettingKind::Bands:
       return readBands(profile, alerts, row, form);
+    case SettingKind::Holdings:
+      form.holdings = formHoldings(readHoldings(profile).settings);
+      return;
     case SettingKind::Switch:
       form.*row.on = readSwitch(profile, row);
       return;
-    case SettingKind::Percent: {
+    case SettingKind::Percent:
+    case SettingKind::Rate: {
       std::string value = readSettingValue(profile, row);
       textField(form, row) = fieldProblem(row, value) ? std::string(row.fallback) : value;
       return;
@@ -158,6 +172,12 @@ std::optional<std::string> fieldProblem(const SettingRow& row, std::string_view 
       return hostProblem(value);
     case SettingKind::Percent:
       return moveProblem(value);
+    case SettingKind::Rate:
+      if (value.empty()) return std::nullopt;  // the default
+      return readRate(row.key, value).value
+                 ? std::nullopt
+                 : std::optional<std::string>(std::string(row.key) + " " +
+                                              readRate(row.key, value).refusal);
     default:
       return std::nullopt;
   }
@@ -180,6 +200,8 @@ std::optional<std::string> formProblem(const SettingsForm& form) {
   for (const SettingRow& row : settingRows()) {
     if (row.kind == SettingKind::Bands) {
       if (auto problem = bandsProblem(form)) return problem;
+    } else if (row.kind == SettingKind::Holdings) {
+      if (auto problem = holdingsProblem(form.holdings)) return problem;
     } else if (row.kind != SettingKind::Switch) {
       if (auto problem = fieldProblem(row, textField(form, row))) {
         return std::string(row.problemName) + ": " + *problem;

@@ -70,6 +70,12 @@ void TrayIcon::setMarketWords(const QString& words) {
   updateToolTip();
 }
 
+void TrayIcon::setHoldingTotals(const QString& words) {
+  if (words == m_holdingTotals) return;
+  m_holdingTotals = words;
+  updateToolTip();
+}
+
 void TrayIcon::setNotice(const QString& notice) {
   if (notice == m_notice) return;
   m_notice = notice;
@@ -79,6 +85,7 @@ void TrayIcon::setNotice(const QString& notice) {
 void TrayIcon::updateToolTip() {
   QString tip = m_guard.applicationTitleText() + u'\n' + m_window.windowTitle();
   if (!m_marketWords.isEmpty()) tip += u' ' + m_marketWords;
+  if (!m_holdingTotals.isEmpty()) tip += u'\n' + m_holdingTotals;
   if (!m_notice.isEmpty()) tip += u'\n' + m_notice;
   m_icon.setToolTip(tip);
 }

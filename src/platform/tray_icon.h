@@ -34,6 +34,8 @@ class TrayIcon : public QObject {
   // What the market is doing ("trading", "holiday" in the user's words), after the caption in
   // the tooltip; empty: nothing.
   void setMarketWords(const QString& words);
+  // The holdings' totals (today's change, unrealised), on a line of their own; empty: none.
+  void setHoldingTotals(const QString& words);
   // A line of its own at the end of the tooltip ("quote-relay is not running ..."); empty: none.
   void setNotice(const QString& notice);
 
@@ -75,6 +77,7 @@ class TrayIcon : public QObject {
   QAction* m_settingsAction = nullptr;
   QAction* m_startAtLoginAction = nullptr;
   QString m_marketWords;
+  QString m_holdingTotals;
   QString m_notice;
   std::string m_autostartEntry;
   std::string m_executablePath;

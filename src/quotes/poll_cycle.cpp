@@ -12,6 +12,7 @@
 #include "page_form/quote_state.h"
 #include "platform/big5_qt.h"
 #include "platform/handler_guard.h"
+#include "quotes/holdings_book.h"
 #include "quotes/price_alerts.h"
 
 namespace twticker {
@@ -77,6 +78,9 @@ void PollCycle::tick(int poller) {
     const QuoteExtraction line = extractQuote(body, row.updateTime);
     const std::optional<QuoteDetails> details = readQuoteDetails(body);
     writeQuote(line, *parts.label, code, details, fullName(body));
+    if (m_holdings != nullptr) {
+      parts.label->setHoldingWords(m_holdings->lineWritten(code, line, details));
+    }
     if (m_alerts != nullptr) m_alerts->lineWritten(code, line, parts.label->text(), details);
   } else {
     writeIndex(*parts.label, parts.client->body());

@@ -13,6 +13,7 @@
 
 namespace twticker {
 
+class HoldingsBook;
 class PriceAlerts;
 class HandlerGuard;
 
@@ -75,6 +76,9 @@ class PollCycle {
   // Every quote line written from now on goes to `alerts` as well (none: no alerts).
   void setPriceAlerts(PriceAlerts* alerts) { m_alerts = alerts; }
 
+  // Every quote line written from now on prices its code's holding in `holdings`, and the line
+  // is told the holding in words (none: no holdings).
+  void setHoldings(HoldingsBook* holdings) { m_holdings = holdings; }
   // Every fetch's outcome from now on goes to `watcher` as well (none: failures are reported).
   void setFetchWatcher(FetchWatcher* watcher) { m_watcher = watcher; }
 
@@ -108,6 +112,7 @@ class PollCycle {
   std::array<PollerParts, kPollerCount> m_parts{};
   int m_periodDivisor = 1;
   PriceAlerts* m_alerts = nullptr;
+  HoldingsBook* m_holdings = nullptr;
   FetchWatcher* m_watcher = nullptr;
   std::array<bool, kPollerCount> m_pending{};  // a changed code waits for its first fetch
   std::array<int, kPollerCount> m_pendingDelay{};

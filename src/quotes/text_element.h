@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -11,6 +12,13 @@
 #include "page_form/quote_state.h"
 
 namespace twticker {
+
+// Words said of a line beside it (its holding), each drawn in a tone when colours are shown.
+struct ToneWords {
+  QString words;
+  ChangeTone tone = ChangeTone::Plain;
+  bool operator==(const ToneWords&) const = default;
+};
 
 class TextElement {
  public:
@@ -23,6 +31,8 @@ class TextElement {
   // What the page said of the line just written for `code`: its state and the day's details
   // (none: the page carries no state element). A later setText drops them too.
   virtual void setDetails(const QByteArray& /*code*/, const std::optional<QuoteDetails>& /*d*/) {}
+  // What the user holds of the line's code, in words (empty: nothing). A later setText drops it.
+  virtual void setHoldingWords(const QList<ToneWords>& /*words*/) {}
   // Why the line's last fetch failed, in words for its tooltip and a screen reader; a later setText
   // drops them. Elements without a tooltip ignore them.
   virtual void setFailureWords(const QString& /*words*/) {}

@@ -34,6 +34,7 @@ const QColor QuoteLine::kQuietColour{0x80, 0x80, 0x80};
 
 void QuoteLine::setText(const QByteArray& text) {
   m_bytes = text;
+  m_holdingWords.clear();
   QLabel::setText(big5::decode(text));
   if (m_sizing == Sizing::FollowText) fitToText();
   say(QLabel::text(), false);
@@ -114,15 +115,57 @@ QString QuoteLine::lineWithFullName() const {
   return (name + shown.mid(cutName.size())).simplified();
 }
 
-// A tooltip would draw text that looks like markup as markup: such text is escaped into markup
-// that shows it as it is, and the accessible description then says it plainly.
+void QuoteLine::setHoldingWords(const QList<ToneWords>& words) {
+  m_holdingWords = words;
+  showWords();
+}
+
 void QuoteLine::say(const QString& words, bool described) {
-  m_said = words;
-  const bool looksLikeMarkup = Qt::mightBeRichText(words);
-  setToolTip(looksLikeMarkup ? QStringLiteral("<span style=\"white-space:pre\">") +
-                                   words.toHtmlEscaped() + QStringLiteral("</span>")
-                             : words);
-  setAccessibleDescription(described || looksLikeMarkup ? words : QString());
+  m_lineWords = words;
+  m_described = described;
+  showWords();
+}
+
+// A tooltip would draw text that looks like markup as markup: such text is escaped into markup
+// that shows it as it is, and the accessible description then says it plainly. The holding's
+// words go on a line of their own, in the line's colours when they are shown.
+void QuoteLine::showWords() {
+  QStringList holding;
+  bool toned = false;
+  for (const ToneWords& part : m_holdingWords) {
+    holding << part.words;
+    toned = toned || part.tone != ChangeTone::Plain;
+  }
+  const QString plain =
+      holding.isEmpty() ? m_lineWords : m_lineWords + u'\n' + holding.join(QStringLiteral(", "));
+  const bool looksLikeMarkup = Qt::mightBeRichText(plain);
+  if (looksLikeMarkup || (toned && m_coloursShown)) {
+    setToolTip(QStringLiteral("<span style=\"white-space:pre\">") + m_lineWords.toHtmlEscaped() +
+               QStringLiteral("</span>") + holdingMarkup());
+  } else {
+    setToolTip(plain);
+  }
+  const bool described = m_described || looksLikeMarkup || !holding.isEmpty();
+  const QString spoken =
+      holding.isEmpty() ? m_lineWords : m_lineWords + QStringLiteral("; ") + holding.join(", ");
+  m_said = spoken;
+  setAccessibleDescription(described ? spoken : QString());
+}
+
+QString QuoteLine::holdingMarkup() const {
+  QStringList parts;
+  for (const ToneWords& part : m_holdingWords) {
+    const QString escaped = part.words.toHtmlEscaped();
+    const QColor colour = part.tone == ChangeTone::Rise   ? kRiseColour
+                          : part.tone == ChangeTone::Fall ? kFallColour
+                                                          : QColor();
+    parts << (m_coloursShown && colour.isValid()
+                  ? QStringLiteral("<span style=\"color:%1\">%2</span>").arg(colour.name(), escaped)
+                  : escaped);
+  }
+  if (parts.isEmpty()) return {};
+  return QStringLiteral("<br><span style=\"white-space:pre\">") + parts.join(QStringLiteral(", ")) +
+         QStringLiteral("</span>");
 }
 
 void QuoteLine::setTone(ChangeTone tone) {
@@ -133,6 +176,7 @@ void QuoteLine::setTone(ChangeTone tone) {
 void QuoteLine::showColours(bool shown) {
   m_coloursShown = shown;
   applyTone();
+  if (!m_holdingWords.isEmpty()) showWords();
 }
 
 void QuoteLine::applyTone() {

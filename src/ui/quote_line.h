@@ -32,6 +32,9 @@ class QuoteLine : public QLabel, public TextElement {
   // "賣 1015×12"), which the accessible description says too; with colours shown the state is
   // drawn as well (see showColours).
   void setDetails(const QByteArray& code, const std::optional<QuoteDetails>& details) override;
+  // The holding's words on a line of their own in the tooltip (in the line's colours when they
+  // are shown) and after the line in the accessible description.
+  void setHoldingWords(const QList<ToneWords>& words) override;
   // The tooltip and the accessible description say why the last fetch failed.
   void setFailureWords(const QString& words) override { say(words, true); }
   // The tooltip then names the stock whole where the line shows it cut.
@@ -65,6 +68,8 @@ class QuoteLine : public QLabel, public TextElement {
   // Sets the tooltip to `words` shown as plain text; a screen reader is told them too when
   // `described`, or when they look like markup (the tooltip then holds them escaped).
   void say(const QString& words, bool described);
+  void showWords();
+  QString holdingMarkup() const;
   static QString depthRow(const QString& side, const std::vector<DepthLevel>& levels);
   // Why the relay has no fresh quote (the details' reason and last good time) in the user's
   // language; empty when the page does not say.
@@ -72,6 +77,9 @@ class QuoteLine : public QLabel, public TextElement {
   void setLook(const QColor& text, const QColor& fill, bool italic);
 
   QByteArray m_bytes;
+  QString m_lineWords;  // what say() was last told
+  bool m_described = false;
+  QList<ToneWords> m_holdingWords;
   QByteArray m_fullName;  // the page's whole name of the stock, until the next text
   QString m_said;
   Sizing m_sizing;

@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <exception>
 
+#include "core/holdings_form.h"
+#include "ui/holdings_table.h"
 #include "ui/settings_words.h"
 
 namespace twticker {
@@ -97,6 +99,7 @@ SettingsWindow::SettingsWindow(HandlerGuard& guard, const SettingsForm& form,
   checkFields();
   // The names come once the window is up: a fetch waits in the event loop, never in here.
   for (QTimer& timer : m_lookupTimers) timer.start();
+  if (m_holdings != nullptr) m_holdingsLookupTimer.start();
 }
 
 SettingsWindow::~SettingsWindow() = default;
@@ -126,6 +129,10 @@ void SettingsWindow::createRow(QGridLayout& grid, int& gridRow, const SettingRow
       createAlerts(grid, gridRow, row, form);
       order << m_alerts << m_addAlert << m_removeAlert;
       gridRow += 2;
+      break;
+    case SettingKind::Holdings:
+      createHoldings(grid, gridRow, row, form);
+      order << m_holdings->table() << m_holdings->addButton() << m_holdings->removeButton();
       break;
     default:
       order << createTextField(grid, gridRow, row, form);
@@ -221,6 +228,24 @@ void SettingsWindow::createAlerts(QGridLayout& grid, int gridRow, const SettingR
   });
 }
 
+void SettingsWindow::createHoldings(QGridLayout& grid, int gridRow, const SettingRow& row,
+                                    const SettingsForm& form) {
+  m_holdings = new HoldingsTable(row, form.holdings, this);
+  QLabel* label = plainLabel(rowText(row.label, row), this);
+  label->setBuddy(m_holdings->table());
+  grid.addWidget(label, gridRow, 0, Qt::AlignTop);
+  grid.addWidget(m_holdings, gridRow, 1, 1, 2);
+  m_holdingsLookupClient = std::make_unique<HttpClient>(m_guard);
+  m_holdingsLookupClient->setTimeOut(kLookupTimeOut);
+  m_holdingsLookupTimer.setSingleShot(true);
+  m_holdingsLookupTimer.setInterval(kDefaultLookupDelay);
+  connect(&m_holdingsLookupTimer, &QTimer::timeout, this, &SettingsWindow::lookUpHoldingNames);
+  connect(m_holdings, &HoldingsTable::edited, this, [this] {
+    checkFields();
+    m_holdingsLookupTimer.start();
+  });
+}
+
 void SettingsWindow::createButtons(QGridLayout& grid, int gridRow) {
   m_saveProblem = plainLabel({}, this);
   m_saveProblem->setObjectName(QStringLiteral("saveProblem"));
@@ -261,6 +286,9 @@ SettingsForm SettingsWindow::form() const {
       case SettingKind::Bands:
         form.bands = alertRows();
         break;
+      case SettingKind::Holdings:
+        form.holdings = m_holdings->holdings();
+        break;
       default:
         textField(form, row) = textOf(m_textFields.at(&row));
     }
@@ -280,6 +308,7 @@ std::vector<FormBand> SettingsWindow::alertRows() const {
 
 void SettingsWindow::setLookupDelay(int ms) {
   for (QTimer& timer : m_lookupTimers) timer.setInterval(ms);
+  m_holdingsLookupTimer.setInterval(ms);
 }
 
 void SettingsWindow::checkFields() {
@@ -302,6 +331,8 @@ void SettingsWindow::checkFields() {
     }
   }
   showProblem(m_alertProblem, m_alerts, alertsProblem(current));
+  const std::optional<std::string> holdings = holdingsProblem(current.holdings);
+  m_holdings->showProblem(holdings ? formProblemWords(*holdings) : QString());
   m_ok->setEnabled(!formProblem(current));
 }
 

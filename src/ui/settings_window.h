@@ -26,6 +26,7 @@ class QTableWidget;
 
 namespace twticker {
 
+class HoldingsTable;
 class HandlerGuard;
 
 class SettingsWindow : public QDialog {
@@ -63,6 +64,11 @@ class SettingsWindow : public QDialog {
   QCheckBox* haltBox() const { return switchBox(&SettingsForm::haltAlerts); }
   // The check box of a switch of the form.
   QCheckBox* switchBox(bool SettingsForm::*on) const { return m_switches.at(&settingRow(on)); }
+  HoldingsTable* holdingsTable() const { return m_holdings; }
+  // The field of a text row of the form (Host, Percent, Rate rows).
+  QLineEdit* textFieldOf(std::string SettingsForm::*text) const {
+    return m_textFields.at(&settingRow(text));
+  }
   QCheckBox* startAtLoginBox() const { return m_startAtLogin; }  // null when not offered
   QPushButton* okButton() const { return m_ok; }
   QLabel* saveProblem() const { return m_saveProblem; }
@@ -89,6 +95,11 @@ class SettingsWindow : public QDialog {
   void onCodeEdited(int line);
   void lookUpName(int line);
   QString lookUpNameOf(int line, const std::string& code, const ServerAddress& server);
+  static QString lookUpNameWith(HttpClient& client, const std::string& code,
+                                const ServerAddress& server);
+  void createHoldings(QGridLayout& grid, int gridRow, const SettingRow& row,
+                      const SettingsForm& form);
+  void lookUpHoldingNames();
 
   HandlerGuard& m_guard;
   Saver m_saver;
@@ -101,6 +112,9 @@ class SettingsWindow : public QDialog {
   std::map<const SettingRow*, QLineEdit*> m_textFields;
   std::map<const SettingRow*, QLabel*> m_problems;
   std::map<const SettingRow*, QCheckBox*> m_switches;
+  HoldingsTable* m_holdings = nullptr;
+  QTimer m_holdingsLookupTimer;  // the names of the holdings' codes, once typing stops
+  std::unique_ptr<HttpClient> m_holdingsLookupClient;
   QTableWidget* m_alerts = nullptr;
   QLabel* m_alertProblem = nullptr;
   QCheckBox* m_startAtLogin = nullptr;

@@ -4,9 +4,11 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "core/holdings_form.h"
 #include "core/quote_page.h"
 #include "core/url.h"
 #include "platform/big5_qt.h"
+#include "ui/holdings_table.h"
 #include "ui/settings_window.h"
 
 namespace twticker {
@@ -35,7 +37,29 @@ void SettingsWindow::lookUpName(int line) {
 
 QString SettingsWindow::lookUpNameOf(int line, const std::string& code,
                                      const ServerAddress& server) {
-  HttpClient& client = *m_lookupClients.at(static_cast<std::size_t>(line - 1));
+  return lookUpNameWith(*m_lookupClients.at(static_cast<std::size_t>(line - 1)), code, server);
+}
+
+void SettingsWindow::lookUpHoldingNames() {
+  const std::optional<ServerAddress> server =
+      parseHostSetting(m_host->text().trimmed().toStdString());
+  if (!server) return;
+  if (m_holdingsLookupClient->busy()) {
+    m_holdingsLookupTimer.start();
+    return;
+  }
+  const QPointer<SettingsWindow> alive(this);
+  for (const QString& code : m_holdings->codes()) {
+    const std::string codeBytes = code.toStdString();
+    if (holdingProblem({codeBytes, "1", true, "1"})) continue;
+    const QString name = lookUpNameWith(*m_holdingsLookupClient, codeBytes, *server);
+    if (alive.isNull()) return;  // the window went while the fetch waited
+    m_holdings->showName(code, name);
+  }
+}
+
+QString SettingsWindow::lookUpNameWith(HttpClient& client, const std::string& code,
+                                       const ServerAddress& server) {
   try {
     client.get(server.host, server.port, quotePagePath(code));
   } catch (const FetchAbandoned&) {

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTimer>
 
 #include "app/settings_keeper.h"
@@ -23,6 +24,7 @@
 #include "platform/desktop_notifier.h"
 #include "platform/tray_icon.h"
 #include "servers/fake_quote_server.h"
+#include "ui/holdings_table.h"
 #include "ui/quote_line.h"
 #include "ui/window_fixture.h"
 
@@ -189,6 +191,28 @@ TEST_F(Keeper, SaveWritesTheUsersFileKeepingItsCommentsAndAppliesAtOnce) {
   EXPECT_EQ(fileText(),
             "; mine\n[All]\n1=2330\n2=2330\n3=2002\n[Server]\nHost=" + host(first) + "\n");
   EXPECT_EQ(ticker->configuredCodes()[2].text(), QByteArray("2002"));
+}
+
+TEST_F(Keeper, HoldingsGoThroughTheWindowAndBackKeepingComments) {
+  const std::string text = "; mine\n[All]\n1=2330\n[Server]\nHost=" + host(first) +
+                           "\n[Holdings]\n; bought in May\n2330=2\xE5\xBC\xB5@580\n"
+                           "; my broker's\nFeeDiscount=0.6\n";
+  renameOver(text);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return ticker->holdings().portfolio().settings().holdings.size() == 1; }, 3000));
+  EXPECT_EQ(ticker->holdings().portfolio().settings().rates.feeDiscount, 6000);
+  keeper->openSettingsWindow();
+  ASSERT_NE(keeper->settingsWindow(), nullptr);
+  // Saved as shown: nothing changes.
+  EXPECT_EQ(keeper->save(keeper->settingsWindow()->form(), std::nullopt), std::nullopt);
+  EXPECT_EQ(fileText(), text);
+  QTableWidget& table = *keeper->settingsWindow()->holdingsTable()->table();
+  table.item(0, HoldingsTable::kCost)->setText(QStringLiteral("575.5"));
+  EXPECT_EQ(keeper->save(keeper->settingsWindow()->form(), std::nullopt), std::nullopt);
+  EXPECT_EQ(fileText(), "; mine\n[All]\n1=2330\n[Server]\nHost=" + host(first) +
+                            "\n[Holdings]\n; bought in May\n2330=2\xE5\xBC\xB5@575.5\n"
+                            "; my broker's\nFeeDiscount=0.6\n");
+  EXPECT_EQ(ticker->holdings().portfolio().settings().holdings.at(0).lots.at(0).cost, 5755000);
 }
 
 TEST_F(Keeper, StartAtLoginIsTheTraysSwitch) {

@@ -68,6 +68,24 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"MovePercentSign", "Move=5%", {}, {}, true},
         EntryCase{"MoveEmpty", "Move=", {}, {}, true}));
 
+TEST(AlertSettingsTest, DayGainIsASignedPerCent) {
+  struct Case {
+    const char* line;
+    std::optional<Decimal> percent;
+  };
+  const Case cases[] = {
+      {"DayGain=-3", -3 * kScale}, {"daygain=+2.5", 25000}, {"DayGain=3", 3 * kScale},
+      {"DayGain=0", {}},           {"DayGain=-0", {}},      {"DayGain=100", {}},
+      {"DayGain=--3", {}},         {"DayGain=3%", {}},      {"DayGain=", {}},
+  };
+  for (const Case& c : cases) {
+    const AlertSettingsRead read =
+        readAlertSettings(Profile::parse(std::string("[Alerts]\n") + c.line + "\n"));
+    EXPECT_EQ(read.settings.dayGainPercent, c.percent) << c.line;
+    EXPECT_EQ(read.messages.size(), c.percent ? 0u : 1u) << c.line;
+  }
+}
+
 TEST(AlertSettingsTest, LimitAndHaltAreSwitchesOfOneAndZero) {
   struct Case {
     const char* lines;

@@ -41,15 +41,24 @@ void setSample(SettingsForm& form, const SettingRow& row) {
     case SettingKind::Bands:
       form.bands.push_back({"2330", "500", ""});
       break;
+    case SettingKind::Rate:
+      textField(form, row) = row.key == kMinFeeKey ? "5" : "0.05";
+      break;
+    case SettingKind::Holdings:
+      form.holdings.push_back({"2330", "2", true, "580"});
+      form.holdings.push_back({"0050", "150", false, "145.2"});
+      break;
   }
 }
 
 TEST(SettingRows, EveryRowIsReadAsWritten) {
+  // The form of an empty file: the defaults of the rows that have one.
+  const SettingsForm empty = formFromProfile(Profile::parse(""));
   for (const SettingRow& row : settingRows()) {
-    SettingsForm form;
+    SettingsForm form = empty;
     setSample(form, row);
     ASSERT_TRUE(asksFor(form, row)) << row.section << "/" << row.key;
-    const std::string text = applyForm("", SettingsForm{}, form);
+    const std::string text = applyForm("", empty, form);
     EXPECT_NE(text.find(std::string(row.section)), std::string::npos) << text;
     EXPECT_EQ(formFromProfile(Profile::parse(text)), form) << text;
   }
@@ -60,6 +69,18 @@ TEST(SettingRows, TheRowsOfAFieldAreFound) {
   EXPECT_EQ(settingRow(&SettingsForm::colours).key, "Colors");
   EXPECT_EQ(codeRow(5).key, "5");
   EXPECT_EQ(bandsRow().section, "Alerts");
+  EXPECT_EQ(holdingsRow().section, "Holdings");
+}
+
+// The rates' defaults are declared in their rows; the broker's arithmetic starts from the same.
+TEST(SettingRows, TheRatesRowsGiveTheBrokersDefaults) {
+  EXPECT_EQ(readHoldings(Profile::parse("")).settings.rates, BrokerRates{});
+  const SettingsForm empty = formFromProfile(Profile::parse(""));
+  EXPECT_EQ(empty.feePercent, "0.1425");
+  EXPECT_EQ(empty.feeDiscount, "1");
+  EXPECT_EQ(empty.minFee, "20");
+  EXPECT_EQ(empty.taxPercent, "0.3");
+  EXPECT_EQ(empty.etfTaxPercent, "0.1");
 }
 
 }  // namespace

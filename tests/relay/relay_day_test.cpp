@@ -60,7 +60,7 @@ class RelayDay : public testing::Test {
     });
     m_relay->start(m_wake[1]);
   }
-  std::string cacheDir() const { return m_folder.file("cache"); }
+  std::string cacheDir() const { return (m_folder.path() / "cache").string(); }
   site::Response get(const std::string& target) {
     return m_relay->answer(site::Request{"GET", target, "HTTP/1.0"});
   }
@@ -218,7 +218,7 @@ TEST(RelayDayProgram, ACrashAndAnIdleExitKeepTheDay) {
                                          "--refresh-ms", "50",
                                          "--window-ms",  "300",
                                          "--idle-exit",  "1"};
-  const std::string file = folder.file("cache/day-record.txt");
+  const std::string file = (folder.path() / "cache" / "day-record.txt").string();
   std::string served;
   {
     RelayProcess relay(folder, args);

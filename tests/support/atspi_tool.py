@@ -9,6 +9,7 @@ Usage: atspi_tool.py APP COMMAND [ARG]
   has-text PREFIX      exit 0 when a showing label or field's text starts with PREFIX
   count-text PREFIX    prints how many showing labels' texts start with PREFIX
   described WORDS...   exit 0 when, for each of WORDS, a showing label's description holds it
+  descriptions         prints the description of every showing label that has one, a line each
   labels               prints each showing label's text and description (its tooltip when it has
                        none), tab-separated, one label a line
   windows              prints the role and name of each showing top-level window, one a line
@@ -115,6 +116,11 @@ def main(argv):
         descriptions = [n.description or "" for n in walk(app)
                         if n.getRole() == pyatspi.ROLE_LABEL and showing(n)]
         return 0 if all(any(w in d for d in descriptions) for w in argv[3:]) else 1
+    if command == "descriptions":
+        for n in walk(app):
+            if n.getRole() == pyatspi.ROLE_LABEL and showing(n) and n.description:
+                print(n.description.replace("\n", " "))
+        return 0
     if command == "labels":
         for n in walk(app):
             if n.getRole() == pyatspi.ROLE_LABEL and showing(n):

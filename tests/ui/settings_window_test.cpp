@@ -11,6 +11,7 @@
 #include <string>
 
 #include "servers/fake_quote_server.h"
+#include "ui/holdings_table.h"
 #include "ui/settings_window.h"
 #include "window_fixture.h"
 
@@ -150,10 +151,16 @@ TEST_F(SettingsWindowTest, EveryFieldHasANameAndTabFollowsTheForm) {
   order << window->hostField() << window->coloursBox() << window->errorBoxesBox()
         << window->alertTable();
   const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
-  ASSERT_EQ(buttons.size(), 4);  // add and remove alert, OK, Cancel, in that order
+  // Add and remove alert, add and remove holding, OK, Cancel, in that order.
+  ASSERT_EQ(buttons.size(), 6);
   order << buttons[0] << buttons[1] << window->moveField() << window->limitBox()
-        << window->haltBox() << window->startAtLoginBox() << buttons[2] << buttons[3];
-  EXPECT_EQ(buttons[2], window->okButton());
+        << window->haltBox() << window->holdingsTable()->table() << buttons[2] << buttons[3];
+  for (auto rate : {&SettingsForm::feePercent, &SettingsForm::feeDiscount, &SettingsForm::minFee,
+                    &SettingsForm::taxPercent, &SettingsForm::etfTaxPercent}) {
+    order << window->textFieldOf(rate);
+  }
+  order << window->startAtLoginBox() << buttons[4] << buttons[5];
+  EXPECT_EQ(buttons[4], window->okButton());
   for (QWidget* each : order) {
     const bool named =
         !each->accessibleName().isEmpty() || !each->property("text").toString().isEmpty();

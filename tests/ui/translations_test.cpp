@@ -19,6 +19,7 @@
 #include "platform/quote_words.h"
 #include "platform/translations.h"
 #include "platform/tray_icon.h"
+#include "quotes/holdings_book.h"
 #include "quotes/price_alerts.h"
 #include "ui/code_field.h"
 #include "ui/push_button.h"
@@ -142,6 +143,23 @@ TEST_F(Translations, InTaiwanTheTooltipsAndTheNotificationsSpeakChinese) {
   EXPECT_EQ(alertNotice({AlertKind::AtLimitUp, "2330", 0}), QString::fromUtf8("2330 漲停"));
   EXPECT_EQ(alertNotice({AlertKind::DownToday, "2330", 29}),
             QString::fromUtf8("2330 今日下跌 2.9 %"));
+}
+
+TEST_F(Translations, InTaiwanTheHoldingsSpeakTheBrokersWords) {
+  ASSERT_EQ(speak("zh_TW"), QStringLiteral("twticker_zh_TW.qm"));
+  // 2張 at 980, now 1010 (yesterday 1040), 6折: the manual's worked example.
+  HoldingValue value{2000, 196167500, 202000000, 201221300, 5053800, -6000000};
+  QStringList words;
+  for (const ToneWords& part : holdingWords(value)) words << part.words;
+  EXPECT_EQ(words.join(QStringLiteral(", ")),
+            QString::fromUtf8("持有 2 張, 成本 1,961,675, 市值 2,020,000, 今日 -60,000, "
+                              "未實現 +50,538 (+2.58 %)"));
+  value.shares = 150;
+  EXPECT_EQ(holdingWords(value).at(0).words, QString::fromUtf8("持有 150 股"));
+  HoldingsSettings held;
+  held.holdings = {{"2330", {{2000, 980 * kDecimalScale}}}};
+  HoldingsBook book(held);
+  EXPECT_EQ(book.totalsWords(), QString::fromUtf8("持股：尚無報價"));
 }
 
 TEST_F(Translations, InTaiwanALinesTooltipIsChineseAfterTheStocksWholeName) {
