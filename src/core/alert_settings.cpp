@@ -19,22 +19,9 @@ constexpr AlertSwitch kAlertSwitches[] = {
 // DayGain is the portfolio's, beside the lines' alerts; a day beyond ±100 % is no threshold.
 constexpr std::string_view kDayGainKey = "daygain";
 constexpr int kMaxDayGainWholeDigits = 2;
-// How much of a bad entry a message repeats.
-constexpr std::size_t kMaxQuotedBytes = 40;
 
 bool isCodeByte(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-// The entry as the message shows it: cut short, with control bytes made harmless for a terminal.
-std::string quoted(std::string_view key, std::string_view value) {
-  std::string text = std::string(key) + "=" + std::string(value);
-  if (text.size() > kMaxQuotedBytes) text = text.substr(0, kMaxQuotedBytes) + "...";
-  for (char& c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return "\"" + text + "\"";
 }
 
 std::optional<PriceBand> parseBand(std::string_view value) {
@@ -129,7 +116,8 @@ class Reader {
       ++m_unreported;
       return;
     }
-    m_read.messages.push_back("set.ini [Alerts]: " + quoted(key, value) + " " + why + "; ignored");
+    m_read.messages.push_back("set.ini [Alerts]: " + quotedEntry(key, value) + " " + why +
+                              "; ignored");
   }
 
   AlertSettingsRead m_read;

@@ -17,8 +17,6 @@ constexpr std::array<std::string_view, 2> kShareUnits = {"\xE8\x82\xA1", "\xAA\x
 constexpr std::string_view kBoardLotUnitText = "\xE5\xBC\xB5";
 // Whole digits of a share count: kMaxLotShares has nine.
 constexpr int kMaxShareDigits = 9;
-// How much of a bad entry a message repeats.
-constexpr std::size_t kMaxQuotedBytes = 40;
 
 struct RateLimit {
   std::string_view key;
@@ -43,17 +41,6 @@ const RateLimit* rateLimitFor(std::string_view key) {
     if (lowerAscii(limit.key) == lowerAscii(key)) return &limit;
   }
   return nullptr;
-}
-
-// The entry as the message shows it: cut short, with control bytes made harmless for a terminal.
-std::string quoted(std::string_view key, std::string_view value) {
-  std::string text = std::string(key) + "=" + std::string(value);
-  if (text.size() > kMaxQuotedBytes) text = text.substr(0, kMaxQuotedBytes) + "...";
-  for (char& c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return "\"" + text + "\"";
 }
 
 // `text` without the unit at its end; `matched` says whether one of `units` was there.
@@ -115,7 +102,7 @@ class Reader {
       ++m_unreported;
       return;
     }
-    m_read.messages.push_back("set.ini [Holdings]: " + quoted(key, value) + " " + why +
+    m_read.messages.push_back("set.ini [Holdings]: " + quotedEntry(key, value) + " " + why +
                               "; ignored");
   }
 

@@ -129,6 +129,16 @@ std::vector<std::pair<std::string, std::string>> Profile::entries(std::string_vi
   return out;
 }
 
+std::string quotedEntry(std::string_view key, std::string_view value) {
+  std::string text = std::string(key) + "=" + std::string(value);
+  if (text.size() > kMaxQuotedEntryBytes) text = text.substr(0, kMaxQuotedEntryBytes) + "...";
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return "\"" + text + "\"";
+}
+
 std::optional<ServerAddress> parseHostSetting(std::string_view value) {
   for (const char c : value) {
     if (isForbiddenHostByte(c)) return std::nullopt;

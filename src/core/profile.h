@@ -52,6 +52,13 @@ class Profile {
   std::map<std::string, std::vector<std::string>> m_keyOrder;
 };
 
+// How much of a bad entry a message about it repeats.
+inline constexpr std::size_t kMaxQuotedEntryBytes = 40;
+
+// KEY=VALUE as a message about a bad entry shows it, in double quotes: cut short past
+// kMaxQuotedEntryBytes, with control bytes made harmless for a terminal.
+std::string quotedEntry(std::string_view key, std::string_view value);
+
 struct ServerAddress {
   std::string host;
   std::uint16_t port = 80;
