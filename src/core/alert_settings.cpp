@@ -64,10 +64,7 @@ class Reader {
   }
 
   AlertSettingsRead finish() {
-    if (m_unreported > 0) {
-      m_read.messages.push_back("set.ini [Alerts]: " + std::to_string(m_unreported) +
-                                " more malformed entries ignored");
-    }
+    m_read.messages = m_messages.take();
     return std::move(m_read);
   }
 
@@ -112,16 +109,11 @@ class Reader {
   }
 
   void reject(std::string_view key, std::string_view value, const std::string& why) {
-    if (m_read.messages.size() >= kMaxAlertMessages) {
-      ++m_unreported;
-      return;
-    }
-    m_read.messages.push_back("set.ini [Alerts]: " + quotedEntry(key, value) + " " + why +
-                              "; ignored");
+    m_messages.add(key, value, why);
   }
 
   AlertSettingsRead m_read;
-  std::size_t m_unreported = 0;
+  BadEntryMessages m_messages{"Alerts", kMaxAlertMessages};
 };
 
 }  // namespace

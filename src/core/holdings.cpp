@@ -77,10 +77,7 @@ class Reader {
   }
 
   HoldingsRead finish() {
-    if (m_unreported > 0) {
-      m_read.messages.push_back("set.ini [Holdings]: " + std::to_string(m_unreported) +
-                                " more malformed entries ignored");
-    }
+    m_read.messages = m_messages.take();
     return std::move(m_read);
   }
 
@@ -98,16 +95,11 @@ class Reader {
 
  private:
   void reject(std::string_view key, std::string_view value, const std::string& why) {
-    if (m_read.messages.size() >= kMaxHoldingMessages) {
-      ++m_unreported;
-      return;
-    }
-    m_read.messages.push_back("set.ini [Holdings]: " + quotedEntry(key, value) + " " + why +
-                              "; ignored");
+    m_messages.add(key, value, why);
   }
 
   HoldingsRead m_read;
-  std::size_t m_unreported = 0;
+  BadEntryMessages m_messages{"Holdings", kMaxHoldingMessages};
 };
 
 }  // namespace

@@ -139,6 +139,24 @@ std::string quotedEntry(std::string_view key, std::string_view value) {
   return "\"" + text + "\"";
 }
 
+void BadEntryMessages::add(std::string_view key, std::string_view value, const std::string& why) {
+  if (m_messages.size() >= m_most) {
+    ++m_unreported;
+    return;
+  }
+  m_messages.push_back("set.ini [" + m_section + "]: " + quotedEntry(key, value) + " " + why +
+                       "; ignored");
+}
+
+std::vector<std::string> BadEntryMessages::take() {
+  if (m_unreported > 0) {
+    m_messages.push_back("set.ini [" + m_section + "]: " + std::to_string(m_unreported) +
+                         " more malformed entries ignored");
+  }
+  m_unreported = 0;
+  return std::move(m_messages);
+}
+
 std::optional<ServerAddress> parseHostSetting(std::string_view value) {
   for (const char c : value) {
     if (isForbiddenHostByte(c)) return std::nullopt;
