@@ -52,14 +52,15 @@ class Reader {
       if (row->kind == SettingKind::Percent) return move(*row, key, value);
       return onOff(*row, key, value);
     }
-    if (!isAlertCode(key)) return reject(key, value, "is no stock code");
+    if (!isAlertCode(key)) return m_messages.add(key, value, "is no stock code");
     if (m_read.settings.bands.size() >= kMaxAlertCodes) {
-      return reject(key, value, "is past the first " + std::to_string(kMaxAlertCodes) + " codes");
+      return m_messages.add(key, value,
+                            "is past the first " + std::to_string(kMaxAlertCodes) + " codes");
     }
     const std::optional<PriceBand> band = parseBand(value);
     if (!band)
-      return reject(key, value,
-                    "is not LOW,HIGH (two prices, LOW not above HIGH, one may be empty)");
+      return m_messages.add(key, value,
+                            "is not LOW,HIGH (two prices, LOW not above HIGH, one may be empty)");
     m_read.settings.bands.emplace(alertCodeKey(key), *band);
   }
 
@@ -83,7 +84,7 @@ class Reader {
   void move(const SettingRow& row, const std::string& key, const std::string& value) {
     const std::optional<Decimal> percent = parseDecimal(value, row.maxWholeDigits);
     if (!percent || *percent <= 0) {
-      return reject(key, value, "is no percentage above 0 and below 1000");
+      return m_messages.add(key, value, "is no percentage above 0 and below 1000");
     }
     m_read.settings.movePercent = percent;
   }
@@ -95,21 +96,18 @@ class Reader {
     if (loss || digits.starts_with('+')) digits.remove_prefix(1);
     const std::optional<Decimal> percent = parseDecimal(digits, kMaxDayGainWholeDigits);
     if (!percent || *percent <= 0) {
-      return reject(key, value, "is no per cent above 0 and below 100, with - for a loss");
+      return m_messages.add(key, value, "is no per cent above 0 and below 100, with - for a loss");
     }
     m_read.settings.dayGainPercent = loss ? -*percent : *percent;
   }
 
   // Each key comes once (Profile::entries gives its first occurrence).
   void onOff(const SettingRow& row, const std::string& key, const std::string& value) {
-    if (value != "1" && value != "0") return reject(key, value, "is neither 1 (on) nor 0 (off)");
+    if (value != "1" && value != "0")
+      return m_messages.add(key, value, "is neither 1 (on) nor 0 (off)");
     for (const AlertSwitch& alertSwitch : kAlertSwitches) {
       if (alertSwitch.field == row.on) m_read.settings.*alertSwitch.setting = value == "1";
     }
-  }
-
-  void reject(std::string_view key, std::string_view value, const std::string& why) {
-    m_messages.add(key, value, why);
   }
 
   AlertSettingsRead m_read;

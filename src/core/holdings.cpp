@@ -59,12 +59,13 @@ class Reader {
  public:
   void entry(const std::string& key, const std::string& value) {
     if (isHoldingsRateKey(key)) return;  // read from its row
-    if (!isAlertCode(key)) return reject(key, value, "is no stock code");
+    if (!isAlertCode(key)) return m_messages.add(key, value, "is no stock code");
     if (m_read.settings.holdings.size() >= kMaxHoldings) {
-      return reject(key, value, "is past the first " + std::to_string(kMaxHoldings) + " codes");
+      return m_messages.add(key, value,
+                            "is past the first " + std::to_string(kMaxHoldings) + " codes");
     }
     FieldRead<std::vector<Lot>> lots = readLots(value);
-    if (!lots.value) return reject(key, value, lots.refusal);
+    if (!lots.value) return m_messages.add(key, value, lots.refusal);
     m_read.settings.holdings.push_back(Holding{key, std::move(*lots.value)});
   }
 
@@ -72,7 +73,7 @@ class Reader {
   void rate(const Profile& profile, const SettingRow& row) {
     const std::string value = readSettingValue(profile, row);
     if (readRate(row.key, value).value) return rate(std::string(row.key), value);
-    reject(row.key, value, readRate(row.key, value).refusal);
+    m_messages.add(row.key, value, readRate(row.key, value).refusal);
     rate(std::string(row.key), std::string(row.fallback));
   }
 
@@ -83,7 +84,7 @@ class Reader {
 
   void rate(const std::string& key, const std::string& value) {
     const FieldRead<Decimal> read = readRate(key, value);
-    if (!read.value) return reject(key, value, read.refusal);
+    if (!read.value) return m_messages.add(key, value, read.refusal);
     BrokerRates& rates = m_read.settings.rates;
     const std::string name = lowerAscii(key);
     if (name == lowerAscii(kFeePercentKey)) rates.feePercent = *read.value;
@@ -94,10 +95,6 @@ class Reader {
   }
 
  private:
-  void reject(std::string_view key, std::string_view value, const std::string& why) {
-    m_messages.add(key, value, why);
-  }
-
   HoldingsRead m_read;
   BadEntryMessages m_messages{"Holdings", kMaxHoldingMessages};
 };
