@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/handler_guard.h"
 #include "platform/http_client.h"
-#include "platform/session.h"
 #include "servers/fake_quote_server.h"
 
 namespace {
@@ -73,11 +73,11 @@ Span waitingFetches(int seconds, int& completed) {
   for (int i = 0; i < kFetches; ++i) {
     server->route("/q/q?s=" + std::to_string(i), Answer().send(Answer::head(200, 1000)).stall());
   }
-  twticker::Session session;
-  static_assert(kFetches == 7, "one HttpClient(session) below for each fetch");
-  std::array<HttpClient, kFetches> clients{
-      {HttpClient(session), HttpClient(session), HttpClient(session), HttpClient(session),
-       HttpClient(session), HttpClient(session), HttpClient(session)}};
+  twticker::HandlerGuard guard;
+  static_assert(kFetches == 7, "one HttpClient(guard) below for each fetch");
+  std::array<HttpClient, kFetches> clients{{HttpClient(guard), HttpClient(guard), HttpClient(guard),
+                                            HttpClient(guard), HttpClient(guard), HttpClient(guard),
+                                            HttpClient(guard)}};
   std::array<QTimer, kFetches> ticks;
   QTimer end;
   end.setSingleShot(true);

@@ -14,7 +14,7 @@
 #include "core/alert_rules.h"
 #include "core/quote_numbers.h"
 #include "core/quote_page.h"
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 #include "quotes/poll_cycle.h"
 #include "quotes/price_alerts.h"
 #include "servers/fake_quote_server.h"
@@ -108,11 +108,11 @@ int main(int argc, char** argv) {
   server.route("/q/q?s=2330", twticker::test::Answer::response(200, page));
 
   twticker::IntervalTimer timer;
-  twticker::Session session;
-  twticker::HttpClient client(session);
+  twticker::HandlerGuard guard;
+  twticker::HttpClient client(guard);
   PlainText label, code, label9, caption;
   code.setText("2330");
-  twticker::PollCycle cycle(session, label9, caption,
+  twticker::PollCycle cycle(guard, label9, caption,
                             twticker::ServerAddress{"127.0.0.1", server.port()});
   cycle.setParts(1, {&timer, &client, &label, &code});
 

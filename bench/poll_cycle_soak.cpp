@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 #include "quotes/poll_cycle.h"
 #include "servers/fake_quote_server.h"
 #include "support/fixtures.h"
@@ -60,11 +60,11 @@ int main(int argc, char** argv) {
   server.keepRequests(false);
 
   twticker::IntervalTimer timer;
-  twticker::Session session;
-  twticker::HttpClient client(session);
+  twticker::HandlerGuard guard;
+  twticker::HttpClient client(guard);
   PlainText label, code, updateTime, caption;
   code.setText("2330");
-  twticker::PollCycle cycle(session, updateTime, caption,
+  twticker::PollCycle cycle(guard, updateTime, caption,
                             twticker::ServerAddress{"127.0.0.1", server.port()});
   cycle.setParts(1, {&timer, &client, &label, &code});
 

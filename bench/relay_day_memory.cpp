@@ -37,7 +37,7 @@ MisAnswer answerAt(int step) {
       q.figures.volume = step * 10;
     }
     q.timeOfDay = time.substr(0, 5);
-    q.state.time = time;
+    q.stateFields.time = time;
     answer.quotes.push_back(q);
   }
   return answer;

@@ -54,7 +54,7 @@ long quotePageMarkup(bool withState) {
 }
 
 void checkStateFields(const MisQuote& q) {
-  const StateFields& s = q.state;
+  const StateFields& s = q.stateFields;
   FUZZ_CHECK(s.time.size() == 8 && isClockTime(s.time) && s.time.starts_with(q.timeOfDay));
   FUZZ_CHECK(!s.trialPrice || (s.trial && *s.trialPrice > 0));
   if (s.trialPrice && q.limitUp && q.limitDown) {

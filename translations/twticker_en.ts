@@ -12,7 +12,7 @@
     </message>
 </context>
 <context>
-    <name>twticker::Big5Label</name>
+    <name>twticker::QuoteLine</name>
     <message numerus="yes">
         <source>the quote service seems to block the relay; asking again in %n minute(s)</source>
         <translation>

@@ -282,7 +282,7 @@
     </message>
 </context>
 <context>
-    <name>twticker::Big5Label</name>
+    <name>twticker::QuoteLine</name>
     <message>
         <source>the quote service is out of reach</source>
         <translation>連不上報價服務</translation>

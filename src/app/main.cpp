@@ -9,7 +9,7 @@
 #include "app/startup.h"
 #include "app/ticker.h"
 #include "platform/end_signals.h"
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 
 int main(int argc, char* argv[]) {
   const char* programName = argc > 0 ? argv[0] : "twticker";
@@ -27,12 +27,12 @@ int main(int argc, char* argv[]) {
   twticker::installTranslation(translator, executable);
   // This run's handler guard, error reports and end request; it outlives everything it is handed
   // to below.
-  twticker::Session session;
-  twticker::prepareApplication(app, session, executable);
-  twticker::Ticker ticker(session, twticker::tickerOptionsFor(launch.settingsPath, executable));
+  twticker::HandlerGuard guard;
+  twticker::prepareApplication(app, guard, executable);
+  twticker::Ticker ticker(guard, twticker::tickerOptionsFor(launch.settingsPath, executable));
   twticker::showFirst(ticker.window());
   // SIGTERM, SIGINT and SIGHUP end the program as the Close button does, with exit code 0.
-  const twticker::EndSignals endSignals(session, [&ticker] { ticker.stopPollersAndClose(); });
+  const twticker::EndSignals endSignals(guard, [&ticker] { ticker.stopPollersAndClose(); });
   QApplication::exec();
   return 0;
 }

@@ -13,14 +13,14 @@
 #include "core/autostart.h"
 #include "core/profile.h"
 #include "core/settings_file.h"
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 #include "platform/tray_icon.h"
 
 namespace twticker {
 
-SettingsKeeper::SettingsKeeper(Session& session, Ticker& ticker, SettingsKeeperOptions options)
-    : m_session(session), m_ticker(ticker), m_options(std::move(options)) {
-  if (!m_options.stderrLine) m_options.stderrLine = &writeStderrLine;
+SettingsKeeper::SettingsKeeper(HandlerGuard& guard, Ticker& ticker, SettingsKeeperOptions options)
+    : m_guard(guard), m_ticker(ticker), m_options(std::move(options)) {
+  if (!m_options.lineWriter) m_options.lineWriter = &writeStderrLine;
   if (!m_options.settingsPath.empty()) {
     m_appliedText = readSettingsFile(m_options.settingsPath).text.value_or(std::string());
   }
@@ -36,7 +36,7 @@ SettingsKeeper::SettingsKeeper(Session& session, Ticker& ticker, SettingsKeeperO
   m_reloadTimer.setSingleShot(true);
   m_reloadTimer.setInterval(m_options.reloadDelay);
   connect(&m_reloadTimer, &QTimer::timeout, this,
-          [this] { m_session.guarded([this] { reload(); }); });
+          [this] { m_guard.guarded([this] { reload(); }); });
   connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &SettingsKeeper::onDiskChanged);
   connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &SettingsKeeper::onDiskChanged);
   watch();
@@ -45,7 +45,7 @@ SettingsKeeper::SettingsKeeper(Session& session, Ticker& ticker, SettingsKeeperO
 SettingsKeeper::~SettingsKeeper() { delete m_settingsWindow.data(); }
 
 void SettingsKeeper::openSettingsWindow() {
-  m_session.guarded([this] {
+  m_guard.guarded([this] {
     if (m_settingsWindow) {
       m_settingsWindow->raise();
       m_settingsWindow->activateWindow();
@@ -57,7 +57,7 @@ void SettingsKeeper::openSettingsWindow() {
       startAtLogin = autostartEnabled(m_options.autostartEntry);
     }
     m_settingsWindow = new SettingsWindow(
-        m_session, m_shownForm, startAtLogin,
+        m_guard, m_shownForm, startAtLogin,
         [this](const SettingsForm& form, std::optional<bool> on) { return save(form, on); });
     // Gone once closed, however it closes: the next opening starts from the settings in force.
     connect(m_settingsWindow, &QDialog::finished, m_settingsWindow, &QObject::deleteLater);
@@ -192,7 +192,7 @@ void SettingsKeeper::watchAncestor(const QString& ancestor) {
 }
 
 void SettingsKeeper::onDiskChanged(const QString& path) {
-  m_session.guarded([this, &path] {
+  m_guard.guarded([this, &path] {
     // Above the folder, only a change of the folder or the file itself counts: the others that
     // share that folder (all of ~/.config) are no reason to read set.ini again.
     if (watch() || path != m_watchedAncestor) m_reloadTimer.start();
@@ -205,7 +205,7 @@ void SettingsKeeper::reload() {
   if (!read.text) {
     // Told once, however often the file changes while it stays unreadable.
     if (read.problem != m_lastProblem) {
-      m_options.stderrLine("set.ini not read again, the settings in force stay: " + read.problem);
+      m_options.lineWriter("set.ini not read again, the settings in force stay: " + read.problem);
       m_lastProblem = read.problem;
     }
     return;
@@ -218,8 +218,8 @@ void SettingsKeeper::reload() {
 void SettingsKeeper::apply(const std::string& text) {
   const Profile profile = Profile::parse(text);
   AlertSettingsRead alerts = readAlertSettings(profile);
-  for (const std::string& message : alerts.messages) m_options.stderrLine(message);
-  for (const std::string& message : readHoldings(profile).messages) m_options.stderrLine(message);
+  for (const std::string& message : alerts.messages) m_options.lineWriter(message);
+  for (const std::string& message : readHoldings(profile).messages) m_options.lineWriter(message);
   m_ticker.applySettings(readSettings(profile), std::move(alerts.settings));
   m_appliedText = text;
 }

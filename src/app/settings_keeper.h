@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/config_search.h"
+#include "core/line_writer.h"
 #include "core/settings_form.h"
 #include "ui/settings_window.h"
 
@@ -20,7 +21,7 @@ class QAction;
 
 namespace twticker {
 
-class Session;
+class HandlerGuard;
 class Ticker;
 
 struct SettingsKeeperOptions {
@@ -29,7 +30,7 @@ struct SettingsKeeperOptions {
   std::string autostartEntry;  // the Start at login entry; empty: no such switch
   ConfigEnvironment environment = systemConfigEnvironment();
   // Why a changed file could not be read, once per problem.
-  std::function<void(const std::string& line)> stderrLine;
+  LineWriter lineWriter;
   int reloadDelay = 200;  // ms after the last change on disk before the file is read again
 };
 
@@ -45,7 +46,7 @@ class SettingsKeeper : public QObject {
  public:
   // Adds "設定…" to the tray menu (when `ticker` has a tray) and to its window's context menu;
   // saved or changed settings go to `ticker`.
-  SettingsKeeper(Session& session, Ticker& ticker, SettingsKeeperOptions options);
+  SettingsKeeper(HandlerGuard& guard, Ticker& ticker, SettingsKeeperOptions options);
   ~SettingsKeeper() override;
 
   // Opens the settings window, or brings the open one to the front.
@@ -74,7 +75,7 @@ class SettingsKeeper : public QObject {
   void apply(const std::string& text);
   std::optional<std::string> setStartAtLogin(bool on);
 
-  Session& m_session;
+  HandlerGuard& m_guard;
   Ticker& m_ticker;
   SettingsKeeperOptions m_options;
   QAction* m_contextAction = nullptr;

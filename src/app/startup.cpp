@@ -14,7 +14,7 @@
 #include "core/local_relay.h"
 #include "core/profile.h"
 #include "core/texts.h"
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 #include "platform/translations.h"
 #include "ui/error_box.h"
 
@@ -49,12 +49,12 @@ class FirstExposure : public QObject {
 
 }  // namespace
 
-void prepareApplication(QApplication& app, Session& session, const std::string& executable) {
+void prepareApplication(QApplication& app, HandlerGuard& guard, const std::string& executable) {
   const QString title = QString::fromStdString(applicationTitle(executable));
   // The application's name only: a display name would be appended to every caption on X11.
   QApplication::setApplicationName(title);
-  session.setApplicationTitle(title);
-  installErrorBox(session);
+  guard.setApplicationTitle(title);
+  installErrorBox(guard);
   registerIconResource();
   QIcon icon;
   for (const char* size : {"16", "32", "64"}) {

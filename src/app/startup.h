@@ -11,12 +11,12 @@ class QTranslator;
 
 namespace twticker {
 
-class Session;
+class HandlerGuard;
 
 // The application title from the executable's name, as the application's name and the caption of
-// every error box of `session`, whose reports the modal error box shows from now on; the icon
+// every error box of `guard`, whose reports the modal error box shows from now on; the icon
 // MAINICON; closing the window leaves the ending to the window itself.
-void prepareApplication(QApplication& app, Session& session, const std::string& executable);
+void prepareApplication(QApplication& app, HandlerGuard& guard, const std::string& executable);
 
 // The ticker's own texts in the user's language: the one catalogue the system's locale asks for,
 // found beside `executable` or in its installation, loaded into `translator` and installed.

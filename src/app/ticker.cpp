@@ -5,14 +5,14 @@
 #include "app/fetch_failures.h"
 #include "app/settings_keeper.h"
 #include "core/texts.h"
+#include "platform/handler_guard.h"
 #include "platform/quote_words.h"
-#include "platform/session.h"
 #include "platform/tray_icon.h"
 #include "quotes/price_alerts.h"
-#include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "ui/day_chart_hover.h"
 #include "ui/day_chart_popup.h"
+#include "ui/quote_line.h"
 
 namespace twticker {
 
@@ -37,25 +37,25 @@ Ticker::Settings Ticker::loadSettings(const std::string& path) {
   return {readSettings(profile), readAlertSettings(profile), readHoldings(profile).messages};
 }
 
-Ticker::Ticker(Session& session, const TickerOptions& options)
-    : Ticker(session, options, loadSettings(options.settingsPath)) {}
+Ticker::Ticker(HandlerGuard& guard, const TickerOptions& options)
+    : Ticker(guard, options, loadSettings(options.settingsPath)) {}
 
-Ticker::Ticker(Session& session, const TickerOptions& options, Settings settings)
-    : m_session(session),
+Ticker::Ticker(HandlerGuard& guard, const TickerOptions& options, Settings settings)
+    : m_guard(guard),
       m_timeOut(options.timeOut),
       m_periodDivisor(options.periodDivisor < 1 ? 1 : options.periodDivisor),
       m_alertNotifier(options.alertNotifier),
-      m_stderrLine(options.stderrLine),
+      m_lineWriter(options.lineWriter),
       m_settings(std::move(settings.ticker)),
-      m_window(session),
-      m_pollers{{Poller(session), Poller(session), Poller(session), Poller(session),
-                 Poller(session), Poller(session), Poller(session)}},
+      m_window(guard),
+      m_pollers{{Poller(guard), Poller(guard), Poller(guard), Poller(guard), Poller(guard),
+                 Poller(guard), Poller(guard)}},
       m_holdingsBook(m_settings.holdings),
-      m_cycle(session, m_updateTimeText, m_window.caption(), m_settings.server),
-      m_holdingsFetcher(session, m_holdingsBook,
+      m_cycle(guard, m_updateTimeText, m_window.caption(), m_settings.server),
+      m_holdingsFetcher(guard, m_holdingsBook,
                         [this](const QByteArray& code) { return isOnALine(code); }),
-      m_dayChartClient(session) {
-  static_assert(kPollerCount == 7, "one Poller(session) above for each poller");
+      m_dayChartClient(guard) {
+  static_assert(kPollerCount == 7, "one Poller(guard) above for each poller");
   m_cycle.setPeriodDivisor(m_periodDivisor);
   m_window.showColours(m_settings.colours);
   wirePollers();
@@ -71,8 +71,8 @@ Ticker::Ticker(Session& session, const TickerOptions& options, Settings settings
     keeping.executablePath = options.executablePath;
     keeping.autostartEntry = options.autostartEntry;
     keeping.environment = options.environment;
-    keeping.stderrLine = options.stderrLine;
-    m_settingsKeeper = std::make_unique<SettingsKeeper>(session, *this, std::move(keeping));
+    keeping.lineWriter = options.lineWriter;
+    m_settingsKeeper = std::make_unique<SettingsKeeper>(guard, *this, std::move(keeping));
   }
   onCreated();
 }
@@ -117,7 +117,7 @@ void Ticker::connectWindow() {
 
 void Ticker::createTray(const TickerOptions& options) {
   // In the notification area before the window is first shown and before any timer is armed.
-  m_trayIcon = std::make_unique<TrayIcon>(m_session, m_window, m_window.windowIcon());
+  m_trayIcon = std::make_unique<TrayIcon>(m_guard, m_window, m_window.windowIcon());
   // The tray menu's Quit ends the program as the Close button does.
   connect(m_trayIcon.get(), &TrayIcon::quitRequested, this, &Ticker::stopPollersAndClose);
   if (!options.autostartEntry.empty()) {
@@ -129,7 +129,7 @@ void Ticker::createTray(const TickerOptions& options) {
 }
 
 void Ticker::createFetchFailures(const TickerOptions& options) {
-  RelayStarter starter(options.relayProgram, options.relayPort, options.relayLauncher, m_stderrLine,
+  RelayStarter starter(options.relayProgram, options.relayPort, options.relayLauncher, m_lineWriter,
                        options.clock);
   m_fetchFailures = std::make_unique<FetchFailures>(
       std::move(starter), [this] { return m_settings.server; }, [this] { pollSoon(); },
@@ -147,13 +147,13 @@ void Ticker::pollSoon() {
 
 void Ticker::createPriceAlerts(AlertSettingsRead alerts) {
   // Told once at start, never in a box: the rest of set.ini works as it would without them.
-  for (const std::string& message : alerts.messages) m_stderrLine(message);
+  for (const std::string& message : alerts.messages) m_lineWriter(message);
   startAlerts(std::move(alerts.settings));
 }
 
 void Ticker::createHoldings(const std::vector<std::string>& messages) {
   // Told at start like the alerts' messages; the rest of the holdings count as they are.
-  for (const std::string& message : messages) m_stderrLine(message);
+  for (const std::string& message : messages) m_lineWriter(message);
   m_cycle.setHoldings(&m_holdingsBook);
   m_holdingsFetcher.setServer(m_settings.server);
   m_holdingsFetcher.setPeriodDivisor(m_periodDivisor);
@@ -163,7 +163,7 @@ void Ticker::createHoldings(const std::vector<std::string>& messages) {
 
 bool Ticker::isOnALine(const QByteArray& code) const {
   const std::string_view asked(code.constData(), static_cast<std::size_t>(code.size()));
-  for (const ByteText& configured : m_configuredCodes) {
+  for (const HiddenText& configured : m_configuredCodes) {
     const QByteArray text = configured.text();
     if (lowerAscii({text.constData(), static_cast<std::size_t>(text.size())}) == lowerAscii(asked))
       return true;
@@ -177,7 +177,7 @@ void Ticker::startAlerts(AlertSettings alerts) {
   m_holdingsBook.setDayGainAlert(alerts.enabled ? alerts.dayGainPercent : std::nullopt,
                                  alerts.dayGainPercent ? &alertNotifier() : nullptr);
   if (!alerts.enabled) return;
-  m_priceAlerts = std::make_unique<PriceAlerts>(std::move(alerts), alertNotifier(), m_stderrLine);
+  m_priceAlerts = std::make_unique<PriceAlerts>(std::move(alerts), alertNotifier(), m_lineWriter);
   m_cycle.setPriceAlerts(m_priceAlerts.get());
 }
 
@@ -189,13 +189,13 @@ AlertNotifier& Ticker::alertNotifier() {
         [this](const QString& summary, const QString& body) {
           return m_trayIcon != nullptr && m_trayIcon->showMessage(summary, body);
         },
-        m_stderrLine);
+        m_lineWriter);
   }
   return *m_desktopNotifier;
 }
 
 void Ticker::onCreated() {
-  m_session.guarded([&] {
+  m_guard.guarded([&] {
     for (std::size_t i = 0; i < m_configuredCodes.size(); ++i) {
       m_configuredCodes[i].setText(bytes(m_settings.codes[i]));
     }
@@ -211,11 +211,11 @@ void Ticker::onCreated() {
 
 void Ticker::onPollerTimeout(int number) {
   // The poller's number is the source of its reports: one box per poller at a time.
-  m_session.guarded([&] { m_cycle.tick(number); }, number);
+  m_guard.guarded([&] { m_cycle.tick(number); }, number);
 }
 
 void Ticker::onQueryRequested() {
-  m_session.guarded([&] {
+  m_guard.guarded([&] {
     // Stopped first, so that the restart is a change even when the interval already is 1000:
     // every press restarts the one-second countdown.
     IntervalTimer& timer = poller(kQuerySlot).timer;
@@ -225,7 +225,7 @@ void Ticker::onQueryRequested() {
 }
 
 void Ticker::stopPollersAndClose() {
-  m_session.guarded([&] {
+  m_guard.guarded([&] {
     // The market index first, then the quote slots in order.
     poller(kIndexPoller).timer.setInterval(0);
     for (int n = 1; n < kIndexPoller; ++n) poller(n).timer.setInterval(0);
@@ -234,11 +234,11 @@ void Ticker::stopPollersAndClose() {
   });
 }
 
-void Ticker::endApplication() { m_session.requestApplicationEnd(); }
+void Ticker::endApplication() { m_guard.requestApplicationEnd(); }
 
 void Ticker::onSlot1AboutToSend() {
   // The counts still describe slot 1's previous fetch.
-  m_session.guarded([&] {
+  m_guard.guarded([&] {
     const HttpClient& client = poller(1).client;
     m_transferStatus.setSimpleText(
         bytes(transferStatusText(client.bytesReceived(), client.bytesTotal())));

@@ -16,6 +16,7 @@
 
 #include "core/alert_settings.h"
 #include "core/config_search.h"
+#include "core/line_writer.h"
 #include "core/local_relay.h"
 #include "core/profile.h"
 #include "core/relay_starter.h"
@@ -35,7 +36,7 @@ class FetchFailures;
 class DayChartHover;
 class DayChartPopup;
 class PriceAlerts;
-class Session;
+class HandlerGuard;
 class SettingsKeeper;
 class TrayIcon;
 
@@ -47,7 +48,7 @@ struct TickerOptions {
   // record them here instead).
   AlertNotifier* alertNotifier = nullptr;
   // The malformed [Alerts] entries at start, and alerts that have nowhere else to go.
-  std::function<void(const std::string& line)> stderrLine = &writeStderrLine;
+  LineWriter lineWriter = &writeStderrLine;
   // The user's autostart entry that the tray menu's "Start at login" writes or removes, with the
   // program it starts; empty: no such item.
   std::string autostartEntry;
@@ -66,7 +67,7 @@ struct TickerOptions {
 
 // One poller's own timer and HTTP client; its row in kPollerRows says what it fetches.
 struct Poller {
-  explicit Poller(Session& session) : client(session) {}
+  explicit Poller(HandlerGuard& guard) : client(guard) {}
 
   IntervalTimer timer;
   HttpClient client;
@@ -76,8 +77,8 @@ class Ticker : public QObject {
   Q_OBJECT
  public:
   // Every handler of the ticker, its window, its pollers and its tray runs guarded by
-  // `session`, which outlives the ticker. The window is built but not shown.
-  Ticker(Session& session, const TickerOptions& options);
+  // `guard`, which outlives the ticker. The window is built but not shown.
+  Ticker(HandlerGuard& guard, const TickerOptions& options);
   ~Ticker() override;
 
   static constexpr int kQuerySlot = 5;
@@ -96,11 +97,11 @@ class Ticker : public QObject {
 
   // Hidden elements: never shown. Each starts with a stored text that the pollers replace.
   // "Update TIME:  " and the time of slot 1's or 6's page.
-  const ByteText& updateTimeText() const { return m_updateTimeText; }
+  const HiddenText& updateTimeText() const { return m_updateTimeText; }
   // The index text, copied into the caption.
-  const ByteText& marketIndexText() const { return m_marketIndexText; }
+  const HiddenText& marketIndexText() const { return m_marketIndexText; }
   // The configured codes of slots 1, 2, 3, 4 and 6, from keys 1..5 of set.ini.
-  const std::array<ByteText, kConfiguredCodeCount>& configuredCodes() const {
+  const std::array<HiddenText, kConfiguredCodeCount>& configuredCodes() const {
     return m_configuredCodes;
   }
   // Slot 1's previous transfer, "N bytes of M received".
@@ -134,7 +135,7 @@ class Ticker : public QObject {
     std::vector<std::string> holdingMessages;
   };
   static Settings loadSettings(const std::string& path);
-  Ticker(Session& session, const TickerOptions& options, Settings settings);
+  Ticker(HandlerGuard& guard, const TickerOptions& options, Settings settings);
 
   void wirePollers();
   void connectWindow();
@@ -158,11 +159,11 @@ class Ticker : public QObject {
   void onQueryRequested();
   void onSlot1AboutToSend();
 
-  Session& m_session;
+  HandlerGuard& m_guard;
   const int m_timeOut;
   const int m_periodDivisor;
   AlertNotifier* const m_alertNotifier;  // from the options; none: the desktop's
-  const std::function<void(const std::string& line)> m_stderrLine;
+  const LineWriter m_lineWriter;
   TickerSettings m_settings;
 
   // The shutdown order is the reverse of this order, last declared first:
@@ -180,11 +181,11 @@ class Ticker : public QObject {
   // - the hidden elements;
   // - the window, with its lines, its controls and its caption.
   TickerWindow m_window;
-  ByteText m_updateTimeText{"TIME"};
-  ByteText m_marketIndexText{"Label7"};
-  std::array<ByteText, kConfiguredCodeCount> m_configuredCodes{ByteText{"Edit1"}, ByteText{"Edit2"},
-                                                               ByteText{"Edit3"}, ByteText{"Edit4"},
-                                                               ByteText{"Edit6"}};
+  HiddenText m_updateTimeText{"TIME"};
+  HiddenText m_marketIndexText{"Label7"};
+  std::array<HiddenText, kConfiguredCodeCount> m_configuredCodes{
+      HiddenText{"Edit1"}, HiddenText{"Edit2"}, HiddenText{"Edit3"}, HiddenText{"Edit4"},
+      HiddenText{"Edit6"}};
   StatusBar m_transferStatus;
   std::array<Poller, kPollerCount> m_pollers;  // by number: [0] is poller 1
   HoldingsBook m_holdingsBook;

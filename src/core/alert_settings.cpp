@@ -19,22 +19,9 @@ constexpr AlertSwitch kAlertSwitches[] = {
 // DayGain is the portfolio's, beside the lines' alerts; a day beyond ±100 % is no threshold.
 constexpr std::string_view kDayGainKey = "daygain";
 constexpr int kMaxDayGainWholeDigits = 2;
-// How much of a bad entry a message repeats.
-constexpr std::size_t kMaxQuotedBytes = 40;
 
 bool isCodeByte(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-// The entry as the message shows it: cut short, with control bytes made harmless for a terminal.
-std::string quoted(std::string_view key, std::string_view value) {
-  std::string text = std::string(key) + "=" + std::string(value);
-  if (text.size() > kMaxQuotedBytes) text = text.substr(0, kMaxQuotedBytes) + "...";
-  for (char& c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return "\"" + text + "\"";
 }
 
 std::optional<PriceBand> parseBand(std::string_view value) {
@@ -65,22 +52,20 @@ class Reader {
       if (row->kind == SettingKind::Percent) return move(*row, key, value);
       return onOff(*row, key, value);
     }
-    if (!isAlertCode(key)) return reject(key, value, "is no stock code");
+    if (!isAlertCode(key)) return m_messages.add(key, value, "is no stock code");
     if (m_read.settings.bands.size() >= kMaxAlertCodes) {
-      return reject(key, value, "is past the first " + std::to_string(kMaxAlertCodes) + " codes");
+      return m_messages.add(key, value,
+                            "is past the first " + std::to_string(kMaxAlertCodes) + " codes");
     }
     const std::optional<PriceBand> band = parseBand(value);
     if (!band)
-      return reject(key, value,
-                    "is not LOW,HIGH (two prices, LOW not above HIGH, one may be empty)");
+      return m_messages.add(key, value,
+                            "is not LOW,HIGH (two prices, LOW not above HIGH, one may be empty)");
     m_read.settings.bands.emplace(alertCodeKey(key), *band);
   }
 
   AlertSettingsRead finish() {
-    if (m_unreported > 0) {
-      m_read.messages.push_back("set.ini [Alerts]: " + std::to_string(m_unreported) +
-                                " more malformed entries ignored");
-    }
+    m_read.messages = m_messages.take();
     return std::move(m_read);
   }
 
@@ -99,7 +84,7 @@ class Reader {
   void move(const SettingRow& row, const std::string& key, const std::string& value) {
     const std::optional<Decimal> percent = parseDecimal(value, row.maxWholeDigits);
     if (!percent || *percent <= 0) {
-      return reject(key, value, "is no percentage above 0 and below 1000");
+      return m_messages.add(key, value, "is no percentage above 0 and below 1000");
     }
     m_read.settings.movePercent = percent;
   }
@@ -111,29 +96,22 @@ class Reader {
     if (loss || digits.starts_with('+')) digits.remove_prefix(1);
     const std::optional<Decimal> percent = parseDecimal(digits, kMaxDayGainWholeDigits);
     if (!percent || *percent <= 0) {
-      return reject(key, value, "is no per cent above 0 and below 100, with - for a loss");
+      return m_messages.add(key, value, "is no per cent above 0 and below 100, with - for a loss");
     }
     m_read.settings.dayGainPercent = loss ? -*percent : *percent;
   }
 
   // Each key comes once (Profile::entries gives its first occurrence).
   void onOff(const SettingRow& row, const std::string& key, const std::string& value) {
-    if (value != "1" && value != "0") return reject(key, value, "is neither 1 (on) nor 0 (off)");
+    if (value != "1" && value != "0")
+      return m_messages.add(key, value, "is neither 1 (on) nor 0 (off)");
     for (const AlertSwitch& alertSwitch : kAlertSwitches) {
       if (alertSwitch.field == row.on) m_read.settings.*alertSwitch.setting = value == "1";
     }
   }
 
-  void reject(std::string_view key, std::string_view value, const std::string& why) {
-    if (m_read.messages.size() >= kMaxAlertMessages) {
-      ++m_unreported;
-      return;
-    }
-    m_read.messages.push_back("set.ini [Alerts]: " + quoted(key, value) + " " + why + "; ignored");
-  }
-
   AlertSettingsRead m_read;
-  std::size_t m_unreported = 0;
+  BadEntryMessages m_messages{"Alerts", kMaxAlertMessages};
 };
 
 }  // namespace

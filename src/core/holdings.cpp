@@ -17,8 +17,6 @@ constexpr std::array<std::string_view, 2> kShareUnits = {"\xE8\x82\xA1", "\xAA\x
 constexpr std::string_view kBoardLotUnitText = "\xE5\xBC\xB5";
 // Whole digits of a share count: kMaxLotShares has nine.
 constexpr int kMaxShareDigits = 9;
-// How much of a bad entry a message repeats.
-constexpr std::size_t kMaxQuotedBytes = 40;
 
 struct RateLimit {
   std::string_view key;
@@ -45,17 +43,6 @@ const RateLimit* rateLimitFor(std::string_view key) {
   return nullptr;
 }
 
-// The entry as the message shows it: cut short, with control bytes made harmless for a terminal.
-std::string quoted(std::string_view key, std::string_view value) {
-  std::string text = std::string(key) + "=" + std::string(value);
-  if (text.size() > kMaxQuotedBytes) text = text.substr(0, kMaxQuotedBytes) + "...";
-  for (char& c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return "\"" + text + "\"";
-}
-
 // `text` without the unit at its end; `matched` says whether one of `units` was there.
 std::string_view withoutUnit(std::string_view text, const std::array<std::string_view, 2>& units,
                              bool& matched) {
@@ -72,12 +59,13 @@ class Reader {
  public:
   void entry(const std::string& key, const std::string& value) {
     if (isHoldingsRateKey(key)) return;  // read from its row
-    if (!isAlertCode(key)) return reject(key, value, "is no stock code");
+    if (!isAlertCode(key)) return m_messages.add(key, value, "is no stock code");
     if (m_read.settings.holdings.size() >= kMaxHoldings) {
-      return reject(key, value, "is past the first " + std::to_string(kMaxHoldings) + " codes");
+      return m_messages.add(key, value,
+                            "is past the first " + std::to_string(kMaxHoldings) + " codes");
     }
     FieldRead<std::vector<Lot>> lots = readLots(value);
-    if (!lots.value) return reject(key, value, lots.refusal);
+    if (!lots.value) return m_messages.add(key, value, lots.refusal);
     m_read.settings.holdings.push_back(Holding{key, std::move(*lots.value)});
   }
 
@@ -85,21 +73,18 @@ class Reader {
   void rate(const Profile& profile, const SettingRow& row) {
     const std::string value = readSettingValue(profile, row);
     if (readRate(row.key, value).value) return rate(std::string(row.key), value);
-    reject(row.key, value, readRate(row.key, value).refusal);
+    m_messages.add(row.key, value, readRate(row.key, value).refusal);
     rate(std::string(row.key), std::string(row.fallback));
   }
 
   HoldingsRead finish() {
-    if (m_unreported > 0) {
-      m_read.messages.push_back("set.ini [Holdings]: " + std::to_string(m_unreported) +
-                                " more malformed entries ignored");
-    }
+    m_read.messages = m_messages.take();
     return std::move(m_read);
   }
 
   void rate(const std::string& key, const std::string& value) {
     const FieldRead<Decimal> read = readRate(key, value);
-    if (!read.value) return reject(key, value, read.refusal);
+    if (!read.value) return m_messages.add(key, value, read.refusal);
     BrokerRates& rates = m_read.settings.rates;
     const std::string name = lowerAscii(key);
     if (name == lowerAscii(kFeePercentKey)) rates.feePercent = *read.value;
@@ -110,17 +95,8 @@ class Reader {
   }
 
  private:
-  void reject(std::string_view key, std::string_view value, const std::string& why) {
-    if (m_read.messages.size() >= kMaxHoldingMessages) {
-      ++m_unreported;
-      return;
-    }
-    m_read.messages.push_back("set.ini [Holdings]: " + quoted(key, value) + " " + why +
-                              "; ignored");
-  }
-
   HoldingsRead m_read;
-  std::size_t m_unreported = 0;
+  BadEntryMessages m_messages{"Holdings", kMaxHoldingMessages};
 };
 
 }  // namespace

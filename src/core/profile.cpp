@@ -129,6 +129,34 @@ std::vector<std::pair<std::string, std::string>> Profile::entries(std::string_vi
   return out;
 }
 
+std::string quotedEntry(std::string_view key, std::string_view value) {
+  std::string text = std::string(key) + "=" + std::string(value);
+  if (text.size() > kMaxQuotedEntryBytes) text = text.substr(0, kMaxQuotedEntryBytes) + "...";
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return "\"" + text + "\"";
+}
+
+void BadEntryMessages::add(std::string_view key, std::string_view value, const std::string& why) {
+  if (m_messages.size() >= m_most) {
+    ++m_unreported;
+    return;
+  }
+  m_messages.push_back("set.ini [" + m_section + "]: " + quotedEntry(key, value) + " " + why +
+                       "; ignored");
+}
+
+std::vector<std::string> BadEntryMessages::take() {
+  if (m_unreported > 0) {
+    m_messages.push_back("set.ini [" + m_section + "]: " + std::to_string(m_unreported) +
+                         " more malformed entries ignored");
+  }
+  m_unreported = 0;
+  return std::move(m_messages);
+}
+
 std::optional<ServerAddress> parseHostSetting(std::string_view value) {
   for (const char c : value) {
     if (isForbiddenHostByte(c)) return std::nullopt;

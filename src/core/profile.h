@@ -52,6 +52,30 @@ class Profile {
   std::map<std::string, std::vector<std::string>> m_keyOrder;
 };
 
+// How much of a bad entry a message about it repeats.
+inline constexpr std::size_t kMaxQuotedEntryBytes = 40;
+
+// KEY=VALUE as a message about a bad entry shows it, in double quotes: cut short past
+// kMaxQuotedEntryBytes, with control bytes made harmless for a terminal.
+std::string quotedEntry(std::string_view key, std::string_view value);
+
+// The messages about a section's bad entries, one a line for stderr: at most `most` of them, then
+// a line that counts the rest.
+class BadEntryMessages {
+ public:
+  BadEntryMessages(std::string_view section, std::size_t most) : m_section(section), m_most(most) {}
+  // "set.ini [SECTION]: "KEY=VALUE" WHY; ignored", or counted once there are `most`.
+  void add(std::string_view key, std::string_view value, const std::string& why);
+  // The messages, with the count of the rest at the end.
+  std::vector<std::string> take();
+
+ private:
+  std::string m_section;
+  std::size_t m_most;
+  std::vector<std::string> m_messages;
+  std::size_t m_unreported = 0;
+};
+
 struct ServerAddress {
   std::string host;
   std::uint16_t port = 80;

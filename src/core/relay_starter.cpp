@@ -8,7 +8,7 @@
 namespace twticker {
 
 RelayStarter::RelayStarter(std::string program, std::uint16_t port, Launcher launcher,
-                           std::function<void(const std::string&)> log, Clock clock)
+                           LineWriter log, Clock clock)
     : m_program(std::move(program)),
       m_port(port),
       m_launcher(std::move(launcher)),

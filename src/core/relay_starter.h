@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/line_writer.h"
 #include "core/profile.h"
 #include "core/texts.h"
 
@@ -36,8 +37,7 @@ class RelayStarter {
   // `program` is the relay's absolute path, empty when there is none to start, listening on
   // `port` (the relay's own but in tests); `log` gets one line for the start and one for its
   // failure.
-  RelayStarter(std::string program, std::uint16_t port, Launcher launcher,
-               std::function<void(const std::string&)> log,
+  RelayStarter(std::string program, std::uint16_t port, Launcher launcher, LineWriter log,
                Clock clock = &std::chrono::steady_clock::now);
 
   // A fetch from `server` failed with `message`. The first refusal of the relay's port starts the
@@ -55,7 +55,7 @@ class RelayStarter {
   std::string m_program;
   std::uint16_t m_port;
   Launcher m_launcher;
-  std::function<void(const std::string&)> m_log;
+  LineWriter m_log;
   Clock m_clock;
   State m_state = State::Untried;
   std::chrono::steady_clock::time_point m_startedAt{};

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/clock_time.h"
+
 namespace twticker {
 namespace {
 
@@ -184,14 +186,9 @@ std::string clockText(int second) {
 }
 
 std::optional<int> clockSecond(std::string_view text) {
-  if (text.size() != 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
-  const auto hour = numberOf<int>(text.substr(0, 2));
-  const auto minute = numberOf<int>(text.substr(3, 2));
-  const auto second = numberOf<int>(text.substr(6, 2));
-  if (!hour || !minute || !second || *hour > 23 || *minute > 59 || *second > 59) {
-    return std::nullopt;
-  }
-  return *hour * 3600 + *minute * 60 + *second;
+  const auto time = parseClockTime(text, ClockSeconds::Required);
+  if (!time) return std::nullopt;
+  return time->hour * 3600 + time->minute * 60 + time->second;
 }
 
 std::string hundredthsText(std::int64_t value) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include "core/line_writer.h"
 
 class QDBusPendingCallWatcher;
 
@@ -31,7 +32,6 @@ class DesktopNotifier : public QObject, public AlertNotifier {
  public:
   // Shows the message at the tray icon; false when there is no tray to show it.
   using TrayMessage = std::function<bool(const QString& summary, const QString& body)>;
-  using LineWriter = std::function<void(const std::string& line)>;
 
   static constexpr const char* kService = "org.freedesktop.Notifications";
   static constexpr const char* kPath = "/org/freedesktop/Notifications";

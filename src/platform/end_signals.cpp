@@ -5,13 +5,13 @@
 
 #include <utility>
 
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 
 namespace twticker {
 
-EndSignals::EndSignals(Session& session, std::function<void()> onEnd, QObject* parent)
+EndSignals::EndSignals(HandlerGuard& guard, std::function<void()> onEnd, QObject* parent)
     : QObject(parent),
-      m_session(session),
+      m_guard(guard),
       m_onEnd(std::move(onEnd)),
       m_pipe({SIGTERM, SIGINT, SIGHUP}, SignalPipe::Interrupted::Restart) {
   m_notifier = new QSocketNotifier(m_pipe.readFd(), QSocketNotifier::Read, this);
@@ -23,7 +23,7 @@ EndSignals::~EndSignals() { m_notifier->setEnabled(false); }
 
 void EndSignals::onPipeReadable() {
   if (!m_pipe.drain()) return;
-  m_session.guarded([&] { m_onEnd(); });
+  m_guard.guarded([&] { m_onEnd(); });
 }
 
 }  // namespace twticker

@@ -10,15 +10,15 @@
 
 namespace twticker {
 
-class Session;
+class HandlerGuard;
 
 class EndSignals : public QObject {
   Q_OBJECT
  public:
-  // Installs the handlers; `onEnd` runs guarded by `session` from the event loop, at whatever
+  // Installs the handlers; `onEnd` runs guarded by `guard` from the event loop, at whatever
   // level it is running (inside a fetch too: see platform/http_client.h), once per signal that
   // arrives. One instance at a time.
-  EndSignals(Session& session, std::function<void()> onEnd, QObject* parent = nullptr);
+  EndSignals(HandlerGuard& guard, std::function<void()> onEnd, QObject* parent = nullptr);
   // Restores the default actions and closes the pipe.
   ~EndSignals() override;
   EndSignals(const EndSignals&) = delete;
@@ -27,7 +27,7 @@ class EndSignals : public QObject {
  private:
   void onPipeReadable();
 
-  Session& m_session;
+  HandlerGuard& m_guard;
   std::function<void()> m_onEnd;
   SignalPipe m_pipe;
   QSocketNotifier* m_notifier = nullptr;

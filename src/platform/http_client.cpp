@@ -21,8 +21,8 @@
 
 #include "core/http_response.h"
 #include "core/texts.h"
+#include "platform/handler_guard.h"
 #include "platform/http_request.h"
-#include "platform/session.h"
 
 namespace twticker {
 
@@ -320,8 +320,8 @@ void HttpClient::Fetch::fail(const std::string& message) {
   outcome->done = true;
 }
 
-HttpClient::HttpClient(Session& session, QObject* parent)
-    : QObject(parent), m_session(session), m_resolver(systemResolver()) {}
+HttpClient::HttpClient(HandlerGuard& guard, QObject* parent)
+    : QObject(parent), m_guard(guard), m_resolver(systemResolver()) {}
 
 HttpClient::~HttpClient() {
   // A fetch still waiting is abandoned: its get() learns it through the shared outcome.
@@ -337,10 +337,10 @@ void HttpClient::setResolver(Resolver resolver) {
 
 void HttpClient::get(const std::string& host, std::uint16_t port, const std::string& path) {
   if (m_busy) throw std::logic_error("HttpClient::get while a fetch is in progress");
-  // Held here: this client may be destroyed while the fetch waits, the session may not.
-  const Session& session = m_session;
+  // Held here: this client may be destroyed while the fetch waits, the guard may not.
+  const HandlerGuard& guard = m_guard;
   // The program is ending: no fetch starts any more.
-  if (session.applicationEndRequested()) throw FetchAbandoned(socketErrorMessage(ECONNABORTED));
+  if (guard.applicationEndRequested()) throw FetchAbandoned(socketErrorMessage(ECONNABORTED));
   m_busy = true;
   m_fetch = std::make_unique<Fetch>(*this, requestText(host, port, path));
   const std::shared_ptr<Fetch::Outcome> outcome = m_fetch->outcome;
@@ -349,7 +349,7 @@ void HttpClient::get(const std::string& host, std::uint16_t port, const std::str
     if (!outcome->done) m_fetch->start(host, port, m_resolver);
     // Not a QEventLoop: a quit of the application alone does not cut the fetch short; an end of
     // the program asked for meanwhile does.
-    while (!outcome->done && !session.applicationEndRequested()) {
+    while (!outcome->done && !guard.applicationEndRequested()) {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
   } catch (...) {
@@ -363,7 +363,7 @@ void HttpClient::get(const std::string& host, std::uint16_t port, const std::str
   m_fetch.reset();  // closes the connection of a fetch that is given up
   m_busy = false;
   // Ending: whatever the fetch brought, nobody is to write it any more.
-  if (session.applicationEndRequested()) throw FetchAbandoned(socketErrorMessage(ECONNABORTED));
+  if (guard.applicationEndRequested()) throw FetchAbandoned(socketErrorMessage(ECONNABORTED));
   if (outcome->failed) {
     throw FetchError(outcome->fixedError != nullptr ? outcome->fixedError : outcome->error);
   }

@@ -9,17 +9,18 @@
 //   fetch runs from the event loop at whatever level it is running, so this one moves on
 //   meanwhile and may be complete by the time the inner one returns. A second get() on the same
 //   client throws std::logic_error and leaves the fetch in progress alone;
-// - error boxes: a report opens only once no guarded handler runs (Session::guarded), so no box
+// - error boxes: a report opens only once no guarded handler runs (HandlerGuard::guarded), so no
+// box
 //   opens inside a fetch of a handler; a box's own exec() dispatches events, so fetches run
 //   inside a box;
-// - the end signals and Close, which ask the session to end.
+// - the end signals and Close, which ask the guard to end.
 // A client destroyed under its own get() (its owner went while the fetch waited) abandons the
 // fetch: the connection closes with the client, the waiting get() learns of it through the
 // outcome the two share, touches nothing of the client any more and throws FetchAbandoned.
-// The end: once the session's end is requested, no get() starts (FetchAbandoned at once), and
-// every get() still waiting gives up at its next wake-up (the quit the session posts is one) with
+// The end: once the guard's end is requested, no get() starts (FetchAbandoned at once), and
+// every get() still waiting gives up at its next wake-up (the quit the guard posts is one) with
 // FetchAbandoned, whatever the fetch had brought, so that the handlers around them return and the
-// main loop ends. The session must outlive every client that refers to it.
+// main loop ends. The guard must outlive every client that refers to it.
 #pragma once
 
 #include <QByteArray>
@@ -33,7 +34,7 @@
 
 namespace twticker {
 
-class Session;
+class HandlerGuard;
 
 // A failed fetch; what() is the message the error report shows.
 class FetchError : public std::runtime_error {
@@ -66,8 +67,8 @@ class HttpClient : public QObject {
  public:
   static constexpr int kDefaultTimeOut = 90000;
 
-  // Every fetch of this client gives up once `session` is asked to end.
-  explicit HttpClient(Session& session, QObject* parent = nullptr);
+  // Every fetch of this client gives up once `guard` is asked to end.
+  explicit HttpClient(HandlerGuard& guard, QObject* parent = nullptr);
   ~HttpClient() override;
 
   // Limit of each waiting phase in ms: lookup, connection, each header line and the whole header
@@ -97,7 +98,7 @@ class HttpClient : public QObject {
 
  private:
   struct Fetch;
-  Session& m_session;
+  HandlerGuard& m_guard;
   std::unique_ptr<Fetch> m_fetch;
   Resolver m_resolver;
   int m_timeOut = kDefaultTimeOut;

@@ -7,18 +7,18 @@
 #include <QWidget>
 
 #include "core/autostart.h"
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 
 namespace twticker {
 
-TrayIcon::TrayIcon(Session& session, QWidget& window, const QIcon& icon)
-    : m_session(session), m_window(window), m_icon(icon) {
+TrayIcon::TrayIcon(HandlerGuard& guard, QWidget& window, const QIcon& icon)
+    : m_guard(guard), m_window(window), m_icon(icon) {
   connect(&m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::iconActivated);
   m_showAction = m_menu.addAction(tr("Show"));
   m_settingsAction = m_menu.addAction(tr("Settings…"));
   m_quitAction = m_menu.addAction(tr("Quit"));
   connect(m_showAction, &QAction::triggered, this,
-          [this] { m_session.guarded([this] { restore(); }); });
+          [this] { m_guard.guarded([this] { restore(); }); });
   connect(m_quitAction, &QAction::triggered, this, &TrayIcon::quitRequested);
   m_menu.setAccessibleName(tr("Tray menu"));
   m_icon.setContextMenu(&m_menu);
@@ -83,7 +83,7 @@ void TrayIcon::setNotice(const QString& notice) {
 }
 
 void TrayIcon::updateToolTip() {
-  QString tip = m_session.applicationTitleText() + u'\n' + m_window.windowTitle();
+  QString tip = m_guard.applicationTitleText() + u'\n' + m_window.windowTitle();
   if (!m_marketWords.isEmpty()) tip += u' ' + m_marketWords;
   if (!m_holdingTotals.isEmpty()) tip += u'\n' + m_holdingTotals;
   if (!m_notice.isEmpty()) tip += u'\n' + m_notice;
@@ -98,7 +98,7 @@ void TrayIcon::offerStartAtLogin(std::string entryPath, std::string executablePa
     m_startAtLoginAction->setCheckable(true);
     m_menu.insertAction(m_quitAction, m_startAtLoginAction);
     connect(m_startAtLoginAction, &QAction::triggered, this,
-            [this](bool on) { m_session.guarded([this, on] { setStartAtLogin(on); }); });
+            [this](bool on) { m_guard.guarded([this, on] { setStartAtLogin(on); }); });
   }
   m_startAtLoginAction->setChecked(autostartEnabled(m_autostartEntry));
 }

@@ -13,15 +13,15 @@ class QWidget;
 
 namespace twticker {
 
-class Session;
+class HandlerGuard;
 
 class TrayIcon : public QObject {
   Q_OBJECT
  public:
   // Shows `icon` in the tray at once and takes over the minimising of `window`. Its tooltip is
-  // the session's application title and the window's caption; its menu holds "Show" and "Quit",
-  // whose handlers run guarded by `session`. The icon goes with this object.
-  TrayIcon(Session& session, QWidget& window, const QIcon& icon);
+  // the guard's application title and the window's caption; its menu holds "Show" and "Quit",
+  // whose handlers run guarded by `guard`. The icon goes with this object.
+  TrayIcon(HandlerGuard& guard, QWidget& window, const QIcon& icon);
   ~TrayIcon() override;
 
   // Whether a notification area is there to come back from; tests replace the desktop's answer.
@@ -68,7 +68,7 @@ class TrayIcon : public QObject {
   void updateToolTip();
   void setStartAtLogin(bool on);
 
-  Session& m_session;
+  HandlerGuard& m_guard;
   QWidget& m_window;
   QSystemTrayIcon m_icon;
   QMenu m_menu;

@@ -6,30 +6,30 @@
 #include "core/quote_page.h"
 #include "core/url.h"
 #include "page_form/quote_state.h"
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 #include "quotes/holdings_book.h"
 
 namespace twticker {
 
-HoldingsFetcher::HoldingsFetcher(Session& session, HoldingsBook& book,
+HoldingsFetcher::HoldingsFetcher(HandlerGuard& guard, HoldingsBook& book,
                                  std::function<bool(const QByteArray& code)> onLine)
-    : m_session(session), m_book(book), m_onLine(std::move(onLine)), m_client(session) {
+    : m_guard(guard), m_book(book), m_onLine(std::move(onLine)), m_client(guard) {
   connect(&m_timer, &IntervalTimer::timeout, this, &HoldingsFetcher::onTimeout);
 }
 
 void HoldingsFetcher::start() { m_timer.setInterval(kFirstInterval / m_periodDivisor); }
 
 void HoldingsFetcher::onTimeout() {
-  m_session.guarded([this] {
+  m_guard.guarded([this] {
     m_timer.setInterval(kPeriod / m_periodDivisor);
-    if (m_session.applicationEndRequested() || m_client.busy()) return;
+    if (m_guard.applicationEndRequested() || m_client.busy()) return;
     // A copy: new settings may replace the holdings while a fetch waits.
     const std::vector<std::string> codes = m_book.portfolio().codes();
     for (const std::string& code : codes) {
       const QByteArray codeBytes(code.data(), static_cast<qsizetype>(code.size()));
       if (m_onLine && m_onLine(codeBytes)) continue;
       if (!fetch(code)) m_book.fetchFailed(codeBytes);
-      if (m_session.applicationEndRequested()) return;
+      if (m_guard.applicationEndRequested()) return;
     }
   });
 }

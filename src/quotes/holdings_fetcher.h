@@ -16,7 +16,7 @@
 namespace twticker {
 
 class HoldingsBook;
-class Session;
+class HandlerGuard;
 
 class HoldingsFetcher : public QObject {
   Q_OBJECT
@@ -26,8 +26,8 @@ class HoldingsFetcher : public QObject {
   static constexpr int kPeriod = 20000;
   static constexpr int kFirstInterval = 1000;
 
-  // `onLine` says whether a line polls the code already. `book` and `session` outlive this.
-  HoldingsFetcher(Session& session, HoldingsBook& book,
+  // `onLine` says whether a line polls the code already. `book` and `guard` outlive this.
+  HoldingsFetcher(HandlerGuard& guard, HoldingsBook& book,
                   std::function<bool(const QByteArray& code)> onLine);
 
   void setServer(std::optional<ServerAddress> server) { m_server = std::move(server); }
@@ -43,7 +43,7 @@ class HoldingsFetcher : public QObject {
   // One code's page into the book; false when the fetch failed.
   bool fetch(const std::string& code);
 
-  Session& m_session;
+  HandlerGuard& m_guard;
   HoldingsBook& m_book;
   std::function<bool(const QByteArray&)> m_onLine;
   std::optional<ServerAddress> m_server;

@@ -11,7 +11,7 @@
 #include "core/url.h"
 #include "page_form/quote_state.h"
 #include "platform/big5_qt.h"
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 #include "quotes/holdings_book.h"
 #include "quotes/price_alerts.h"
 
@@ -33,12 +33,9 @@ std::string_view view(const QByteArray& text) {
 
 }  // namespace
 
-PollCycle::PollCycle(const Session& session, TextElement& updateTime, TextElement& caption,
+PollCycle::PollCycle(const HandlerGuard& guard, TextElement& updateTime, TextElement& caption,
                      std::optional<ServerAddress> server)
-    : m_session(session),
-      m_updateTime(updateTime),
-      m_caption(caption),
-      m_server(std::move(server)) {}
+    : m_guard(guard), m_updateTime(updateTime), m_caption(caption), m_server(std::move(server)) {}
 
 void PollCycle::setParts(int poller, const PollerParts& parts) { m_parts.at(poller - 1) = parts; }
 
@@ -50,7 +47,7 @@ void PollCycle::tick(int poller) {
   // First, so the timer stays armed whatever follows.
   parts.timer->setInterval(row.period / m_periodDivisor);
   // The program is ending: a tick that still comes writes nothing and fetches nothing.
-  if (m_session.applicationEndRequested()) return;
+  if (m_guard.applicationEndRequested()) return;
   // The previous fetch of this poller is still waiting further down the stack (ticks run inside
   // fetches: see platform/http_client.h): leave it alone, it writes its own line when it returns.
   // A changed code asks again shortly rather than a period later.

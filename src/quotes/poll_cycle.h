@@ -15,7 +15,7 @@ namespace twticker {
 
 class HoldingsBook;
 class PriceAlerts;
-class Session;
+class HandlerGuard;
 
 enum class PollerKind { Quote, Index };
 
@@ -61,8 +61,8 @@ class FetchWatcher {
 class PollCycle {
  public:
   // `updateTime` receives the update-time text, `caption` is the window caption the index text
-  // is copied into. Once `session` is asked to end, a tick writes and fetches nothing.
-  PollCycle(const Session& session, TextElement& updateTime, TextElement& caption,
+  // is copied into. Once `guard` is asked to end, a tick writes and fetches nothing.
+  PollCycle(const HandlerGuard& guard, TextElement& updateTime, TextElement& caption,
             std::optional<ServerAddress> server);
 
   void setParts(int poller, const PollerParts& parts);  // poller 1..7
@@ -105,7 +105,7 @@ class PollCycle {
   // The fetch itself; false when it failed and the watcher showed the failure.
   bool fetch(int poller, const PollerParts& parts, const std::string& path, const QByteArray& code);
 
-  const Session& m_session;
+  const HandlerGuard& m_guard;
   TextElement& m_updateTime;
   TextElement& m_caption;
   std::optional<ServerAddress> m_server;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/alert_rules.h"
+#include "core/line_writer.h"
 #include "core/quote_page.h"
 #include "page_form/quote_state.h"
 #include "platform/desktop_notifier.h"
@@ -21,8 +22,6 @@ QString alertNotice(const Alert& alert);
 
 class PriceAlerts {
  public:
-  using LineWriter = std::function<void(const std::string& line)>;
-
   // `notifier` outlives this object. `lineWriter` takes what cannot be shown otherwise.
   PriceAlerts(AlertSettings settings, AlertNotifier& notifier,
               LineWriter lineWriter = &writeStderrLine);

@@ -128,9 +128,7 @@ std::string defaultCacheDir() {
   return {};
 }
 
-CalendarSource::CalendarSource(CalendarOptions options,
-                               std::function<void(std::string_view)> logger,
-                               CalendarFetcher fetcher)
+CalendarSource::CalendarSource(CalendarOptions options, LineWriter logger, CalendarFetcher fetcher)
     : m_options(std::move(options)), m_logger(std::move(logger)), m_fetcher(std::move(fetcher)) {}
 
 void CalendarSource::logOnce(const std::string& line) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/line_writer.h"
 #include "relay/calendar.h"
 
 namespace twticker::relay {
@@ -34,8 +35,7 @@ using CalendarFetcher = std::function<CalendarFetch(const std::string& url)>;
 class CalendarSource {
  public:
   // `fetcher` replaces the HTTP(S) fetch in tests; every line of the log goes once to `logger`.
-  CalendarSource(CalendarOptions options, std::function<void(std::string_view)> logger,
-                 CalendarFetcher fetcher = nullptr);
+  CalendarSource(CalendarOptions options, LineWriter logger, CalendarFetcher fetcher = nullptr);
 
   // Whether the list has not been looked for on `today` yet.
   bool due(std::chrono::sys_days today) const { return m_lastLook != today; }
@@ -51,7 +51,7 @@ class CalendarSource {
   void logOnce(const std::string& line);
 
   CalendarOptions m_options;
-  std::function<void(std::string_view)> m_logger;
+  LineWriter m_logger;
   CalendarFetcher m_fetcher;
   std::optional<std::chrono::sys_days> m_lastLook;
   std::set<std::string> m_logged;

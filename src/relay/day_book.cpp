@@ -25,15 +25,15 @@ std::string_view nextLine(std::string_view& text) {
 
 std::optional<LastTrade> lastTradeOf(const ServiceStockQuote& quote) {
   const std::int64_t volume = quote.figures.volume.value_or(0);
-  if (quote.fields.trial && quote.fields.trialPrice) {
-    const std::optional<int> second = clockSecond(quote.fields.time);
+  if (quote.stateFields.trial && quote.stateFields.trialPrice) {
+    const std::optional<int> second = clockSecond(quote.stateFields.time);
     if (!second) return std::nullopt;
-    return LastTrade{*second, *quote.fields.trialPrice, volume, true, quote.lastTradeDate};
+    return LastTrade{*second, *quote.stateFields.trialPrice, volume, true, quote.lastTradeDate};
   }
   if (!quote.lastTrade) return std::nullopt;
   // The trade's own time when the book knows it, else the answer's.
   const std::optional<int> second =
-      clockSecond(quote.lastTradeTime.empty() ? quote.fields.time : quote.lastTradeTime);
+      clockSecond(quote.lastTradeTime.empty() ? quote.stateFields.time : quote.lastTradeTime);
   if (!second) return std::nullopt;
   return LastTrade{*second, *quote.lastTrade, volume, false, quote.lastTradeDate};
 }
@@ -87,7 +87,7 @@ void DayBook::recordIndex(const MisAnswer& answer) {
     m_index.code = std::string(kIndexRecordCode);
     m_index.date = m_date;
     m_index.reference = q.previousClose;
-    const std::optional<int> second = clockSecond(q.state.time);
+    const std::optional<int> second = clockSecond(q.stateFields.time);
     if (!q.lastTrade || !second) return;
     // The index's "v" is the turnover, not a volume of lots: its points carry none.
     if (const auto point = dayPoint(*second, *q.lastTrade, 0, false)) add(m_index, *point);

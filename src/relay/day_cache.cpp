@@ -12,7 +12,7 @@ constexpr std::size_t kMaxLoggedLines = 64;
 
 }  // namespace
 
-DayCache::DayCache(std::string dir, std::function<void(std::string_view)> logger)
+DayCache::DayCache(std::string dir, LineWriter logger)
     : m_dir(std::move(dir)),
       m_path(m_dir.empty() ? std::string() : m_dir + "/" + std::string(kDayCacheFile)),
       m_logger(std::move(logger)) {}

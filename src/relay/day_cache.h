@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/line_writer.h"
 #include "relay/day_book.h"
 #include "relay/pacer.h"
 
@@ -21,7 +22,7 @@ inline constexpr std::string_view kDayCacheFile = "day-record.txt";
 class DayCache {
  public:
   // `dir` empty: no cache. Each different line of the log goes to `logger` once.
-  DayCache(std::string dir, std::function<void(std::string_view)> logger);
+  DayCache(std::string dir, LineWriter logger);
 
   // The book's day from the file when it holds that day's record; a file that is too large, not
   // ours, of another day or corrupt is ignored (and said once).
@@ -43,7 +44,7 @@ class DayCache {
 
   std::string m_dir;
   std::string m_path;
-  std::function<void(std::string_view)> m_logger;
+  LineWriter m_logger;
   std::optional<Clock::time_point> m_lastSaved;
   std::set<std::string> m_logged;
 };

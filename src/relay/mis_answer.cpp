@@ -105,7 +105,7 @@ PriceRange stockRange(const RawEntry& raw, MisQuote& q) {
     return {*down, *up};
   }
   for (const char* key : {"u", "w"}) {
-    if (!blank(raw.find(key))) q.state.ignored.emplace_back(key);
+    if (!blank(raw.find(key))) q.stateFields.ignored.emplace_back(key);
   }
   return unlimitedRange(q.previousClose);
 }
@@ -114,16 +114,16 @@ void readPrices(const RawEntry& raw, const PriceRange& range, MisQuote& q) {
   auto within = [&](std::optional<Cents> p) { return p && range.contains(*p) ? p : std::nullopt; };
   if (q.lastTrade && !range.contains(*q.lastTrade)) {
     q.lastTrade.reset();
-    q.state.ignored.emplace_back("z");
+    q.stateFields.ignored.emplace_back("z");
   }
   q.figures.bid = within(firstOfList(raw.find("b")));
   q.figures.ask = within(firstOfList(raw.find("a")));
   bool refused = false;
   q.bids = bookLevels(raw.find("b"), raw.find("g"), range, q.code, refused);
-  if (refused) q.state.ignored.emplace_back("b");
+  if (refused) q.stateFields.ignored.emplace_back("b");
   refused = false;
   q.asks = bookLevels(raw.find("a"), raw.find("f"), range, q.code, refused);
-  if (refused) q.state.ignored.emplace_back("a");
+  if (refused) q.stateFields.ignored.emplace_back("a");
   q.figures.open = within(positiveCents(raw.find("o")));
   q.figures.high = within(positiveCents(raw.find("h")));
   q.figures.low = within(positiveCents(raw.find("l")));
@@ -164,14 +164,14 @@ void readFields(const RawEntry& raw, const std::optional<AnswerMoment>& moment, 
     if (const auto lots = parseCents(*v); lots && *lots % 100 == 0) q.figures.volume = *lots / 100;
   }
   if (const std::string* d = raw.find("d"); d && d->size() == 8) q.date = *d;
-  std::vector<std::string> ignored = std::move(q.state.ignored);
-  q.state =
+  std::vector<std::string> ignored = std::move(q.stateFields.ignored);
+  q.stateFields =
       readStateFields([&](std::string_view key) { return raw.find(key); }, range.low, range.high);
-  ignored.insert(ignored.end(), q.state.ignored.begin(), q.state.ignored.end());
+  ignored.insert(ignored.end(), q.stateFields.ignored.begin(), q.stateFields.ignored.end());
   if (raw.tradeMalformed) ignored.emplace_back(kTradeKey);
   q.trade = readTrade({raw.find("trade.t"), raw.find("trade.z"), raw.find("trade.v")}, range,
                       q.date, moment, ignored);
-  q.state.ignored = std::move(ignored);
+  q.stateFields.ignored = std::move(ignored);
 }
 
 class AnswerReader {

@@ -33,9 +33,9 @@ struct MisQuote {
   std::vector<BookLevel> bids, asks;  // the best five: "b" with "g", "a" with "f"
   // The first of "b" and of "a"; "o", "h", "l" and "v" (in lots), when given.
   site::QuoteFigures figures;
-  std::string timeOfDay;  // "HH:MM" of "t"
-  std::string date;       // "d", YYYYMMDD, may be empty
-  StateFields state;      // trial, halt, postponed session, time with seconds
+  std::string timeOfDay;    // "HH:MM" of "t"
+  std::string date;         // "d", YYYYMMDD, may be empty
+  StateFields stateFields;  // trial, halt, postponed session, time with seconds
 };
 
 // An entry refused on its own; the rest of the answer stands.

@@ -20,7 +20,7 @@ bool droppedFrom(const MisAnswer& answer, const std::string& code) {
 std::optional<Trade> tradeOf(const MisQuote& fresh) {
   std::optional<Trade> snapshot;
   if (fresh.lastTrade) {
-    snapshot = Trade{*fresh.lastTrade, fresh.state.time, std::nullopt};
+    snapshot = Trade{*fresh.lastTrade, fresh.stateFields.time, std::nullopt};
   }
   if (fresh.trade && (!snapshot || fresh.trade->time > snapshot->time)) return fresh.trade;
   return snapshot;
@@ -56,7 +56,7 @@ void keepNewestTrade(ServiceStockQuote& q, const MisQuote& fresh) {
 }
 
 QuoteBook::QuoteBook(std::chrono::milliseconds expiry, std::chrono::milliseconds recheck,
-                     BookLogger logger)
+                     LineWriter logger)
     : m_expiry(expiry), m_recheck(recheck), m_logger(std::move(logger)) {}
 
 void QuoteBook::log(const std::string& line) const {
@@ -229,7 +229,7 @@ void QuoteBook::update(const std::string& code, Entry& entry, const MisQuote& fr
   noteLimits(code, entry, fresh);
   q.limitUp = fresh.limitUp;
   q.limitDown = fresh.limitDown;
-  q.fields = fresh.state;
+  q.stateFields = fresh.stateFields;
   entry.quote = std::move(q);
   entry.state = CodeState::Known;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/line_writer.h"
 #include "relay/mis_answer.h"
 #include "relay/pacer.h"
 #include "site/pages.h"
@@ -52,7 +53,7 @@ struct ServiceStockQuote {
   site::QuoteFigures figures;                 // of the last good answer
   std::vector<BookLevel> bids, asks;          // the best five of the last good answer
   std::optional<Cents> limitUp, limitDown;    // the day's limits ("u", "w")
-  StateFields fields;                         // what the last good answer said of the code's state
+  StateFields stateFields;                    // what the last good answer said of the code's state
   Clock::time_point answeredAt;               // of the last good answer that covered the code
   // The same moment by the wall clock: whether that answer came in the session or after it.
   std::chrono::system_clock::time_point answeredWall;
@@ -79,8 +80,6 @@ struct BookQuery {
   std::string channels;
 };
 
-using BookLogger = std::function<void(std::string_view line)>;
-
 class QuoteBook {
  public:
   // `expiry`: a code nobody asked for this long is forgotten; `recheck`: how often a code
@@ -88,7 +87,7 @@ class QuoteBook {
   // goes to `logger` once.
   explicit QuoteBook(std::chrono::milliseconds expiry,
                      std::chrono::milliseconds recheck = std::chrono::minutes(5),
-                     BookLogger logger = nullptr);
+                     LineWriter logger = nullptr);
 
   // A client asked for the code's page: it is watched from now on.
   CodeState request(std::string_view code, Clock::time_point now);
@@ -165,7 +164,7 @@ class QuoteBook {
 
   std::chrono::milliseconds m_expiry;
   std::chrono::milliseconds m_recheck;
-  BookLogger m_logger;
+  LineWriter m_logger;
   std::map<std::string, Entry, std::less<>> m_entries;
   std::map<std::string, UnknownCode, std::less<>> m_unknown;
   bool m_indexWatched = false;

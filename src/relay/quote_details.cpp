@@ -65,7 +65,8 @@ std::string taipeiClockText(std::chrono::system_clock::time_point at) {
 site::StockPageData pageDataWithState(std::string_view code, const ServiceStockQuote& q,
                                       const PageMoment& moment) {
   site::StockPageData page = pageData(code, q);
-  StateInputs inputs{q.lastTrade, q.figures.bid, q.figures.ask, q.limitUp, q.limitDown, q.fields};
+  StateInputs inputs{q.lastTrade, q.figures.bid, q.figures.ask,
+                     q.limitUp,   q.limitDown,   q.stateFields};
   const std::optional<TaipeiTime> answered = answeredIn(q);
   const auto answeredDay = answered ? std::chrono::sys_days(answered->day) : moment.today;
   if (answered && answeredDay == moment.today) inputs.answeredSecond = answered->second;
@@ -74,7 +75,7 @@ site::StockPageData pageDataWithState(std::string_view code, const ServiceStockQ
   details.state = outcome.state;
   details.market = moment.market;
   // The quote's time is its last trade's; the answer's own only without one.
-  details.time = q.lastTrade && !q.lastTradeTime.empty() ? q.lastTradeTime : q.fields.time;
+  details.time = q.lastTrade && !q.lastTradeTime.empty() ? q.lastTradeTime : q.stateFields.time;
   details.resume = outcome.resume;
   details.source = q.priceSource;
   details.bids = depthOf(q.bids);
@@ -82,7 +83,7 @@ site::StockPageData pageDataWithState(std::string_view code, const ServiceStockQ
   // A trial price stays the price shown while it is stale: the page keeps what it last said.
   if (outcome.state == QuoteState::Trial) {
     showTrial(q, outcome, page, details);
-    details.time = q.fields.time;
+    details.time = q.stateFields.time;
   }
   const bool trading = moment.market == MarketState::Trial || moment.market == MarketState::Open;
   const bool answeredInSession =
@@ -97,7 +98,7 @@ site::StockPageData pageDataWithState(std::string_view code, const ServiceStockQ
     details.waitMinutes = moment.trouble.waitMinutes;
     if (answered) details.since = taipeiClockText(q.answeredWall);
   }
-  page.state = std::move(details);
+  page.details = std::move(details);
   return page;
 }
 

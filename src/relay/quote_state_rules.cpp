@@ -27,7 +27,7 @@ bool haltBegun(const std::string& since, int second) {
 }
 
 bool trialShows(const StateInputs& in, int second) {
-  if (!in.fields.trial) return false;
+  if (!in.stateFields.trial) return false;
   if (inTrialWindow(second)) return true;
   return in.answeredSecond && inTrialWindow(*in.answeredSecond) && *in.answeredSecond <= second;
 }
@@ -57,7 +57,7 @@ MarketState marketStateAt(int second, bool closedDay) {
 
 StateOutcome quoteStateOf(const StateInputs& in, int second) {
   StateOutcome out;
-  const StateFields& f = in.fields;
+  const StateFields& f = in.stateFields;
   if (haltBegun(f.haltedSince, second)) {
     out.state = QuoteState::Halted;
     out.resume = f.resumeAt;

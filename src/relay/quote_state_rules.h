@@ -33,7 +33,7 @@ MarketState marketStateAt(int second, bool closedDay);
 // What a code's last good quote says, with its fields.
 struct StateInputs {
   std::optional<Cents> lastTrade, bid, ask, limitUp, limitDown;
-  StateFields fields;
+  StateFields stateFields;
   std::optional<int> answeredSecond{};  // the second of today the fields were answered at
 };
 

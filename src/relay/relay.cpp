@@ -27,7 +27,7 @@ constexpr int kRefusalsMeaningBlocked = 3;
 
 }  // namespace
 
-Relay::Relay(RelayOptions options, Logger logger)
+Relay::Relay(RelayOptions options, LineWriter logger)
     : m_options(std::move(options)),
       m_logger(std::move(logger)),
       m_upstream(m_options.upstream),
@@ -260,7 +260,7 @@ void Relay::loadCalendarIfDue(std::unique_lock<std::mutex>& lock) {
 void Relay::checkStateFields(const MisAnswer& answer) {
   // One line per field the first time it is malformed: a few keys at most.
   for (const MisQuote& q : answer.quotes) {
-    for (const std::string& key : q.state.ignored) {
+    for (const std::string& key : q.stateFields.ignored) {
       if (!m_ignoredFieldsLogged.insert(key).second) continue;
       m_logger("upstream: a malformed \"" + key + "\" (of " +
                (isClientCode(q.code) ? q.code : std::string("an entry")) +

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/line_writer.h"
 #include "relay/calendar.h"
 #include "relay/calendar_source.h"
 #include "relay/day_book.h"
@@ -50,11 +51,9 @@ struct RelayOptions {
   WallClock wallClock = [] { return std::chrono::system_clock::now(); };
 };
 
-using Logger = std::function<void(std::string_view line)>;
-
 class Relay : public site::PageSource {
  public:
-  Relay(RelayOptions options, Logger logger);
+  Relay(RelayOptions options, LineWriter logger);
   ~Relay() override;
 
   // Starts the worker; after each answer or fault of the service it writes a byte to `wakeFd`.
@@ -115,7 +114,7 @@ class Relay : public site::PageSource {
   void fetchIndexSeries(std::unique_lock<std::mutex>& lock);
 
   RelayOptions m_options;
-  Logger m_logger;
+  LineWriter m_logger;
   Upstream m_upstream;
   mutable std::mutex m_mutex;
   std::condition_variable m_workerWake;

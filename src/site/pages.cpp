@@ -80,8 +80,8 @@ std::string marketElement(MarketState market) {
 
 // The element of a quote page: what the page's data gives, with the state its site decided.
 std::string quoteStateElement(const StockPageData& s) {
-  if (!s.state) return {};
-  QuoteDetails d = *s.state;
+  if (!s.details) return {};
+  QuoteDetails d = *s.details;
   d.percent = percentText(s.price, s.reference);
   const QuoteFigures& f = s.figures;
   d.volume = f.volume ? std::to_string(*f.volume) : std::string();

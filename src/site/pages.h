@@ -35,9 +35,9 @@ struct StockPageData {
   Cents reference = 0;  // yesterday's close
   QuoteFigures figures;
   // The page's state element (page_form/quote_state.h): its state, market, time with seconds,
-  // resume time and age; the percent, volume and prices are filled from the fields above. None: the
+  // resume time and age; the percent, volume and prices are filled from the figures. None: the
   // page carries no element, as a plain quote site's.
-  std::optional<QuoteDetails> state;
+  std::optional<QuoteDetails> details;
 };
 
 struct IndexRowData {

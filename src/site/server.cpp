@@ -58,7 +58,8 @@ struct Server::Connection {
   }
 };
 
-Server::Server(const ServerOptions& options, Handler handler, Logger logger, Readiness readiness)
+Server::Server(const ServerOptions& options, Handler handler, LineWriter logger,
+               Readiness readiness)
     : m_options(options),
       m_handler(std::move(handler)),
       m_logger(std::move(logger)),

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/line_writer.h"
 #include "site/http.h"
 
 struct pollfd;
@@ -47,7 +48,6 @@ struct ServerOptions {
 
 using Handler = std::function<Response(const Request&)>;
 // One line per request: peer, request line, status and body length.
-using Logger = std::function<void(std::string_view line)>;
 // Whether a request can be answered now; one held back is asked again whenever the wake pipe
 // becomes readable, and answered anyway at the hold limit.
 using Readiness = std::function<bool(const Request&)>;
@@ -55,7 +55,7 @@ using Readiness = std::function<bool(const Request&)>;
 class Server {
  public:
   // Binds and listens, or takes over `options.listenFd`; throws std::system_error when it cannot.
-  Server(const ServerOptions& options, Handler handler, Logger logger,
+  Server(const ServerOptions& options, Handler handler, LineWriter logger,
          Readiness readiness = nullptr);
   ~Server();
   Server(const Server&) = delete;
@@ -102,7 +102,7 @@ class Server {
 
   ServerOptions m_options;
   Handler m_handler;
-  Logger m_logger;
+  LineWriter m_logger;
   Readiness m_readiness;
   int m_listenFd = -1;
   std::uint16_t m_port = 0;

@@ -5,8 +5,8 @@
 
 #include "page_form/day_record.h"
 #include "platform/big5_qt.h"
-#include "ui/big5_label.h"
 #include "ui/day_chart_popup.h"
+#include "ui/quote_line.h"
 #include "ui/ticker_window.h"
 
 namespace twticker {
@@ -41,7 +41,7 @@ bool DayChartHover::onLineToolTip(int slot, const QPoint& globalPos) {
     m_popup.hide();
     return false;  // the plain tooltip, as before
   }
-  Big5Label* line = m_window.quoteLine(slot);
+  QuoteLine* line = m_window.quoteLine(slot);
   m_popup.open(code->trimmed(), big5::decode(code->trimmed()), line->spokenWords(), globalPos);
   return true;
 }

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "page_form/day_record.h"
-#include "ui/big5_label.h"
+#include "ui/quote_line.h"
 
 namespace twticker {
 namespace {
@@ -154,8 +154,8 @@ ChartColours ChartColours::of(bool coloursShown) {
   ChartColours c;
   c.ground = Qt::white;
   c.trialGround = QColor(0xF0, 0xF0, 0xF0);
-  const QColor rise = coloursShown ? Big5Label::kRiseColour : QColor(0x40, 0x40, 0x40);
-  const QColor fall = coloursShown ? Big5Label::kFallColour : QColor(0xA0, 0xA0, 0xA0);
+  const QColor rise = coloursShown ? QuoteLine::kRiseColour : QColor(0x40, 0x40, 0x40);
+  const QColor fall = coloursShown ? QuoteLine::kFallColour : QColor(0xA0, 0xA0, 0xA0);
   c.riseArea = tint(rise, 30);
   c.fallArea = tint(fall, 30);
   c.priceLine = QColor(0x20, 0x20, 0x20);

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 
 namespace twticker {
 
@@ -21,6 +21,6 @@ void showErrorBox(const QString& caption, const std::string& message) {
   box.exec();
 }
 
-void installErrorBox(Session& session) { session.setErrorReporter(&showErrorBox); }
+void installErrorBox(HandlerGuard& guard) { guard.setErrorReporter(&showErrorBox); }
 
 }  // namespace twticker

@@ -7,14 +7,14 @@
 
 namespace twticker {
 
-class Session;
+class HandlerGuard;
 
 // Opens the box and waits until it is closed; exec() keeps dispatching events, timer ticks
 // included, while it is open. Without widgets (a plain QCoreApplication) the report goes to the
 // standard error stream instead.
 void showErrorBox(const QString& caption, const std::string& message);
 
-// Makes the box `session`'s error report.
-void installErrorBox(Session& session);
+// Makes the box `guard`'s error report.
+void installErrorBox(HandlerGuard& guard);
 
 }  // namespace twticker

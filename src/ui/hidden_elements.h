@@ -10,10 +10,10 @@ class QWidget;
 
 namespace twticker {
 
-// A hidden label or edit field: only its text, as raw bytes.
-class ByteText : public TextElement {
+// A hidden label or edit field: only its text, as raw bytes, which nothing draws.
+class HiddenText : public TextElement {
  public:
-  explicit ByteText(QByteArray text = {}) : m_text(std::move(text)) {}
+  explicit HiddenText(QByteArray text = {}) : m_text(std::move(text)) {}
   QByteArray text() const override { return m_text; }
   void setText(const QByteArray& text) override { m_text = text; }
 

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 
 namespace twticker {
 
@@ -29,10 +29,10 @@ bool isEnter(const QKeyEvent& key) {
 
 }  // namespace
 
-LongCodeEntry::LongCodeEntry(Session& session, QPushButton& queryButton, QLineEdit& codeField,
+LongCodeEntry::LongCodeEntry(HandlerGuard& guard, QPushButton& queryButton, QLineEdit& codeField,
                              std::function<void()> query)
     : QObject(&queryButton),
-      m_session(session),
+      m_guard(guard),
       m_queryButton(queryButton),
       m_codeField(codeField),
       m_query(std::move(query)) {
@@ -47,7 +47,7 @@ void LongCodeEntry::jumpedToQuery() {
 
 bool LongCodeEntry::eventFilter(QObject* watched, QEvent* event) {
   bool taken = false;
-  m_session.guarded([&] {
+  m_guard.guarded([&] {
     if (watched == &m_queryButton) {
       if (event->type() == QEvent::FocusOut) m_justJumped = false;
       if (event->type() == QEvent::KeyPress) taken = typeBackIntoField(event);

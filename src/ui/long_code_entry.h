@@ -10,14 +10,14 @@ class QPushButton;
 
 namespace twticker {
 
-class Session;
+class HandlerGuard;
 
 class LongCodeEntry : public QObject {
   Q_OBJECT
  public:
-  // Watches `queryButton` and `codeField`, guarded by `session`; `query` presses the query
+  // Watches `queryButton` and `codeField`, guarded by `guard`; `query` presses the query
   // button.
-  LongCodeEntry(Session& session, QPushButton& queryButton, QLineEdit& codeField,
+  LongCodeEntry(HandlerGuard& guard, QPushButton& queryButton, QLineEdit& codeField,
                 std::function<void()> query);
 
   // The focus has just jumped to the query button after a four-byte code.
@@ -30,7 +30,7 @@ class LongCodeEntry : public QObject {
   bool typeBackIntoField(QEvent* event);
   bool queryOnEnter(QEvent* event);
 
-  Session& m_session;
+  HandlerGuard& m_guard;
   QPushButton& m_queryButton;
   QLineEdit& m_codeField;
   std::function<void()> m_query;

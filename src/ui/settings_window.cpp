@@ -73,9 +73,9 @@ QString reasonWords(const std::optional<std::string>& problem) {
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(Session& session, const SettingsForm& form,
+SettingsWindow::SettingsWindow(HandlerGuard& guard, const SettingsForm& form,
                                std::optional<bool> startAtLogin, Saver saver, QWidget* parent)
-    : QDialog(parent), m_session(session), m_saver(std::move(saver)) {
+    : QDialog(parent), m_guard(guard), m_saver(std::move(saver)) {
   setObjectName(QStringLiteral("settingsWindow"));
   setWindowTitle(tr("Settings"));
   auto* grid = new QGridLayout(this);
@@ -163,7 +163,7 @@ void SettingsWindow::createCode(QGridLayout& grid, int gridRow, const SettingRow
   connect(&m_lookupTimers[i], &QTimer::timeout, this, [this, line] { lookUpName(line); });
   connect(m_codes[i], &QLineEdit::textChanged, this, &SettingsWindow::checkFields);
   connect(m_codes[i], &QLineEdit::textEdited, this, [this, line] { onCodeEdited(line); });
-  m_lookupClients[i] = std::make_unique<HttpClient>(m_session);
+  m_lookupClients[i] = std::make_unique<HttpClient>(m_guard);
   m_lookupClients[i]->setTimeOut(kLookupTimeOut);
 }
 
@@ -235,7 +235,7 @@ void SettingsWindow::createHoldings(QGridLayout& grid, int gridRow, const Settin
   label->setBuddy(m_holdings->table());
   grid.addWidget(label, gridRow, 0, Qt::AlignTop);
   grid.addWidget(m_holdings, gridRow, 1, 1, 2);
-  m_holdingsLookupClient = std::make_unique<HttpClient>(m_session);
+  m_holdingsLookupClient = std::make_unique<HttpClient>(m_guard);
   m_holdingsLookupClient->setTimeOut(kLookupTimeOut);
   m_holdingsLookupTimer.setSingleShot(true);
   m_holdingsLookupTimer.setInterval(kDefaultLookupDelay);

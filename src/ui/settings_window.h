@@ -27,7 +27,7 @@ class QTableWidget;
 namespace twticker {
 
 class HoldingsTable;
-class Session;
+class HandlerGuard;
 
 class SettingsWindow : public QDialog {
   Q_OBJECT
@@ -41,7 +41,7 @@ class SettingsWindow : public QDialog {
   static constexpr int kLookupTimeOut = 5000;      // ms for each phase of a name's fetch
 
   // `startAtLogin`: the switch's state, none to leave it out.
-  SettingsWindow(Session& session, const SettingsForm& form, std::optional<bool> startAtLogin,
+  SettingsWindow(HandlerGuard& guard, const SettingsForm& form, std::optional<bool> startAtLogin,
                  Saver saver, QWidget* parent = nullptr);
   ~SettingsWindow() override;
 
@@ -101,7 +101,7 @@ class SettingsWindow : public QDialog {
                       const SettingsForm& form);
   void lookUpHoldingNames();
 
-  Session& m_session;
+  HandlerGuard& m_guard;
   Saver m_saver;
   std::array<QLineEdit*, 5> m_codes{};
   std::array<QLabel*, 5> m_names{};

@@ -5,10 +5,10 @@
 #include <QFontDatabase>
 
 #include "platform/big5_qt.h"
-#include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "ui/long_code_entry.h"
 #include "ui/push_button.h"
+#include "ui/quote_line.h"
 
 namespace twticker {
 
@@ -33,7 +33,7 @@ QFont windowFont() {
 
 }  // namespace
 
-TickerWindow::TickerWindow(Session& session) : QWidget(nullptr), m_session(session) {
+TickerWindow::TickerWindow(HandlerGuard& guard) : QWidget(nullptr), m_guard(guard) {
   createWindow();
   createQuoteLines();
   createControls();
@@ -53,7 +53,7 @@ void TickerWindow::createWindow() {
 }
 
 void TickerWindow::createQuoteLines() {
-  using Sizing = Big5Label::Sizing;
+  using Sizing = QuoteLine::Sizing;
   struct Place {
     int slot;
     QRect geometry;
@@ -71,7 +71,7 @@ void TickerWindow::createQuoteLines() {
   }};
   for (const Place& place : places) {
     auto* line =
-        new Big5Label("Label" + QByteArray::number(place.slot), place.geometry, place.sizing, this);
+        new QuoteLine("Label" + QByteArray::number(place.slot), place.geometry, place.sizing, this);
     line->setObjectName(QStringLiteral("quoteLine%1").arg(place.slot));
     m_quoteLines.at(static_cast<std::size_t>(place.slot - 1)) = line;
   }
@@ -100,7 +100,7 @@ void TickerWindow::createControls() {
 }
 
 void TickerWindow::showColours(bool on) {
-  for (Big5Label* line : m_quoteLines) line->showColours(on);
+  for (QuoteLine* line : m_quoteLines) line->showColours(on);
 }
 
 void TickerWindow::connectHandlers() {
@@ -108,7 +108,7 @@ void TickerWindow::connectHandlers() {
   connect(m_closeButton, &QPushButton::clicked, this, &TickerWindow::closeRequested);
   connect(m_codeField, &CodeField::changed, this, &TickerWindow::onCodeEdited);
   m_longCodeEntry =
-      new LongCodeEntry(m_session, *m_queryButton, *m_codeField, [this] { emit queryRequested(); });
+      new LongCodeEntry(m_guard, *m_queryButton, *m_codeField, [this] { emit queryRequested(); });
 }
 
 }  // namespace twticker

@@ -17,17 +17,17 @@
 
 namespace twticker {
 
-class Big5Label;
+class QuoteLine;
 class CodeField;
 class LongCodeEntry;
 class PushButton;
-class Session;
+class HandlerGuard;
 
 class TickerWindow : public QWidget {
   Q_OBJECT
  public:
-  // Every handler of the window runs guarded by `session`, which outlives the window.
-  explicit TickerWindow(Session& session);
+  // Every handler of the window runs guarded by `guard`, which outlives the window.
+  explicit TickerWindow(HandlerGuard& guard);
   ~TickerWindow() override;
 
   static constexpr int kLeft = 400;
@@ -37,7 +37,7 @@ class TickerWindow : public QWidget {
   static constexpr int kQuoteSlotCount = 6;
 
   // The quote line of slot 1..6.
-  Big5Label* quoteLine(int slot) const {
+  QuoteLine* quoteLine(int slot) const {
     return m_quoteLines.at(static_cast<std::size_t>(slot - 1));
   }
 
@@ -77,10 +77,10 @@ class TickerWindow : public QWidget {
   void onCodeEdited();
   void onWheelTowardUser();
 
-  Session& m_session;
+  HandlerGuard& m_guard;
   CaptionText m_caption{*this, "Test"};
   // Owned by the window as its children.
-  std::array<Big5Label*, kQuoteSlotCount> m_quoteLines{};  // by slot: [0] is slot 1
+  std::array<QuoteLine*, kQuoteSlotCount> m_quoteLines{};  // by slot: [0] is slot 1
   PushButton* m_queryButton = nullptr;
   CodeField* m_codeField = nullptr;
   PushButton* m_closeButton = nullptr;

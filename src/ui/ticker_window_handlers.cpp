@@ -2,7 +2,7 @@
 #include <QCloseEvent>
 #include <QWheelEvent>
 
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 #include "ui/code_field.h"
 #include "ui/long_code_entry.h"
 #include "ui/push_button.h"
@@ -26,7 +26,7 @@ int verticalTurn(const QWheelEvent& event) {
 }  // namespace
 
 void TickerWindow::onCodeEdited() {
-  m_session.guarded([&] {
+  m_guard.guarded([&] {
     // Only once the caret stands at the end of a four-byte code.
     if (m_codeField->selectionStartInBytes() != kCodeLength) return;
     if (m_codeField->text().size() != kCodeLength) return;
@@ -38,7 +38,7 @@ void TickerWindow::onCodeEdited() {
 
 void TickerWindow::onWheelTowardUser() {
   // Closes as the Close button does, but leaves the timers running.
-  m_session.guarded([&] { close(); });
+  m_guard.guarded([&] { close(); });
 }
 
 void TickerWindow::closeEvent(QCloseEvent* event) {

@@ -24,8 +24,8 @@
 #include "platform/desktop_notifier.h"
 #include "platform/tray_icon.h"
 #include "servers/fake_quote_server.h"
-#include "ui/big5_label.h"
 #include "ui/holdings_table.h"
+#include "ui/quote_line.h"
 #include "ui/window_fixture.h"
 
 namespace twticker::test {
@@ -45,7 +45,7 @@ class ApplySettings : public WindowTest {
     ini = "; mine\n[All]\n1=2330\n2=2330\n3=2330\n[Server]\nHost=" + host(first) + "\n";
     ticker = makeTicker(ini.c_str(), [this](TickerOptions& o) {
       o.alertNotifier = &recorder;
-      o.stderrLine = [this](const std::string& line) { stderrLines.push_back(line); };
+      o.lineWriter = [this](const std::string& line) { stderrLines.push_back(line); };
       path = o.settingsPath;
     });
     stopPollers(*ticker);
@@ -144,9 +144,9 @@ class Keeper : public ApplySettings {
     SettingsKeeperOptions options;
     options.settingsPath = path;
     options.executablePath = "/usr/bin/twticker";
-    options.stderrLine = [this](const std::string& line) { keeperLines.push_back(line); };
+    options.lineWriter = [this](const std::string& line) { keeperLines.push_back(line); };
     options.reloadDelay = 10;
-    keeper = std::make_unique<SettingsKeeper>(m_session, *ticker, std::move(options));
+    keeper = std::make_unique<SettingsKeeper>(m_guard, *ticker, std::move(options));
   }
   void TearDown() override {
     keeper.reset();
@@ -223,7 +223,7 @@ TEST_F(Keeper, StartAtLoginIsTheTraysSwitch) {
   options.settingsPath = path;
   options.executablePath = "/usr/bin/twticker";
   options.autostartEntry = entry;
-  keeper = std::make_unique<SettingsKeeper>(m_session, *ticker, std::move(options));
+  keeper = std::make_unique<SettingsKeeper>(m_guard, *ticker, std::move(options));
   keeper->openSettingsWindow();
   ASSERT_NE(keeper->settingsWindow()->startAtLoginBox(), nullptr);
   EXPECT_FALSE(keeper->settingsWindow()->startAtLoginBox()->isChecked());
@@ -306,12 +306,12 @@ TEST_F(Keeper, AnUnchangedFileReadAgainLeavesTheAlertsGoing) {
 
 TEST_F(Keeper, AColourChangeInTheFileReachesTheLinesAtOnce) {
   tick(1);
-  const Big5Label& line = *ticker->window().quoteLine(1);
+  const QuoteLine& line = *ticker->window().quoteLine(1);
   ASSERT_EQ(line.palette().color(QPalette::WindowText), QColor(Qt::black));
   renameOver(ini + "[Display]\nColors=1\n");
   // No tick in between: the line that stands takes the rise's colour.
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return line.palette().color(QPalette::WindowText) == Big5Label::kRiseColour; }, 2000));
+      [&] { return line.palette().color(QPalette::WindowText) == QuoteLine::kRiseColour; }, 2000));
 }
 
 }  // namespace

@@ -58,9 +58,9 @@ class KeeperFiles : public WindowTest {
     SettingsKeeperOptions options;
     options.settingsPath = inUse;
     options.executablePath = "/usr/bin/twticker";
-    options.stderrLine = [this](const std::string& line) { keeperLines.push_back(line); };
+    options.lineWriter = [this](const std::string& line) { keeperLines.push_back(line); };
     options.reloadDelay = 10;
-    keeper = std::make_unique<SettingsKeeper>(m_session, *ticker, std::move(options));
+    keeper = std::make_unique<SettingsKeeper>(m_guard, *ticker, std::move(options));
   }
   // The form of the settings window just opened, with configured code `line` changed.
   SettingsForm formWithCode(std::size_t line, const std::string& code) {
@@ -226,7 +226,7 @@ TEST_F(KeeperFiles, TheFileAFirstSaveMakesIsWatchedAndKeptByTheNextSave) {
   };
   options.environment.readableFile = [](const std::string&) { return false; };
   options.reloadDelay = 10;
-  keeper = std::make_unique<SettingsKeeper>(m_session, *ticker, std::move(options));
+  keeper = std::make_unique<SettingsKeeper>(m_guard, *ticker, std::move(options));
   const fs::path made = config + "/twticker/set.ini";
   ASSERT_EQ(keeper->save(formWithCode(0, "2002"), std::nullopt), std::nullopt);
   ASSERT_TRUE(fs::exists(made));

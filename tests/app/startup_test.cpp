@@ -18,9 +18,9 @@ class Startup : public WindowTest {
 
 TEST_F(Startup, TitleComesFromTheExecutablesName) {
   qApp->setQuitOnLastWindowClosed(true);
-  prepareApplication(*qApp, m_session, "/opt/Tick/TwTicker.Release.bin");
+  prepareApplication(*qApp, m_guard, "/opt/Tick/TwTicker.Release.bin");
   EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Twticker"));
-  EXPECT_EQ(m_session.applicationTitleText(), QStringLiteral("Twticker"));
+  EXPECT_EQ(m_guard.applicationTitleText(), QStringLiteral("Twticker"));
   // No display name: it would be appended to every caption.
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Twticker"));
   EXPECT_FALSE(qApp->quitOnLastWindowClosed());

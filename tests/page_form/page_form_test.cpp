@@ -68,7 +68,7 @@ TEST_P(QuotePageForm, EveryQuoteLineIsCutAsWritten) {
     data.reference = c.reference;
     data.figures.bid = c.price;
     data.figures.volume = 1234;
-    if (withState) data.state = limitUpDetails();
+    if (withState) data.details = limitUpDetails();
     for (const site::Origin origin : {site::Origin::Simulated, site::Origin::Relayed}) {
       const std::string page = site::quotePage(data, origin);
       const QuoteExtraction cut = extractQuote(page, true);

@@ -1,7 +1,7 @@
 // The end signals: each comes back as a call from the event loop, never from inside the handler,
 // and the default actions return once the handlers are gone.
 #include "platform/end_signals.h"
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -23,8 +23,8 @@ TEST_P(EndSignalsTest, SignalBecomesOneCallFromTheEventLoop) {
     SCOPED_TRACE("instance " + std::to_string(round));
     int calls = 0;
     {
-      Session session;
-      EndSignals endSignals(session, [&] { ++calls; });
+      HandlerGuard guard;
+      EndSignals endSignals(guard, [&] { ++calls; });
       ASSERT_EQ(::raise(GetParam()), 0);
       EXPECT_EQ(calls, 0) << "called inside the signal handler";
       QElapsedTimer waited;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fetch_test_util.h"
+#include "platform/handler_guard.h"
 #include "platform/http_client.h"
-#include "platform/session.h"
 #include "servers/fake_quote_server.h"
 
 namespace twticker {
@@ -38,8 +38,8 @@ struct Target {
 // What a failure case may set up beside the server and the client.
 struct Scene {
   FakeQuoteServer server;
-  Session session;
-  HttpClient client{session};
+  HandlerGuard guard;
+  HttpClient client{guard};
   std::unique_ptr<RefusingPort> refusing;
   std::unique_ptr<FullBacklogListener> fullBacklog;
 };
@@ -160,8 +160,8 @@ TEST(FetchFailureTest, HeaderAsAWholeHasTheLimitToo) {
   };
   server.route("/in-time", headerInLines(100, 2));
   server.route("/too-slow", headerInLines(100, 15));
-  Session session;
-  HttpClient client(session);
+  HandlerGuard guard;
+  HttpClient client(guard);
   client.setTimeOut(kRoomyLimitMs);
   EXPECT_EQ(fetchOutcome(client, server.port(), "/in-time"), "");
   EXPECT_EQ(client.body(), QByteArray("page"));
@@ -178,8 +178,8 @@ TEST(FetchFailureTest, BodyLimitCountsFromTheEmptyLine) {
                         .send("\r\n<html>")
                         .pause(kWaitMs)
                         .send("</html>"));
-  Session session;
-  HttpClient client(session);
+  HandlerGuard guard;
+  HttpClient client(guard);
   client.setTimeOut(kRoomyLimitMs);
   EXPECT_EQ(fetchOutcome(client, server.port(), "/"), "");
   EXPECT_EQ(client.body(), QByteArray("<html></html>"));
@@ -188,8 +188,8 @@ TEST(FetchFailureTest, BodyLimitCountsFromTheEmptyLine) {
 TEST(FetchFailureTest, FailureInTheBodyKeepsWhatArrived) {
   FakeQuoteServer server;
   server.route("/", Answer().send(head200() + "<html>").stall());
-  Session session;
-  HttpClient client(session);
+  HandlerGuard guard;
+  HttpClient client(guard);
   client.setTimeOut(kLimitMs);
   EXPECT_EQ(fetchOutcome(client, server.port(), "/"), "Socket capture aborted");
   EXPECT_EQ(client.body(), QByteArray("<html>"));
@@ -209,8 +209,8 @@ TEST(FetchFailureTest, LookupAnswerAfterTheTimeOutIsDropped) {
   FakeQuoteServer server;
   server.route("/", Answer::response(200, "page"));
   std::vector<std::function<void(std::vector<ResolvedAddress>)>> pending;
-  Session session;
-  auto client = std::make_unique<HttpClient>(session);
+  HandlerGuard guard;
+  auto client = std::make_unique<HttpClient>(guard);
   client->setTimeOut(200);
   client->setResolver([&](const std::string&, auto done) { pending.push_back(std::move(done)); });
   EXPECT_EQ(fetchOutcome(*client, "quotes.invalid", server.port(), "/"), "Host Lookup Timed Out");

@@ -13,8 +13,8 @@
 
 #include "core/http_response.h"
 #include "fetch_test_util.h"
+#include "platform/handler_guard.h"
 #include "platform/http_client.h"
-#include "platform/session.h"
 #include "servers/fake_quote_server.h"
 
 namespace twticker {
@@ -54,8 +54,8 @@ class HostileServerTest : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(HostileServerTest, FetchEndsWithItsMessageWithinItsBoundAndTheCaps) {
   FakeQuoteServer server;
   server.route("/", GetParam().answer);
-  Session session;
-  HttpClient client(session);
+  HandlerGuard guard;
+  HttpClient client(guard);
   client.setTimeOut(GetParam().limitMs);
   qsizetype mostBody = 0;
   qsizetype mostHeader = 0;
@@ -85,8 +85,8 @@ TEST(HostileServerTest, EndlessBodyKeepsTheCapAndTheClientServesTheNextFetch) {
   FakeQuoteServer server;
   server.route("/endless", Answer::endlessBody());
   server.route("/page", Answer::response(200, "page"));
-  Session session;
-  HttpClient client(session);
+  HandlerGuard guard;
+  HttpClient client(guard);
   client.setTimeOut(kBodyLimitMs);
   EXPECT_EQ(fetchOutcome(client, server.port(), "/endless"), "Response too large");
   EXPECT_EQ(client.body().size(), qsizetype(kMaxBodySize));
@@ -114,8 +114,8 @@ TEST_P(BodyCapTest, EightMiBArriveOneByteMoreFails) {
   constexpr std::size_t kEightMiB = 8 * 1024 * 1024;
   FakeQuoteServer server;
   server.route("/", Answer::response(200, std::string(GetParam().size, 'b')));
-  Session session;
-  HttpClient client(session);
+  HandlerGuard guard;
+  HttpClient client(guard);
   client.setTimeOut(10000);  // far beyond the test: only the cap ends the fetch early
   EXPECT_EQ(fetchOutcome(client, server.port(), "/"), GetParam().message);
   EXPECT_EQ(client.body().size(), qsizetype(std::min(GetParam().size, kEightMiB)));

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "fetch_test_util.h"
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 #include "servers/fake_quote_server.h"
 
 namespace twticker {
@@ -45,8 +45,8 @@ class HttpClientTest : public ::testing::Test {
   std::string fetch(const std::string& path) { return fetchOutcome(client, server.port(), path); }
 
   FakeQuoteServer server;
-  Session session;
-  HttpClient client{session};
+  HandlerGuard guard;
+  HttpClient client{guard};
 };
 
 TEST_F(HttpClientTest, SendsAnHttp10GetWithTheHostAndPort) {
@@ -201,7 +201,7 @@ TEST_F(HttpClientTest, NestedFetchRunsToItsEndInsideTheWaitingOne) {
   server.route("/a", Answer().pause(kDelayMs).then(Answer::response(200, "page A")));
   server.route("/b", Answer().pause(2000).then(Answer::response(200, "page B")));
   client.setTimeOut(1000);
-  HttpClient other(session);
+  HttpClient other(guard);
   other.setTimeOut(5000);
   std::vector<std::string> events;
   QTimer tick;
@@ -282,7 +282,7 @@ struct StallCase {
   friend void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
 };
 
-// The quit the end posts goes with the test's session.
+// The quit the end posts goes with the test's guard.
 class EndDuringAStallTest : public HttpClientTest,
                             public ::testing::WithParamInterface<StallCase> {};
 
@@ -297,10 +297,10 @@ TEST_P(EndDuringAStallTest, FetchGivesUpAsAbandoned) {
   int ticksAfterTheEnd = 0;
   QTimer asker;
   QObject::connect(&asker, &QTimer::timeout, [&] {
-    if (session.applicationEndRequested()) {
+    if (guard.applicationEndRequested()) {
       ++ticksAfterTheEnd;
     } else if (server.requests().size() == 1 && client.body() == c.bodyBeforeTheStall) {
-      session.requestApplicationEnd();
+      guard.requestApplicationEnd();
     }
   });
   asker.start(10);
@@ -352,7 +352,7 @@ int loopbackSockets(std::uint16_t port, bool clientSide) {
 // with the client, and the server's later answer finds nothing to call back.
 TEST_F(HttpClientTest, ClientDestroyedWhileItsFetchWaits) {
   server.route("/slow", Answer().pause(1000).then(Answer::response(200, "page")));
-  auto doomed = std::make_unique<HttpClient>(session);
+  auto doomed = std::make_unique<HttpClient>(guard);
   int openBefore = -1;
   int openAfter = -1;
   QTimer shutdown;

@@ -14,7 +14,7 @@
 
 #include "core/autostart.h"
 
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 #include "platform/tray_icon.h"
 #include "support/temp_folder.h"
 
@@ -24,16 +24,16 @@ namespace {
 class TrayMenu : public ::testing::Test {
  protected:
   void SetUp() override {
-    session.setApplicationTitle(QStringLiteral("Twticker"));
+    guard.setApplicationTitle(QStringLiteral("Twticker"));
     window.setWindowTitle(QStringLiteral("Test"));
     window.move(400, 688);
     window.resize(442, 62);
-    tray = std::make_unique<TrayIcon>(session, window, QIcon());
+    tray = std::make_unique<TrayIcon>(guard, window, QIcon());
     tray->setTrayAvailable([] { return true; });
   }
   void TearDown() override { tray.reset(); }
 
-  Session session;
+  HandlerGuard guard;
   QWidget window;
   std::unique_ptr<TrayIcon> tray;
 };
@@ -110,13 +110,13 @@ TEST_F(TrayMenu, StartAtLoginThatCannotBeWrittenIsReportedAndStaysUnchecked) {
   const test::TempFolder folder;
   std::ofstream(folder.path() / "autostart") << "a file where the folder should be";
   std::vector<std::string> reports;
-  session.setErrorReporter(
+  guard.setErrorReporter(
       [&](const QString&, const std::string& message) { reports.push_back(message); });
   tray->offerStartAtLogin((folder.path() / "autostart/twticker.desktop").string(),
                           "/usr/bin/twticker");
   tray->startAtLoginAction()->trigger();
   QCoreApplication::processEvents();
-  session.setErrorReporter({});
+  guard.setErrorReporter({});
   EXPECT_FALSE(tray->startAtLoginAction()->isChecked());
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find("autostart"), std::string::npos) << reports[0];

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 #include "servers/fake_quote_server.h"
 #include "support/fixtures.h"
 
@@ -67,7 +67,7 @@ constexpr int kSlowAnswerMs = 1000;
 class PollCycleTest : public ::testing::Test {
  protected:
   PollCycleTest() : updateTimeText("updateTime", log), caption("caption", log) {
-    static_assert(kPollerCount == 7, "one HttpClient(session) in `clients` for each poller");
+    static_assert(kPollerCount == 7, "one HttpClient(guard) in `clients` for each poller");
     for (int n = 1; n <= kPollerCount; ++n) {
       labels.emplace_back(n == 7 ? std::string("index") : "line" + std::to_string(n), log);
       codes.emplace_back("code" + std::to_string(n), log);
@@ -76,7 +76,7 @@ class PollCycleTest : public ::testing::Test {
   }
 
   PollCycle& cycle(std::optional<ServerAddress> address) {
-    m_cycle.emplace(session, updateTimeText, caption, std::move(address));
+    m_cycle.emplace(guard, updateTimeText, caption, std::move(address));
     for (int n = 1; n <= kPollerCount; ++n) {
       const TextElement* code = n == 7 ? nullptr : &codes[n - 1];
       m_cycle->setParts(n, {&timers[n - 1], &clients[n - 1], &labels[n - 1], code});
@@ -92,12 +92,12 @@ class PollCycleTest : public ::testing::Test {
   std::string label(int n) const { return labels[n - 1].text().toStdString(); }
 
   FakeQuoteServer server;
-  Session session;
+  HandlerGuard guard;
   std::vector<std::string> log;
   std::array<IntervalTimer, kPollerCount> timers;
   std::array<HttpClient, kPollerCount> clients{
-      {HttpClient(session), HttpClient(session), HttpClient(session), HttpClient(session),
-       HttpClient(session), HttpClient(session), HttpClient(session)}};
+      {HttpClient(guard), HttpClient(guard), HttpClient(guard), HttpClient(guard),
+       HttpClient(guard), HttpClient(guard), HttpClient(guard)}};
   std::vector<LoggedText> labels;
   std::vector<LoggedText> codes;
   LoggedText updateTimeText;

@@ -3,13 +3,13 @@
 #include "relay/day_book.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "relay/day_cache.h"
 #include "relay/index_series.h"
+#include "support/temp_folder.h"
 
 namespace twticker::relay {
 namespace {
@@ -30,7 +30,7 @@ MisQuote stockAt(const std::string& code, const std::string& time, Cents trade,
   q.limitDown = 49100;
   q.figures.volume = volume;
   q.timeOfDay = time.substr(0, 5);
-  q.state.time = time;
+  q.stateFields.time = time;
   return q;
 }
 
@@ -45,7 +45,7 @@ MisAnswer answerOf(std::vector<MisQuote> quotes, Cents index = 2300000,
   i.nameUtf8 = "發行量加權股價指數";
   i.lastTrade = index;
   i.previousClose = 2290000;
-  i.state.time = indexTime;
+  i.stateFields.time = indexTime;
   answer.quotes.push_back(i);
   return answer;
 }
@@ -90,8 +90,8 @@ TEST_F(Day, ATrialMatchIsMarkedAndAStockWithoutTradeHasNoPoint) {
   m_book.request("2317", t0);
   MisQuote trial = stockAt("2330", "08:45:00", 54500, 0);
   trial.lastTrade.reset();
-  trial.state.trial = true;
-  trial.state.trialPrice = 54800;
+  trial.stateFields.trial = true;
+  trial.stateFields.trialPrice = 54800;
   MisQuote quiet = stockAt("2317", "08:45:00", 10000, 0);
   quiet.lastTrade.reset();
   quiet.previousClose = 10000;
@@ -172,13 +172,6 @@ TEST_F(Day, BoundedPerCodeAndByTheWatchedCodes) {
 
 class DayCacheFile : public Day {
  protected:
-  void SetUp() override {
-    Day::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "day-cache-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    m_dir = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
   std::string fileText() {
     std::ifstream in(m_dir + "/" + std::string(kDayCacheFile), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -186,7 +179,8 @@ class DayCacheFile : public Day {
   void writeFile(const std::string& text) {
     std::ofstream(m_dir + "/" + std::string(kDayCacheFile), std::ios::binary) << text;
   }
-  std::string m_dir;
+  const test::TempFolder m_folder;
+  const std::string m_dir = m_folder.path().string();
   std::vector<std::string> m_log;
   DayCache m_cache{"", nullptr};
 };

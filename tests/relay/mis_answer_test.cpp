@@ -169,7 +169,7 @@ TEST(MisEntryKept, PricesAtTheLimitsAndOddFieldsElsewhere) {
     const MisAnswer answer = parseMisAnswer(answerWith(replaced(kStock, "1065.0000", price)));
     ASSERT_EQ(answer.error, "") << price;
     ASSERT_EQ(answer.quotes.size(), 1u) << price;
-    EXPECT_TRUE(answer.quotes[0].state.ignored.empty()) << price;
+    EXPECT_TRUE(answer.quotes[0].stateFields.ignored.empty()) << price;
   }
   // Unknown keys of any JSON type, nested or not, and escapes in the name.
   const MisAnswer answer = parseMisAnswer(answerWith(

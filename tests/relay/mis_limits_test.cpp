@@ -35,7 +35,7 @@ TEST_P(MisEntryLimits, KeptOnlyWhenTheyCanBeTheExchangesAndTheEntryStays) {
   EXPECT_EQ(q.limitUp.has_value(), c.limitsKept);
   EXPECT_EQ(q.limitDown.has_value(), c.limitsKept);
   EXPECT_EQ(q.lastTrade, c.lastTrade);
-  EXPECT_EQ(q.state.ignored, c.ignored);
+  EXPECT_EQ(q.stateFields.ignored, c.ignored);
 }
 
 std::string withLimits(const std::string& up, const std::string& down,

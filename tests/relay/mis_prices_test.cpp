@@ -66,7 +66,7 @@ TEST_P(MisTrade, ReadFieldByField) {
     EXPECT_EQ(q.trade->time, c.time);
     EXPECT_EQ(q.trade->lots, c.lots);
   }
-  EXPECT_EQ(q.state.ignored, c.ignored);
+  EXPECT_EQ(q.stateFields.ignored, c.ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,8 +218,8 @@ TEST(MisBestFive, LevelsReadEachCheckedOnItsOwn) {
                  "23_41_7_120_3_", c.volumes);
     const MisQuote q = read(entry);
     EXPECT_EQ(q.bids, c.levels) << c.label;
-    const bool refused =
-        std::find(q.state.ignored.begin(), q.state.ignored.end(), "b") != q.state.ignored.end();
+    const bool refused = std::find(q.stateFields.ignored.begin(), q.stateFields.ignored.end(),
+                                   "b") != q.stateFields.ignored.end();
     EXPECT_EQ(refused, c.refused) << c.label;
   }
   const MisQuote asks = read(kSnapshot);
@@ -261,12 +261,12 @@ TEST_F(BookTrades, ASnapshotWithoutATradeTakesTheTradeGiven) {
   EXPECT_EQ(q.timeOfDay, "09:26");
   const auto page =
       pageDataWithState("0050", q, PageMoment{kMoment.second, MarketState::Open, m_now});
-  ASSERT_TRUE(page.state);
-  EXPECT_EQ(page.state->time, "09:26:19") << "the trade's time, not the answer's";
-  EXPECT_EQ(page.state->source, PriceSource::Trade);
-  EXPECT_EQ(page.state->bids.size(), 5u);
-  EXPECT_EQ(page.state->bids[0], (DepthLevel{"115.95", "23"}));
-  EXPECT_EQ(page.state->asks, (std::vector<DepthLevel>{{"116.00", "12"}, {"116.05", "30"}}));
+  ASSERT_TRUE(page.details);
+  EXPECT_EQ(page.details->time, "09:26:19") << "the trade's time, not the answer's";
+  EXPECT_EQ(page.details->source, PriceSource::Trade);
+  EXPECT_EQ(page.details->bids.size(), 5u);
+  EXPECT_EQ(page.details->bids[0], (DepthLevel{"115.95", "23"}));
+  EXPECT_EQ(page.details->asks, (std::vector<DepthLevel>{{"116.00", "12"}, {"116.05", "30"}}));
 }
 
 TEST_F(BookTrades, ANewerTradeReplacesTheOneHeldAnOlderOneDoesNot) {
@@ -294,8 +294,8 @@ TEST_F(BookTrades, WithoutAnyTradeTheBestBidIsShownAndSaidToBeOne) {
   EXPECT_EQ(q.timeOfDay, "09:26") << "the answer's time, without a trade";
   const auto page =
       pageDataWithState("0050", q, PageMoment{kMoment.second, MarketState::Open, m_now});
-  EXPECT_EQ(page.state->source, PriceSource::Bid);
-  EXPECT_EQ(page.state->time, "09:26:20");
+  EXPECT_EQ(page.details->source, PriceSource::Bid);
+  EXPECT_EQ(page.details->time, "09:26:20");
   EXPECT_EQ(page.reference, 11590) << "the change from the bid, against the reference";
   // Neither a trade nor a bid: the reference, said to be one.
   const ServiceStockQuote& bare =

@@ -31,7 +31,7 @@ StateInputs stock(std::optional<Cents> last, std::optional<Cents> bid = 10000,
 }
 
 StateInputs withFields(StateInputs in, StateFields f) {
-  in.fields = std::move(f);
+  in.stateFields = std::move(f);
   return in;
 }
 
@@ -307,7 +307,7 @@ TEST(StateFields, TheAnswersReaderBoundsTheTrialPriceByTheDaysLimits) {
         R"("y":"1055.0000",)" +
         limits + R"("t":"08:45:05","ts":"1","pz":")" + pz + R"("}]})");
     EXPECT_EQ(answer.quotes.size(), 1u) << pz;
-    return answer.quotes.empty() ? std::nullopt : answer.quotes[0].state.trialPrice;
+    return answer.quotes.empty() ? std::nullopt : answer.quotes[0].stateFields.trialPrice;
   };
   const std::string limits = R"("u":"1160.0000","w":"950.0000",)";
   EXPECT_EQ(trialPriceOf("1160.0000", limits), 116000);
@@ -331,11 +331,11 @@ TEST(StateFields, ReadFromTheServicesAnswerAndAMalformedOneKeepsItsEntry) {
   ASSERT_EQ(answer.error, "");
   ASSERT_EQ(answer.quotes.size(), 3u);
   EXPECT_TRUE(answer.dropped.empty());
-  const StateFields& trial = answer.quotes[1].state;
+  const StateFields& trial = answer.quotes[1].stateFields;
   EXPECT_EQ(trial.time, "08:45:05");
   EXPECT_TRUE(trial.trial);
   EXPECT_EQ(trial.trialPrice, 106000);
-  const StateFields& halted = answer.quotes[2].state;
+  const StateFields& halted = answer.quotes[2].stateFields;
   EXPECT_EQ(halted.haltedSince, "10:00:00");
   EXPECT_EQ(halted.resumeAt, "");
   EXPECT_EQ(halted.postponed, Postponed::None);
@@ -413,7 +413,7 @@ TEST(PageDataWithState, StaleOverAnyStateInTradingHoursWithItsAge) {
   q.previousClose = 10000;
   q.limitUp = 11000;
   q.limitDown = 9000;
-  q.fields.time = "10:15:30";
+  q.stateFields.time = "10:15:30";
   q.answeredAt = Clock::time_point() + 1h;
   const struct {
     const char* label;
@@ -431,18 +431,18 @@ TEST(PageDataWithState, StaleOverAnyStateInTradingHoursWithItsAge) {
   for (const auto& c : cases) {
     const PageMoment moment{at(10, 20), c.market, q.answeredAt + c.age, kStaleAfter};
     const site::StockPageData page = pageDataWithState("1234", q, moment);
-    ASSERT_TRUE(page.state) << c.label;
-    EXPECT_EQ(page.state->state, c.state) << c.label;
-    EXPECT_EQ(page.state->staleSeconds, c.staleSeconds) << c.label;
-    EXPECT_EQ(page.state->market, c.market) << c.label;
-    EXPECT_EQ(page.state->time, "10:15:30") << c.label;
+    ASSERT_TRUE(page.details) << c.label;
+    EXPECT_EQ(page.details->state, c.state) << c.label;
+    EXPECT_EQ(page.details->staleSeconds, c.staleSeconds) << c.label;
+    EXPECT_EQ(page.details->market, c.market) << c.label;
+    EXPECT_EQ(page.details->time, "10:15:30") << c.label;
     EXPECT_EQ(page.price, 11000) << c.label;
   }
-  q.fields.trial = true;
-  q.fields.trialPrice = 10500;
+  q.stateFields.trial = true;
+  q.stateFields.trialPrice = 10500;
   const site::StockPageData trial =
       pageDataWithState("1234", q, PageMoment{at(8, 45), MarketState::Trial, q.answeredAt});
-  EXPECT_EQ(trial.state->state, QuoteState::Trial);
+  EXPECT_EQ(trial.details->state, QuoteState::Trial);
   EXPECT_EQ(trial.price, 10500);
   EXPECT_EQ(trial.reference, 10000) << "its change against yesterday's close";
 }

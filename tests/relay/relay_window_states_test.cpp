@@ -15,12 +15,12 @@
 
 #include "app/ticker.h"
 #include "big5/big5.h"
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 #include "platform/tray_icon.h"
 #include "relay_fixture.h"
-#include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "ui/push_button.h"
+#include "ui/quote_line.h"
 
 namespace twticker::relay {
 namespace {
@@ -34,7 +34,7 @@ using testing_support::TempFolder;
 class RelayWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    session.setErrorReporter(
+    guard.setErrorReporter(
         [this](const QString&, const std::string& message) { reports.push_back(message); });
   }
   void TearDown() override { QCoreApplication::processEvents(); }
@@ -53,7 +53,7 @@ class RelayWindow : public ::testing::Test {
     options.timeOut = 3000;
     // Quote lines every second, the index every 2.5 s.
     options.periodDivisor = 20;
-    auto ticker = std::make_unique<Ticker>(session, options);
+    auto ticker = std::make_unique<Ticker>(guard, options);
     ticker->window().show();
     return ticker;
   }
@@ -83,7 +83,7 @@ class RelayWindow : public ::testing::Test {
   static QByteArray big5(const char* utf8) { return QByteArray::fromStdString(big5::encode(utf8)); }
 
   // The test's own; its windows are handed this one.
-  Session session;
+  HandlerGuard guard;
   std::vector<std::string> reports;
 
  private:
@@ -180,9 +180,9 @@ TEST_F(RelayWindow, LinesDrawTheirStatesAndSayThemToScreenReaders) {
       << relay.log();
   keepPicture(ticker->window(), "states");
 
-  EXPECT_GT(shareOf(ticker->window().quoteLine(1), Big5Label::kRiseColour), 0.5);
-  EXPECT_GT(shareOf(ticker->window().quoteLine(2), Big5Label::kFallColour), 0.5);
-  EXPECT_LT(shareOf(ticker->window().quoteLine(3), Big5Label::kRiseColour), 0.2)
+  EXPECT_GT(shareOf(ticker->window().quoteLine(1), QuoteLine::kRiseColour), 0.5);
+  EXPECT_GT(shareOf(ticker->window().quoteLine(2), QuoteLine::kFallColour), 0.5);
+  EXPECT_LT(shareOf(ticker->window().quoteLine(3), QuoteLine::kRiseColour), 0.2)
       << "red text, no fill";
   EXPECT_TRUE(ticker->window().quoteLine(4)->font().italic());
   EXPECT_TRUE(spokenDescription(ticker->window().quoteLine(1)).contains(QStringLiteral("limit up")))
@@ -209,7 +209,7 @@ TEST_F(RelayWindow, LinesDrawTheirStatesAndSayThemToScreenReaders) {
   keepPicture(ticker->window(), "stale");
   for (int slot : {1, 3, 6}) {
     EXPECT_EQ(ticker->window().quoteLine(slot)->palette().color(QPalette::WindowText),
-              Big5Label::kQuietColour);
+              QuoteLine::kQuietColour);
     EXPECT_TRUE(
         spokenDescription(ticker->window().quoteLine(slot)).contains(QStringLiteral("delayed")));
   }
@@ -244,7 +244,7 @@ TEST_F(RelayWindow, AClosedDayIsAskedOnceAndTheCaptionAndTraySayIt) {
   EXPECT_TRUE(ticker->trayIcon()->systemTrayIcon().toolTip().endsWith(QStringLiteral("holiday")))
       << ticker->trayIcon()->systemTrayIcon().toolTip().toStdString();
   EXPECT_EQ(ticker->window().quoteLine(1)->palette().color(QPalette::WindowText),
-            Big5Label::kQuietColour);
+            QuoteLine::kQuietColour);
   QTest::qWait(3000);  // fifteen refreshes of a trading day
   EXPECT_EQ(upstream.queries().size(), 1u) << relay.log();
   EXPECT_TRUE(reports.empty()) << reports.front();

@@ -4,9 +4,9 @@
 #include <QLabel>
 
 #include "servers/fake_quote_server.h"
-#include "ui/big5_label.h"
 #include "ui/day_chart_popup.h"
 #include "ui/day_chart_view.h"
+#include "ui/quote_line.h"
 #include "window_fixture.h"
 
 namespace twticker::test {
@@ -139,7 +139,7 @@ TEST_F(HoverWindow, RestingOnALineOpensItsChartAboveItsDetails) {
   stopPollers(*ticker);
   emit ticker->poller(1).timer.timeout();
   ticker->window().show();
-  Big5Label* line = ticker->window().quoteLine(1);
+  QuoteLine* line = ticker->window().quoteLine(1);
   hover(line, QPoint(5, 5));
   DayChartPopup& popup = ticker->dayChartPopup();
   EXPECT_TRUE(popup.isVisible());

@@ -6,9 +6,9 @@
 #include <QPainter>
 
 #include "servers/fake_quote_server.h"
-#include "ui/big5_label.h"
 #include "ui/day_chart_popup.h"
 #include "ui/day_chart_view.h"
+#include "ui/quote_line.h"
 #include "window_fixture.h"
 
 namespace twticker::test {

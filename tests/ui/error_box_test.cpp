@@ -1,4 +1,4 @@
-// The error box: the report a session shows once ui/error_box.h is installed into it.
+// The error box: the report the handler guard shows once ui/error_box.h is installed into it.
 #include "ui/error_box.h"
 
 #include <gtest/gtest.h>
@@ -8,16 +8,16 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/handler_guard.h"
 #include "platform/http_client.h"
-#include "platform/session.h"
 
 namespace twticker {
 namespace {
 
 TEST(ErrorBox, IsAModalCriticalBoxThatKeepsEventsFlowing) {
-  Session session;
-  installErrorBox(session);
-  session.setApplicationTitle("ticker");
+  HandlerGuard guard;
+  installErrorBox(guard);
+  guard.setApplicationTitle("ticker");
   QString caption;
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -40,7 +40,7 @@ TEST(ErrorBox, IsAModalCriticalBoxThatKeepsEventsFlowing) {
     box->button(QMessageBox::Ok)->click();
   });
   closer.start(20);
-  session.guarded([] { throw FetchError("Connection Failed"); });
+  guard.guarded([] { throw FetchError("Connection Failed"); });
   QCoreApplication::processEvents();  // the report opens from the event loop
   EXPECT_EQ(caption, QString("ticker"));
   EXPECT_EQ(text, QString("Connection Failed."));

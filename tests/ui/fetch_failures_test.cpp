@@ -8,7 +8,7 @@
 #include "core/relay_starter.h"
 #include "platform/tray_icon.h"
 #include "servers/fake_quote_server.h"
-#include "ui/big5_label.h"
+#include "ui/quote_line.h"
 #include "window_fixture.h"
 
 namespace twticker::test {
@@ -25,7 +25,7 @@ class FetchFailuresTest : public WindowTest {
     const std::string ini = "[All]\n1=2330\n2=2317\n3=2454\n4=\n5=0050\n" + display +
                             "[Server]\nHost=127.0.0.1:" + std::to_string(refusing.port()) + "\n";
     auto ticker = makeTicker(ini.c_str(), [&](TickerOptions& o) {
-      o.stderrLine = [this](const std::string& line) { log.push_back(line); };
+      o.lineWriter = [this](const std::string& line) { log.push_back(line); };
       o.relayProgram = "/opt/twticker/bin/quote-relay";
       if (relayThere) o.relayPort = refusing.port();
       o.relayLauncher = [this](const std::string& program, const std::vector<std::string>& args) {
@@ -52,7 +52,7 @@ TEST_F(FetchFailuresTest, WithErrorBoxesOffAFailureIsTheLinesWordsAndTooltip) {
   for (int n : {1, 4, 7}) tick(*ticker, n);
   QTest::qWait(10);  // a report would open from the event loop
   EXPECT_TRUE(m_errors.messages.empty());
-  Big5Label* line = ticker->window().quoteLine(1);
+  QuoteLine* line = ticker->window().quoteLine(1);
   EXPECT_EQ(line->text(), QByteArray("2330  Connection Failed"));
   EXPECT_EQ(line->toolTip(), QStringLiteral("2330: Connection Failed"));
   EXPECT_EQ(line->accessibleDescription(), QStringLiteral("2330: Connection Failed"));

@@ -5,9 +5,9 @@
 
 #include "page_form/page_form.h"
 #include "servers/fake_quote_server.h"
-#include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "ui/push_button.h"
+#include "ui/quote_line.h"
 #include "window_fixture.h"
 
 namespace twticker::test {
@@ -29,7 +29,7 @@ class FullName : public WindowTest {
     server.route("/q/q?s=" + code, Answer::response(200, page));
   }
 
-  Big5Label& query(const char* code) {
+  QuoteLine& query(const char* code) {
     if (!ticker) {
       ticker =
           makeTicker(("[Server]\nHost=127.0.0.1:" + std::to_string(server.port()) + "\n").c_str());
@@ -48,7 +48,7 @@ class FullName : public WindowTest {
 
 TEST_F(FullName, TheTooltipNamesTheStockWholeWhereTheLineCutsIt) {
   route("3711", kAseBig5);
-  Big5Label& line = query("3711");
+  QuoteLine& line = query("3711");
   EXPECT_EQ(line.text(), QByteArray("\xA4\xE9\xA4\xEB\xA5\xFA  595.0  \xA1\xB5"
                                     "15.00"));  // the cut as ever: 日月光
   EXPECT_EQ(line.toolTip(), QString::fromUtf8("3711 日月光投控 595.0 △15.00"));
@@ -69,7 +69,7 @@ TEST_F(FullName, ANameThatFitsOrNoneLeavesTheTooltipTheCodeAndTheLine) {
   EXPECT_EQ(query("2330").toolTip(), QString::fromUtf8("2330 台積電 595.0 △15.00"));
   EXPECT_EQ(query("3711").toolTip(), QString::fromUtf8("3711 日月光投控 595.0 △15.00"));
   // The next page's name fits again: the whole name of the one before is gone with its line.
-  Big5Label& line = query("2330");
+  QuoteLine& line = query("2330");
   EXPECT_EQ(line.toolTip(), QString::fromUtf8("2330 台積電 595.0 △15.00"));
   EXPECT_TRUE(line.accessibleDescription().isEmpty());
   EXPECT_FALSE(query("MARK").toolTip().contains(QStringLiteral("<b>")));

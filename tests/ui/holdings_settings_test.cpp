@@ -29,7 +29,7 @@ class HoldingsSettingsTest : public WindowTest {
   }
   void open() {
     window = std::make_unique<SettingsWindow>(
-        m_session, form, std::nullopt, [this](const SettingsForm& saved, std::optional<bool>) {
+        m_guard, form, std::nullopt, [this](const SettingsForm& saved, std::optional<bool>) {
           saves.push_back(saved);
           return std::optional<std::string>();
         });

@@ -7,7 +7,7 @@
 #include "page_form/quote_state.h"
 #include "platform/tray_icon.h"
 #include "servers/fake_quote_server.h"
-#include "ui/big5_label.h"
+#include "ui/quote_line.h"
 #include "window_fixture.h"
 
 namespace twticker::test {
@@ -45,7 +45,7 @@ class HoldingsWindowTest : public WindowTest {
                             "\n[Holdings]\n2330=2張@580\n2002=1000@30\n" + more;
     ticker = makeTicker(ini.c_str(), [this](TickerOptions& o) {
       o.alertNotifier = &recorder;
-      o.stderrLine = [this](const std::string& line) { stderrLines.push_back(line); };
+      o.lineWriter = [this](const std::string& line) { stderrLines.push_back(line); };
     });
     stopPollers(*ticker);
     ticker->holdingsFetcher().stop();
@@ -76,7 +76,7 @@ TEST_F(HoldingsWindowTest, TheHeldLineSaysItsHoldingAndTheTrayTheTotals) {
   open("");
   tickLineAndFetcher();
   ASSERT_TRUE(m_errors.messages.empty());
-  const Big5Label& line = *ticker->window().quoteLine(1);
+  const QuoteLine& line = *ticker->window().quoteLine(1);
   const QString shown = QString::fromUtf8("2330 台積電 595.0 △15.00");
   EXPECT_EQ(line.toolTip(), shown + u'\n' + kTsmcHolding);
   EXPECT_EQ(line.accessibleDescription(), shown + QStringLiteral("; ") + kTsmcHolding);
@@ -95,7 +95,7 @@ TEST_F(HoldingsWindowTest, WithColoursTheGainIsRedAndTheLossGreen) {
   tickLineAndFetcher();
   EXPECT_EQ(requestsFor("/q/q?s=2002"), 1);  // the line's, the fetcher leaves it alone
   const QString lossTip = ticker->window().quoteLine(2)->toolTip();
-  const QString green = Big5Label::kFallColour.name();
+  const QString green = QuoteLine::kFallColour.name();
   EXPECT_NE(
       lossTip.indexOf(QStringLiteral("<span style=\"color:%1\">today -500</span>").arg(green)), -1)
       << lossTip.toStdString();
@@ -104,7 +104,7 @@ TEST_F(HoldingsWindowTest, WithColoursTheGainIsRedAndTheLossGreen) {
             -1)
       << lossTip.toStdString();
   const QString tip = ticker->window().quoteLine(1)->toolTip();
-  const QString red = Big5Label::kRiseColour.name();
+  const QString red = QuoteLine::kRiseColour.name();
   EXPECT_NE(tip.indexOf(QStringLiteral("<span style=\"color:%1\">today +30,000</span>").arg(red)),
             -1)
       << tip.toStdString();

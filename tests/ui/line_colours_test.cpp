@@ -2,9 +2,9 @@
 // black otherwise, half a marker included; without the key, lines keep the window's colour.
 #include "page_form/quote_state.h"
 #include "servers/fake_quote_server.h"
-#include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "ui/push_button.h"
+#include "ui/quote_line.h"
 #include "window_fixture.h"
 
 namespace twticker::test {
@@ -43,8 +43,8 @@ class LineColours : public WindowTest {
 
 TEST_F(LineColours, ByTheMarkerOfTheChange) {
   auto ticker = windowWith("[Display]\nColors=1\n");
-  EXPECT_EQ(drawnColour(*ticker, 1), Big5Label::kRiseColour);
-  EXPECT_EQ(drawnColour(*ticker, 2), Big5Label::kFallColour);
+  EXPECT_EQ(drawnColour(*ticker, 1), QuoteLine::kRiseColour);
+  EXPECT_EQ(drawnColour(*ticker, 2), QuoteLine::kFallColour);
   EXPECT_EQ(drawnColour(*ticker, 3), QColor(Qt::black)) << "half a marker is none";
   EXPECT_EQ(drawnColour(*ticker, 4), QColor(Qt::black));
   EXPECT_EQ(drawnColour(*ticker, 6), QColor(Qt::black)) << "not polled yet";
@@ -60,7 +60,7 @@ TEST_F(LineColours, ByTheMarkerOfTheChange) {
 
 TEST_F(LineColours, ANewTextIsBlackUntilItsToneIsKnown) {
   auto ticker = windowWith("[Display]\nColors=1\n");
-  ASSERT_EQ(drawnColour(*ticker, 1), Big5Label::kRiseColour);
+  ASSERT_EQ(drawnColour(*ticker, 1), QuoteLine::kRiseColour);
   ticker->window().quoteLine(1)->setText({});  // as a poll cycle starts
   EXPECT_EQ(drawnColour(*ticker, 1), QColor(Qt::black));
 }
@@ -122,11 +122,11 @@ TEST_F(LineStates, WithColoursTheStateIsDrawn) {
     bool italic;
   };
   const Expected expected[] = {
-      {1, Qt::white, Big5Label::kRiseColour, false},  // 漲停: white on filled red
-      {2, Qt::white, Big5Label::kFallColour, false},  // 跌停: white on filled green
-      {3, Big5Label::kQuietColour, background, false},
-      {4, Big5Label::kRiseColour, background, true},  // a trial price: its tone, in italics
-      {6, Big5Label::kQuietColour, background, false},
+      {1, Qt::white, QuoteLine::kRiseColour, false},  // 漲停: white on filled red
+      {2, Qt::white, QuoteLine::kFallColour, false},  // 跌停: white on filled green
+      {3, QuoteLine::kQuietColour, background, false},
+      {4, QuoteLine::kRiseColour, background, true},  // a trial price: its tone, in italics
+      {6, QuoteLine::kQuietColour, background, false},
   };
   for (const Expected& e : expected) {
     EXPECT_EQ(role(*ticker, e.slot, QPalette::WindowText), e.text) << e.slot;
@@ -147,7 +147,7 @@ TEST_F(LineStates, AHaltedLineIsGreyWhateverItsChange) {
   stopPollers(*ticker);
   emit ticker->poller(1).timer.timeout();
   // The fixture's change is a rise, red but for the halt.
-  EXPECT_EQ(role(*ticker, 1, QPalette::WindowText), Big5Label::kQuietColour);
+  EXPECT_EQ(role(*ticker, 1, QPalette::WindowText), QuoteLine::kQuietColour);
   EXPECT_EQ(ticker->window().quoteLine(1)->toolTip(),
             QString::fromUtf8("HALT 台積電 595.0 △15.00 halted resumes 10:30:00 trading"));
 }
@@ -212,7 +212,7 @@ TEST_F(LineStates, ATooltipShowsMarkupFromThePageAsText) {
   emit ticker->window().queryButton()->clicked();
   emit ticker->poller(5).timer.timeout();
   ASSERT_TRUE(m_errors.messages.empty());
-  Big5Label* line = ticker->window().quoteLine(5);
+  QuoteLine* line = ticker->window().quoteLine(5);
   EXPECT_EQ(line->accessibleDescription(), QString::fromUtf8("MARK <b>x</ 595.0 △15.00"));
   EXPECT_FALSE(line->toolTip().contains(QStringLiteral("<b>")));
   EXPECT_TRUE(line->toolTip().contains(QStringLiteral("&lt;b&gt;x&lt;/")));
@@ -224,11 +224,11 @@ TEST_F(LineStates, APageWithoutTheElementGivesTheTooltipTheCodeAndTheLine) {
   emit ticker->window().queryButton()->clicked();
   emit ticker->poller(5).timer.timeout();
   ASSERT_TRUE(m_errors.messages.empty());
-  Big5Label* line = ticker->window().quoteLine(5);
+  QuoteLine* line = ticker->window().quoteLine(5);
   EXPECT_EQ(line->toolTip(), QString::fromUtf8("2330 台積電 595.0 △15.00"));
   EXPECT_TRUE(line->accessibleDescription().isEmpty());
   EXPECT_EQ(line->quoteState(), QuoteState::Normal);
-  EXPECT_EQ(role(*ticker, 5, QPalette::WindowText), Big5Label::kRiseColour);
+  EXPECT_EQ(role(*ticker, 5, QPalette::WindowText), QuoteLine::kRiseColour);
 }
 
 // A page that names nothing (no marker at all): the tooltip still says whose line it is.
@@ -239,7 +239,7 @@ TEST_F(LineStates, ATooltipNamesTheCodeWhenThePageNamesNothing) {
   emit ticker->window().queryButton()->clicked();
   emit ticker->poller(5).timer.timeout();
   ASSERT_TRUE(m_errors.messages.empty());
-  Big5Label* line = ticker->window().quoteLine(5);
+  QuoteLine* line = ticker->window().quoteLine(5);
   EXPECT_TRUE(line->toolTip().startsWith(QStringLiteral("9999 "))) << line->toolTip().toStdString();
   EXPECT_FALSE(line->toolTip().contains(QStringLiteral("<html>")));
 }

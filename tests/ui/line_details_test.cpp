@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "page_form/quote_state.h"
-#include "ui/big5_label.h"
+#include "ui/quote_line.h"
 
 namespace twticker::test {
 namespace {
@@ -22,7 +22,7 @@ QuoteDetails asRead(const QuoteDetails& details) {
 }
 
 QString wordsFor(const QuoteDetails& details) {
-  Big5Label line(kLine, QRect(0, 0, 400, Big5Label::kLineHeight), Big5Label::Sizing::Fixed,
+  QuoteLine line(kLine, QRect(0, 0, 400, QuoteLine::kLineHeight), QuoteLine::Sizing::Fixed,
                  nullptr);
   line.setDetails("2330", asRead(details));
   EXPECT_EQ(line.toolTip(), line.accessibleDescription());

@@ -9,8 +9,8 @@
 
 #include "platform/desktop_notifier.h"
 #include "servers/fake_quote_server.h"
-#include "ui/big5_label.h"
 #include "ui/code_field.h"
+#include "ui/quote_line.h"
 #include "window_fixture.h"
 
 namespace twticker::test {
@@ -37,7 +37,7 @@ class PriceAlertsTest : public WindowTest {
         "\n" + alerts;
     ticker = makeTicker(ini.c_str(), [this](TickerOptions& o) {
       o.alertNotifier = &recorder;
-      o.stderrLine = [this](const std::string& line) { stderrLines.push_back(line); };
+      o.lineWriter = [this](const std::string& line) { stderrLines.push_back(line); };
     });
     stopPollers(*ticker);
   }

@@ -20,7 +20,7 @@ class SettingsWindowRows : public WindowTest {
     form.host = "127.0.0.1:9";
     form.bands = {{"2330", "500", "700"}};
     window = std::make_unique<SettingsWindow>(
-        m_session, form, std::nullopt, [this](const SettingsForm& saved, std::optional<bool>) {
+        m_guard, form, std::nullopt, [this](const SettingsForm& saved, std::optional<bool>) {
           saves.push_back(saved);
           return std::optional<std::string>();
         });

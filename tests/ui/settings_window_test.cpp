@@ -30,7 +30,7 @@ class SettingsWindowTest : public WindowTest {
   }
   void open(std::optional<bool> startAtLogin = std::nullopt) {
     window = std::make_unique<SettingsWindow>(
-        m_session, form, startAtLogin, [this](const SettingsForm& saved, std::optional<bool> on) {
+        m_guard, form, startAtLogin, [this](const SettingsForm& saved, std::optional<bool> on) {
           saves.emplace_back(saved, on);
           return saveProblem;
         });

@@ -42,7 +42,7 @@ TEST_F(WindowCreated, CopiesTheCodesAndArmsAllButTheQuerySlot) {
 
 TEST_F(WindowCreated, WithoutSetIniEveryCodeIsEmptyAndTheTimersRunAllTheSame) {
   auto ticker = makeTicker(nullptr);
-  for (const ByteText& code : ticker->configuredCodes()) EXPECT_EQ(code.text(), QByteArray());
+  for (const HiddenText& code : ticker->configuredCodes()) EXPECT_EQ(code.text(), QByteArray());
   EXPECT_EQ(intervals(*ticker), (std::vector<int>{1000, 1000, 1000, 1000, 0, 1000, 1000}));
   stopPollers(*ticker);
 }

@@ -4,9 +4,9 @@
 #include <QImage>
 
 #include "platform/big5_qt.h"
-#include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "ui/push_button.h"
+#include "ui/quote_line.h"
 #include "ui/ticker_window.h"
 #include "window_fixture.h"
 

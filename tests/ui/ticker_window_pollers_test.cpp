@@ -1,8 +1,8 @@
 // TickerWindow's pollers against the scripted quote server: each timer drives its own slot's
 // client, label and code field, the index reaches the caption, and slot 1's transfer status text.
 #include "servers/fake_quote_server.h"
-#include "ui/big5_label.h"
 #include "ui/code_field.h"
+#include "ui/quote_line.h"
 #include "window_fixture.h"
 
 #include <QTimer>

@@ -15,10 +15,10 @@
 
 #include "platform/end_signals.h"
 #include "servers/fake_quote_server.h"
-#include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "ui/error_box.h"
 #include "ui/push_button.h"
+#include "ui/quote_line.h"
 #include "window_fixture.h"
 
 namespace twticker::test {
@@ -77,10 +77,10 @@ class Resilience : public WindowTest {
 // The server refuses every connection for a while, then comes back on the same port. Nobody clicks
 // the boxes: the pollers keep polling under them, and every line is filled again within one period.
 TEST_F(Resilience, ServerDownThenUpEveryLineFillsAgainWithoutAClick) {
-  installErrorBox(m_session);  // the real boxes, left open
+  installErrorBox(m_guard);  // the real boxes, left open
   auto refusing = std::make_unique<RefusingPort>();
   const std::uint16_t port = refusing->port();
-  TestTicker ticker(m_session, optionsFor(port, kTimeOut));
+  TestTicker ticker(m_guard, optionsFor(port, kTimeOut));
   ticker.window().codeField()->setText(QByteArray("2330"));
   ticker.window().queryButton()->click();  // the query slot polls too
   ticker.window().show();
@@ -100,7 +100,7 @@ TEST_F(Resilience, ServerDownThenUpEveryLineFillsAgainWithoutAClick) {
   QObject::connect(&sampler, &QTimer::timeout, [&] {
     const std::vector<QMessageBox*> boxes = openBoxes();
     mostBoxes = std::max(mostBoxes, boxes.size());
-    std::vector<ReportSource> sources = m_session.sourcesWithReport();
+    std::vector<ReportSource> sources = m_guard.sourcesWithReport();
     std::sort(sources.begin(), sources.end());
     secondBoxOfAPoller |= std::adjacent_find(sources.begin(), sources.end()) != sources.end();
     if (server == nullptr && clock.elapsed() >= kDownMs) {
@@ -121,7 +121,7 @@ TEST_F(Resilience, ServerDownThenUpEveryLineFillsAgainWithoutAClick) {
   });
   sampler.start(10);
   loop.exec();
-  while (!openBoxes().empty() || !m_session.sourcesWithReport().empty()) {
+  while (!openBoxes().empty() || !m_guard.sourcesWithReport().empty()) {
     QCoreApplication::processEvents();
   }
 
@@ -148,9 +148,9 @@ TEST_P(EndWhileHeld, LoopEndsWithinASecondWritingNothing) {
   FakeQuoteServer server;
   server.setDefault(Answer().stall());
   // The real end, not a counted one.
-  Ticker ticker(m_session, optionsFor(server.port(), 60000));
+  Ticker ticker(m_guard, optionsFor(server.port(), 60000));
   ticker.window().show();
-  const EndSignals endSignals(m_session, [&ticker] { ticker.stopPollersAndClose(); });
+  const EndSignals endSignals(m_guard, [&ticker] { ticker.stopPollersAndClose(); });
 
   bool ended = false;
   std::size_t reportsAtTheEnd = 0;

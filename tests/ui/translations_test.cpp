@@ -21,9 +21,9 @@
 #include "platform/tray_icon.h"
 #include "quotes/holdings_book.h"
 #include "quotes/price_alerts.h"
-#include "ui/big5_label.h"
 #include "ui/code_field.h"
 #include "ui/push_button.h"
+#include "ui/quote_line.h"
 #include "ui/settings_window.h"
 #include "ui/settings_words.h"
 #include "window_fixture.h"
@@ -109,7 +109,7 @@ TEST_F(Translations, InTaiwanTheTrayAndTheSettingsSpeakChineseAndTheWindowKeepsI
 
   SettingsForm form;
   form.codes = {"2330", "", "", "", ""};
-  SettingsWindow settings(m_session, form, std::nullopt,
+  SettingsWindow settings(m_guard, form, std::nullopt,
                           [](const SettingsForm&, std::optional<bool>) { return std::nullopt; });
   EXPECT_EQ(settings.windowTitle(), QStringLiteral("設定"));
   EXPECT_EQ(settings.codeField(3)->accessibleName(), QStringLiteral("代號 3"));
@@ -164,7 +164,7 @@ TEST_F(Translations, InTaiwanTheHoldingsSpeakTheBrokersWords) {
 
 TEST_F(Translations, InTaiwanALinesTooltipIsChineseAfterTheStocksWholeName) {
   ASSERT_EQ(speak("zh_TW"), QStringLiteral("twticker_zh_TW.qm"));
-  Big5Label line(QByteArray(), QRect(0, 0, 153, 13), Big5Label::Sizing::Fixed, nullptr);
+  QuoteLine line(QByteArray(), QRect(0, 0, 153, 13), QuoteLine::Sizing::Fixed, nullptr);
   line.setText(
       "\xA4\xE9\xA4\xEB\xA5\xFA  158.5  \xA1\xB5"
       "2.00");                                                   // 日月光  158.5  △2.00
@@ -187,7 +187,7 @@ TEST_F(Translations, InTaiwanALinesTooltipIsChineseAfterTheStocksWholeName) {
 // A price that is no trade, the best five and the words the relay's states add, in Chinese.
 TEST_F(Translations, InTaiwanTheBidPriceAndTheBestFiveSpeakChinese) {
   ASSERT_EQ(speak("zh_TW"), QStringLiteral("twticker_zh_TW.qm"));
-  Big5Label line(QByteArray(), QRect(0, 0, 400, 13), Big5Label::Sizing::Fixed, nullptr);
+  QuoteLine line(QByteArray(), QRect(0, 0, 400, 13), QuoteLine::Sizing::Fixed, nullptr);
   line.setText(
       "\xA5\x78\xBF\x6E\xB9\x71  595.0  \xA1\xB5"
       "15.00");  // 台積電  595.0  △15.00

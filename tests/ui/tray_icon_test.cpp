@@ -39,14 +39,14 @@ TEST_F(Tray, IconIsThereBeforeTheWindowShowsWithTheApplicationIconAndTheCaption)
   EXPECT_FALSE(ticker->window().isVisible());
   EXPECT_TRUE(icon().isVisible());
   EXPECT_EQ(icon().icon().pixmap(16, 16).toImage().pixel(8, 8), QColor(Qt::red).rgb());
-  EXPECT_EQ(icon().toolTip(), m_session.applicationTitleText() + QStringLiteral("\nTest"));
+  EXPECT_EQ(icon().toolTip(), m_guard.applicationTitleText() + QStringLiteral("\nTest"));
   ASSERT_NE(icon().contextMenu(), nullptr);
 }
 
 TEST_F(Tray, ToolTipFollowsTheIndexInTheCaption) {
   // "漲 12.34" as the index poller writes it, in Big5.
   ticker->window().caption().setText(QByteArray("\xBA\xA6 12.34"));
-  EXPECT_EQ(icon().toolTip(), m_session.applicationTitleText() + QString::fromUtf8("\n漲 12.34"));
+  EXPECT_EQ(icon().toolTip(), m_guard.applicationTitleText() + QString::fromUtf8("\n漲 12.34"));
 }
 
 TEST_F(Tray, MenuShowBringsTheMinimisedWindowBack) {
@@ -124,7 +124,7 @@ TEST_F(TrayMarket, TheToolTipSaysWhatTheMarketIsDoing) {
       makeTicker(("[Server]\nHost=127.0.0.1:" + std::to_string(server.port()) + "\n").c_str());
   stopPollers(*ticker);
   QSystemTrayIcon& icon = ticker->trayIcon()->systemTrayIcon();
-  const QString title = m_session.applicationTitleText() + QString::fromUtf8("\n漲:   45.67");
+  const QString title = m_guard.applicationTitleText() + QString::fromUtf8("\n漲:   45.67");
   const std::pair<std::string, QString> cases[] = {
       {"open", title + QString::fromUtf8(" trading")},
       {"trial", title + QString::fromUtf8(" trial")},

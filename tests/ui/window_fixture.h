@@ -1,5 +1,5 @@
 // What the window tests share: a Ticker that counts end requests, a recorder of its alerts, a
-// set.ini of the test's own in a temporary folder, a fresh session with a recorder of its error
+// set.ini of the test's own in a temporary folder, a fresh guard with a recorder of its error
 // reports, and the fixture pages.
 #pragma once
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/ticker.h"
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 #include "support/fixtures.h"
 
 namespace twticker::test {
@@ -40,21 +40,21 @@ class TestTicker : public Ticker {
   void endApplication() override { ++endRequests; }
 };
 
-// Every error report of `session` in the test, instead of a modal box.
+// Every error report of `guard` in the test, instead of a modal box.
 class ErrorRecorder {
  public:
-  explicit ErrorRecorder(Session& session) : m_session(session) {
-    m_session.setErrorReporter(
+  explicit ErrorRecorder(HandlerGuard& guard) : m_guard(guard) {
+    m_guard.setErrorReporter(
         [this](const QString&, const std::string& message) { messages.push_back(message); });
   }
-  ~ErrorRecorder() { m_session.setErrorReporter({}); }
+  ~ErrorRecorder() { m_guard.setErrorReporter({}); }
   ErrorRecorder(const ErrorRecorder&) = delete;
   ErrorRecorder& operator=(const ErrorRecorder&) = delete;
 
   std::vector<std::string> messages;
 
  private:
-  Session& m_session;
+  HandlerGuard& m_guard;
 };
 
 inline QByteArray qbytes(const std::string& text) {
@@ -79,7 +79,7 @@ class WindowTest : public ::testing::Test {
     options.settingsPath = path.toStdString();
     options.timeOut = kTimeOut;
     if (adjust) adjust(options);
-    return std::make_unique<TestTicker>(m_session, options);
+    return std::make_unique<TestTicker>(m_guard, options);
   }
 
   // Shown and active, so that focus and key input behave as on a desktop.
@@ -95,8 +95,8 @@ class WindowTest : public ::testing::Test {
   }
 
   // The test's own: every ticker, window, poller and tray of the test is handed this one.
-  Session m_session;
-  ErrorRecorder m_errors{m_session};
+  HandlerGuard m_guard;
+  ErrorRecorder m_errors{m_guard};
 
  private:
   QTemporaryDir m_dir;

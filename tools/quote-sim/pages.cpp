@@ -39,7 +39,7 @@ std::string quotePage(const SimulatedStock& s, std::string_view timeOfDay,
     state.state = stateOf(s);
     state.market = MarketState::Open;
     state.time = std::string(clockTime);
-    page.state = state;
+    page.details = state;
   }
   return site::quotePage(page);
 }

@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "core/change_tone.h"
-#include "platform/session.h"
-#include "ui/big5_label.h"
+#include "platform/handler_guard.h"
 #include "ui/error_box.h"
+#include "ui/quote_line.h"
 #include "ui/ticker_window.h"
 
 namespace {
@@ -34,9 +34,9 @@ int main(int argc, char* argv[]) {
     std::fputs("usage: e2e_reference_window DATA_DIR X Y CODE1 .. CODE6 [--colours]\n", stderr);
     return 2;
   }
-  twticker::Session session;
-  twticker::installErrorBox(session);
-  twticker::TickerWindow window(session);
+  twticker::HandlerGuard guard;
+  twticker::installErrorBox(guard);
+  twticker::TickerWindow window(guard);
   // With --colours the lines are drawn as a set.ini with [Display] Colors=1 has them drawn.
   window.showColours(colours);
   for (int slot = 1; slot <= 6; ++slot) {

@@ -12,7 +12,7 @@
 #include "app/launch.h"
 #include "app/startup.h"
 #include "app/ticker.h"
-#include "platform/session.h"
+#include "platform/handler_guard.h"
 
 namespace {
 
@@ -25,12 +25,12 @@ void say(const char* line) {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  twticker::Session session;
-  twticker::prepareApplication(app, session, twticker::runningExecutablePath(argv[0]));
+  twticker::HandlerGuard guard;
+  twticker::prepareApplication(app, guard, twticker::runningExecutablePath(argv[0]));
   app.setQuitOnLastWindowClosed(false);
   twticker::TickerOptions options;
   options.settingsPath = "/nonexistent/set.ini";
-  auto ticker = std::make_unique<twticker::Ticker>(session, options);
+  auto ticker = std::make_unique<twticker::Ticker>(guard, options);
   for (int n = 1; n <= twticker::kPollerCount; ++n) ticker->poller(n).timer.setInterval(0);
   ticker->window().show();
   say("window up");

@@ -1,6 +1,6 @@
-// The session: the handler guard, the error reports opened from the event loop, and the end of the
-// main loop.
-#include "platform/session.h"
+// The handler guard: guarded handlers, the error reports opened from the event loop, and the end
+// of the main loop.
+#include "platform/handler_guard.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -27,13 +27,13 @@ void printErrorReport(const QString& caption, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
 }
 
-Session::Session() = default;
+HandlerGuard::HandlerGuard() = default;
 
-Session::~Session() = default;
+HandlerGuard::~HandlerGuard() = default;
 
 // Posts the quit; it is carried out only when it is taken at the outermost level. Taken inside a
 // handler that began after it was posted, it is put off until that handler has ended.
-void Session::postQuit() {
+void HandlerGuard::postQuit() {
   if (m_quitPosted) return;
   if (QCoreApplication::instance() == nullptr) return;
   m_quitPosted = true;
@@ -49,14 +49,14 @@ void Session::postQuit() {
 }
 
 // Opens the waiting reports from the event loop, once no guarded handler is running.
-void Session::postFlush() {
+void HandlerGuard::postFlush() {
   if (m_flushPosted || QCoreApplication::instance() == nullptr) return;
   m_flushPosted = true;
   QMetaObject::invokeMethod(
       &m_postTarget, [this] { flushReports(); }, Qt::QueuedConnection);
 }
 
-void Session::flushReports() {
+void HandlerGuard::flushReports() {
   m_flushPosted = false;
   // Inside a handler (a fetch waiting, say): the outermost guarded handler posts it again.
   if (m_depth > 0) return;
@@ -70,7 +70,7 @@ void Session::flushReports() {
 }
 
 // Queues a report of `source` unless that source already has one open or waiting.
-void Session::queueReport(ReportSource source, std::string message) {
+void HandlerGuard::queueReport(ReportSource source, std::string message) {
   if (m_endRequested || m_waiting.size() >= kMaxWaitingReports) return;
   if (source != kAnySource) {
     if (std::find(m_sourcesOpen.begin(), m_sourcesOpen.end(), source) != m_sourcesOpen.end()) {
@@ -82,7 +82,7 @@ void Session::queueReport(ReportSource source, std::string message) {
   postFlush();
 }
 
-void Session::queueSafely(ReportSource source, const char* message) noexcept {
+void HandlerGuard::queueSafely(ReportSource source, const char* message) noexcept {
   try {
     queueReport(source, message);
   } catch (...) {
@@ -91,7 +91,7 @@ void Session::queueSafely(ReportSource source, const char* message) noexcept {
   }
 }
 
-void Session::reportSafely(std::string_view message) noexcept {
+void HandlerGuard::reportSafely(std::string_view message) noexcept {
   try {
     reportError(message);
   } catch (...) {
@@ -100,15 +100,15 @@ void Session::reportSafely(std::string_view message) noexcept {
   }
 }
 
-void Session::setErrorReporter(ErrorReporter reporter) { m_reporter = std::move(reporter); }
+void HandlerGuard::setErrorReporter(ErrorReporter reporter) { m_reporter = std::move(reporter); }
 
-void Session::setApplicationTitle(const QString& title) { m_title = title; }
+void HandlerGuard::setApplicationTitle(const QString& title) { m_title = title; }
 
-QString Session::applicationTitleText() const {
+QString HandlerGuard::applicationTitleText() const {
   return m_title.isEmpty() ? QCoreApplication::applicationName() : m_title;
 }
 
-void Session::reportError(std::string_view message) {
+void HandlerGuard::reportError(std::string_view message) {
   const std::string text = errorBoxText(message);
   // A copy, so that a reporter that replaces the report while it runs does not destroy itself.
   const ErrorReporter reporter = m_reporter;
@@ -119,11 +119,11 @@ void Session::reportError(std::string_view message) {
   }
 }
 
-std::vector<ReportSource> Session::sourcesWithReport() const { return m_sourcesOpen; }
+std::vector<ReportSource> HandlerGuard::sourcesWithReport() const { return m_sourcesOpen; }
 
-int Session::handlersInProgress() const { return m_depth; }
+int HandlerGuard::handlersInProgress() const { return m_depth; }
 
-void Session::requestApplicationEnd() {
+void HandlerGuard::requestApplicationEnd() {
   if (m_endRequested) return;
   m_endRequested = true;
   for (const WaitingReport& report : m_waiting) std::erase(m_sourcesOpen, report.source);
@@ -132,9 +132,9 @@ void Session::requestApplicationEnd() {
   postQuit();
 }
 
-bool Session::applicationEndRequested() const { return m_endRequested; }
+bool HandlerGuard::applicationEndRequested() const { return m_endRequested; }
 
-void Session::guarded(const std::function<void()>& handler, ReportSource source) noexcept {
+void HandlerGuard::guarded(const std::function<void()>& handler, ReportSource source) noexcept {
   ++m_depth;
   try {
     handler();

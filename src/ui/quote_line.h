@@ -1,4 +1,5 @@
-// A label of the window: raw Big5 bytes drawn as plain text on one line, opaque, top-left.
+// A quote line of the window: raw Big5 bytes drawn as plain text on one line, opaque, top-left,
+// with its tone, its state and its tooltip.
 #pragma once
 
 #include <QByteArray>
@@ -12,14 +13,14 @@
 
 namespace twticker {
 
-class Big5Label : public QLabel, public TextElement {
+class QuoteLine : public QLabel, public TextElement {
   Q_OBJECT
  public:
   enum class Sizing { Fixed, FollowText };
 
   // Fixed labels keep `geometry`; a label that follows its text keeps only its top-left corner:
   // its width is that of its text (one blank when empty) and its height one line.
-  Big5Label(const QByteArray& text, const QRect& geometry, Sizing sizing, QWidget* parent);
+  QuoteLine(const QByteArray& text, const QRect& geometry, Sizing sizing, QWidget* parent);
 
   QByteArray text() const override { return m_bytes; }
   // Every new text is drawn black again until its tone is given, and its tooltip is the text

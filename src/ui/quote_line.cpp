@@ -1,5 +1,5 @@
-// A label of the window: raw Big5 bytes drawn as plain text on one line, opaque, top-left.
-#include "ui/big5_label.h"
+// A quote line of the window: its Big5 bytes drawn, its tone, its state and its tooltip.
+#include "ui/quote_line.h"
 
 #include <QEvent>
 #include <QTextDocument>
@@ -10,7 +10,7 @@
 
 namespace twticker {
 
-Big5Label::Big5Label(const QByteArray& text, const QRect& geometry, Sizing sizing, QWidget* parent)
+QuoteLine::QuoteLine(const QByteArray& text, const QRect& geometry, Sizing sizing, QWidget* parent)
     : QLabel(parent), m_sizing(sizing) {
   // Page bytes are shown as they are: "<b>" or "<img" are characters, not markup.
   setTextFormat(Qt::PlainText);
@@ -28,11 +28,11 @@ Big5Label::Big5Label(const QByteArray& text, const QRect& geometry, Sizing sizin
 }
 
 // The Taiwan market's colours: red for a rise, green for a fall.
-const QColor Big5Label::kRiseColour{0xD0, 0x00, 0x00};
-const QColor Big5Label::kFallColour{0x00, 0x80, 0x00};
-const QColor Big5Label::kQuietColour{0x80, 0x80, 0x80};
+const QColor QuoteLine::kRiseColour{0xD0, 0x00, 0x00};
+const QColor QuoteLine::kFallColour{0x00, 0x80, 0x00};
+const QColor QuoteLine::kQuietColour{0x80, 0x80, 0x80};
 
-void Big5Label::setText(const QByteArray& text) {
+void QuoteLine::setText(const QByteArray& text) {
   m_bytes = text;
   m_holdingWords.clear();
   QLabel::setText(big5::decode(text));
@@ -48,9 +48,9 @@ void Big5Label::setText(const QByteArray& text) {
   }
 }
 
-void Big5Label::setFullName(const QByteArray& name) { m_fullName = name; }
+void QuoteLine::setFullName(const QByteArray& name) { m_fullName = name; }
 
-void Big5Label::setDetails(const QByteArray& code, const std::optional<QuoteDetails>& details) {
+void QuoteLine::setDetails(const QByteArray& code, const std::optional<QuoteDetails>& details) {
   // The code first, whatever the page names: a page that names nothing still says whose line
   // this is (a line that starts with its code says it already); the stock's whole name stands
   // where the line shows it cut.
@@ -75,7 +75,7 @@ void Big5Label::setDetails(const QByteArray& code, const std::optional<QuoteDeta
 }
 
 // "\n買 1010×23 1005×41": one side of the best five on a row of its own; nothing for an empty side.
-QString Big5Label::depthRow(const QString& side, const std::vector<DepthLevel>& levels) {
+QString QuoteLine::depthRow(const QString& side, const std::vector<DepthLevel>& levels) {
   if (levels.empty()) return {};
   QString row = u'\n' + side;
   for (const DepthLevel& level : levels) {
@@ -86,7 +86,7 @@ QString Big5Label::depthRow(const QString& side, const std::vector<DepthLevel>& 
   return row;
 }
 
-QString Big5Label::troubleWords(const QuoteDetails& details) const {
+QString QuoteLine::troubleWords(const QuoteDetails& details) const {
   QStringList parts;
   if (details.reason == kReasonUnreachable) {
     parts << tr("the quote service is out of reach");
@@ -107,7 +107,7 @@ QString Big5Label::troubleWords(const QuoteDetails& details) const {
 
 // The line with the page's whole name in place of the name cut from it ("台灣大哥大 105.5
 // △1.50" for "台灣大  105.5  △1.50"); empty when the page holds no longer name.
-QString Big5Label::lineWithFullName() const {
+QString QuoteLine::lineWithFullName() const {
   const QString name = big5::decode(m_fullName).simplified();
   const QString shown = QLabel::text().simplified();
   const QString cutName = shown.section(u' ', 0, 0);
@@ -115,12 +115,12 @@ QString Big5Label::lineWithFullName() const {
   return (name + shown.mid(cutName.size())).simplified();
 }
 
-void Big5Label::setHoldingWords(const QList<ToneWords>& words) {
+void QuoteLine::setHoldingWords(const QList<ToneWords>& words) {
   m_holdingWords = words;
   showWords();
 }
 
-void Big5Label::say(const QString& words, bool described) {
+void QuoteLine::say(const QString& words, bool described) {
   m_lineWords = words;
   m_described = described;
   showWords();
@@ -129,7 +129,7 @@ void Big5Label::say(const QString& words, bool described) {
 // A tooltip would draw text that looks like markup as markup: such text is escaped into markup
 // that shows it as it is, and the accessible description then says it plainly. The holding's
 // words go on a line of their own, in the line's colours when they are shown.
-void Big5Label::showWords() {
+void QuoteLine::showWords() {
   QStringList holding;
   bool toned = false;
   for (const ToneWords& part : m_holdingWords) {
@@ -152,7 +152,7 @@ void Big5Label::showWords() {
   setAccessibleDescription(described ? spoken : QString());
 }
 
-QString Big5Label::holdingMarkup() const {
+QString QuoteLine::holdingMarkup() const {
   QStringList parts;
   for (const ToneWords& part : m_holdingWords) {
     const QString escaped = part.words.toHtmlEscaped();
@@ -168,18 +168,18 @@ QString Big5Label::holdingMarkup() const {
          QStringLiteral("</span>");
 }
 
-void Big5Label::setTone(ChangeTone tone) {
+void QuoteLine::setTone(ChangeTone tone) {
   m_tone = tone;
   applyTone();
 }
 
-void Big5Label::showColours(bool shown) {
+void QuoteLine::showColours(bool shown) {
   m_coloursShown = shown;
   applyTone();
   if (!m_holdingWords.isEmpty()) showWords();
 }
 
-void Big5Label::applyTone() {
+void QuoteLine::applyTone() {
   if (!m_coloursShown) {
     // Colours turned off: back to the window's own look.
     if (m_lookChanged) {
@@ -204,7 +204,7 @@ void Big5Label::applyTone() {
 }
 
 // `fill` invalid: the window's own background.
-void Big5Label::setLook(const QColor& text, const QColor& fill, bool italic) {
+void QuoteLine::setLook(const QColor& text, const QColor& fill, bool italic) {
   m_lookChanged = true;
   QPalette shades = palette();
   shades.setColor(QPalette::WindowText, text);
@@ -223,12 +223,12 @@ void Big5Label::setLook(const QColor& text, const QColor& fill, bool italic) {
   }
 }
 
-void Big5Label::changeEvent(QEvent* event) {
+void QuoteLine::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
   if (event->type() == QEvent::FontChange && m_sizing == Sizing::FollowText) fitToText();
 }
 
-void Big5Label::fitToText() {
+void QuoteLine::fitToText() {
   // The widest line of the text; an empty label still measures one blank.
   const QString shown = QLabel::text();
   int width = 0;

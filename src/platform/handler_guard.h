@@ -1,6 +1,7 @@
-// One run of the program: the guard every handler is entered through, the error reports opened
-// from the event loop once the handlers have returned, and the end of the program. main() makes
-// one and hands it to the window, the poll cycle, the fetches, the tray and the end signals.
+// The handler guard of one run of the program: the guard every handler is entered through, the
+// error reports opened from the event loop once the handlers have returned, and the end of the
+// program. main() makes one and hands it to the window, the poll cycle, the fetches, the tray and
+// the end signals.
 #pragma once
 
 #include <QObject>
@@ -27,12 +28,12 @@ inline constexpr ReportSource kAnySource = 0;
 // Writes "caption: message" to the standard error stream: the report where no box can be shown.
 void printErrorReport(const QString& caption, const std::string& message);
 
-class Session {
+class HandlerGuard {
  public:
-  Session();
-  ~Session();
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  HandlerGuard();
+  ~HandlerGuard();
+  HandlerGuard(const HandlerGuard&) = delete;
+  HandlerGuard& operator=(const HandlerGuard&) = delete;
 
   // Replaces the report (tests install a recorder); while none is set, or after an empty
   // function, reports go to the standard error stream (printErrorReport).
@@ -56,7 +57,7 @@ class Session {
 
   // Asks the main loop to end. Fetches in flight give up at once (see platform/http_client.h),
   // so the handlers around them return; the loop ends once control is back at the outermost
-  // level. Reports still waiting are dropped, and no report opens from then on. A fresh session
+  // level. Reports still waiting are dropped, and no report opens from then on. A fresh guard
   // has no end request.
   void requestApplicationEnd();
   bool applicationEndRequested() const;
@@ -87,7 +88,7 @@ class Session {
   bool m_flushPosted = false;
   std::deque<WaitingReport> m_waiting;
   std::vector<ReportSource> m_sourcesOpen;  // a report waiting or on screen
-  // What the posted quit and flush are delivered to: they go with the session.
+  // What the posted quit and flush are delivered to: they go with the guard.
   QObject m_postTarget;
 };
 
