@@ -29,8 +29,9 @@ set(applications "${TWTICKER_APPLICATIONS_DIR}")
 if(NOT IS_ABSOLUTE "${applications}")
   set(applications "${prefix}/${applications}")
 endif()
-# Staged under a name of its own per Exec value: installs into other prefixes may run at once.
-string(MD5 variant "${TWTICKER_EXEC}")
+# Staged under a name of its own per destination and Exec value: installs into other prefixes or
+# staging folders (CPack's DESTDIR) may run at once.
+string(MD5 variant "$ENV{DESTDIR}|${TWTICKER_EXEC}")
 set(staged "${TWTICKER_STAGING_DIR}/${variant}/twticker.desktop")
 configure_file("${TWTICKER_DESKTOP_TEMPLATE}" "${staged}" @ONLY)
 file(INSTALL "${staged}" DESTINATION "${applications}")
