@@ -1,6 +1,7 @@
 // The prices of one entry of the service's answer, each checked on its own.
 #include "relay/mis_prices.h"
 
+#include "core/clock_time.h"
 #include "relay/mis_answer.h"
 #include "relay/state_fields.h"
 
@@ -16,11 +17,6 @@ Cents ceilDiv(Cents a, Cents b) { return (a + b - 1) / b; }
 // The references (lowest, highest) whose `percent` (110 or 90) lies from `from` to `to`.
 std::pair<Cents, Cents> referencesFor(Cents from, Cents to, Cents percent) {
   return {ceilDiv(from * 100, percent), to * 100 / percent};
-}
-
-int secondOf(const std::string& clock) {
-  return std::stoi(clock.substr(0, 2)) * 3600 + std::stoi(clock.substr(3, 2)) * 60 +
-         std::stoi(clock.substr(6, 2));
 }
 
 }  // namespace
@@ -87,8 +83,9 @@ std::optional<Trade> readTrade(const TradeFields& fields, const PriceRange& rang
                                std::vector<std::string>& ignored) {
   if (!fields.time && !fields.price) return std::nullopt;
   Trade trade;
-  const bool clock = fields.time && isClockTime(*fields.time);
-  const int second = clock ? secondOf(*fields.time) : 0;
+  const auto clock =
+      fields.time ? parseClockTime(*fields.time, ClockSeconds::Required) : std::nullopt;
+  const int second = clock ? clock->hour * 3600 + clock->minute * 60 + clock->second : 0;
   const bool today = moment && (date.empty() || date == moment->date);
   if (!clock || second < kOpenSecond ||
       (today && second > moment->second + kTradeClockSlackSeconds)) {
