@@ -9,7 +9,8 @@ Usage: atspi_tool.py APP COMMAND [ARG]
   has-text PREFIX      exit 0 when a showing label or field's text starts with PREFIX
   count-text PREFIX    prints how many showing labels' texts start with PREFIX
   described WORDS...   exit 0 when, for each of WORDS, a showing label's description holds it
-  descriptions         prints the description of every showing label that has one, a line each
+  descriptions         prints the accessible words of every showing label that has them, a line
+                       each
   labels               prints each showing label's text and description (its tooltip when it has
                        none), tab-separated, one label a line
   windows              prints the role and name of each showing top-level window, one a line

@@ -13,20 +13,15 @@ twticker=$1 relay=$2 python=$3 fake_mis=$4 mis_table=$5 atspi_tool=$6
 source "$(dirname "$0")/../../../scripts/lib/display.sh"
 # shellcheck source=SCRIPTDIR/../../lib/atspi.sh
 source "$(dirname "$0")/../../lib/atspi.sh"
+# shellcheck source=SCRIPTDIR/../../lib/fake_service.sh
+source "$(dirname "$0")/../../lib/fake_service.sh"
 atspi_or_skip
 wait_limit=30
 
 start_display
 start_atspi_bus
 
-"$python" "$fake_mis" --table "$mis_table" >"$work/mis.port" 2>"$work/mis.log" &
-pids+=($!)
-wait_for "the fake service" test -s "$work/mis.port"
-read -r _ mis_port _ control_port <"$work/mis.port"
-control() {
-  "$python" -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1], timeout=10).read()' \
-    "http://127.0.0.1:$control_port/control?$1"
-}
+start_fake_service "$python" "$fake_mis" "$mis_table"
 control "date=20260114"
 
 # A Wednesday at 08:45 in Taipei; stale after 2 s without a good answer.
@@ -41,17 +36,13 @@ export HOME=$work XDG_CONFIG_HOME=$work/config QT_LINUX_ACCESSIBILITY_ALWAYS_ON=
 mkdir -p "$XDG_CONFIG_HOME/twticker"
 printf '[All]\n1=3231\n2=2409\n3=2330\n[Display]\nColors=1\n[Server]\nHost=127.0.0.1:%s\n' \
   "$relay_port" >"$XDG_CONFIG_HOME/twticker/set.ini"
-if [[ -f $(dirname "$twticker")/translations/twticker_zh_TW.qm ]]; then
-  locale=zh_TW.UTF-8 limit_up='漲停' limit_down='跌停' stale='延遲'
+locale=$(ticker_locale "$twticker")
+if [[ $locale != C ]]; then
+  limit_up='漲停' limit_down='跌停' stale='延遲'
 else
-  locale=C limit_up='limit up' limit_down='limit down' stale='delayed'
+  limit_up='limit up' limit_down='limit down' stale='delayed'
 fi
-(
-  unset LANGUAGE LC_ALL LC_MESSAGES
-  export LANG=$locale
-  exec "$twticker"
-) >"$work/ticker.log" 2>&1 &
-pids+=($!)
+start_ticker "$locale" "$twticker"
 
 described() { "$atspi_tool" twticker described "$@"; }
 wait_for "the ticker on the accessibility bus" "$atspi_tool" twticker ready

@@ -15,20 +15,15 @@ twticker=$1 relay=$2 python=$3 fake_mis=$4 mis_table=$5 atspi_tool=$6
 source "$(dirname "$0")/../../../scripts/lib/display.sh"
 # shellcheck source=SCRIPTDIR/../../lib/atspi.sh
 source "$(dirname "$0")/../../lib/atspi.sh"
+# shellcheck source=SCRIPTDIR/../../lib/fake_service.sh
+source "$(dirname "$0")/../../lib/fake_service.sh"
 atspi_or_skip
 wait_limit=30
 
 start_display
 start_atspi_bus
 
-"$python" "$fake_mis" --table "$mis_table" >"$work/mis.port" 2>"$work/mis.log" &
-pids+=($!)
-wait_for "the fake service" test -s "$work/mis.port"
-read -r _ mis_port _ control_port <"$work/mis.port"
-control() {
-  "$python" -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1], timeout=10).read()' \
-    "http://127.0.0.1:$control_port/control?$1"
-}
+start_fake_service "$python" "$fake_mis" "$mis_table"
 control "date=20260114"
 # 0050 as recorded at 09:26: no trade in the snapshot, the last one in "trade".
 entry='{"c":"0050","ex":"tse","n":"元大台灣50","z":"-","s":"-","tv":"-","y":"115.9500",'
@@ -50,17 +45,13 @@ export HOME=$work XDG_CONFIG_HOME=$work/config QT_LINUX_ACCESSIBILITY_ALWAYS_ON=
 mkdir -p "$XDG_CONFIG_HOME/twticker"
 printf '[All]\n1=0050\n2=2882\n[Server]\nHost=127.0.0.1:%s\n' "$relay_port" \
   >"$XDG_CONFIG_HOME/twticker/set.ini"
-if [[ -f $(dirname "$twticker")/translations/twticker_zh_TW.qm ]]; then
-  locale=zh_TW.UTF-8 bid='買' ask='賣' bid_price='買價'
+locale=$(ticker_locale "$twticker")
+if [[ $locale != C ]]; then
+  bid='買' ask='賣' bid_price='買價'
 else
-  locale=C bid='Bid' ask='Ask' bid_price='bid price'
+  bid='Bid' ask='Ask' bid_price='bid price'
 fi
-(
-  unset LANGUAGE LC_ALL LC_MESSAGES
-  export LANG=$locale
-  exec "$twticker"
-) >"$work/ticker.log" 2>&1 &
-pids+=($!)
+start_ticker "$locale" "$twticker"
 
 described() { "$atspi_tool" twticker described "$@"; }
 wait_for "the ticker on the accessibility bus" "$atspi_tool" twticker ready
